@@ -1,0 +1,41 @@
+#include "SkewRenderer.h"
+
+#include <cmath>
+
+namespace {
+// The painting tool's own value of pi, five decimals; the sprites were drawn with it.
+constexpr double toolPi = 3.14159;
+} // namespace
+
+float skewRadians(float skewAngle)
+{
+    return float(toolPi / 180.0 * double(skewAngle));
+}
+
+double skewFactor(float skewAngle)
+{
+    return std::tan(double(skewRadians(skewAngle)));
+}
+
+void SkewPicBox(const PictureImage& Source, PictureImage& Destination, float SkewAngle, qint32 SourceX,
+                qint32 SourceY, qint32 SourceWidth, qint32 SourceHeight, qint32 DestinationX,
+                qint32 DestinationY)
+{
+    const double t = skewFactor(SkewAngle);
+    // The caller keeps every sum inside 32 bits; the 64-bit arithmetic only keeps a
+    // careless call from overflowing.
+    const qint64 columnOffset = qint64(DestinationX) - SourceX;
+    const qint64 rowOffset = qint64(DestinationY) - SourceY;
+    const qint64 lastColumn = qint64(SourceX) + SourceWidth;
+    const qint64 lastRow = qint64(SourceY) + SourceHeight;
+
+    for (qint64 x = SourceX; x <= lastColumn; ++x) {
+        const float X = float(columnOffset + x);
+        const double shift = double(x) * t;
+        for (qint64 y = SourceY; y <= lastRow; ++y) {
+            const OleColour colour = Source.GetPixel(int(x), int(y));
+            const float Y = float(double(rowOffset) + (double(y) - shift));
+            Destination.PSet(X, Y, colour);
+        }
+    }
+}

@@ -1,0 +1,68 @@
+#include "CommonDialog.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+CommonDialog::CommonDialog(QWidget* parent, FileDialogPrompt prompt)
+    : m_parent(parent), m_prompt(prompt ? std::move(prompt) : FileDialogPrompt(&CommonDialog::promptWithQt))
+{}
+
+void CommonDialog::ShowOpen()
+{
+    show(FileDialogRequest::Mode::Open);
+}
+
+void CommonDialog::ShowSave()
+{
+    if (!show(FileDialogRequest::Mode::Save) && CancelError)
+        throw DialogCancelled();
+}
+
+bool CommonDialog::show(FileDialogRequest::Mode mode)
+{
+    const std::optional<QString> chosen = m_prompt({mode, FileName, qtNameFilter(Filter), m_parent});
+    if (!chosen || chosen->isEmpty())
+        return false;
+    FileName = *chosen;
+    return true;
+}
+
+QString CommonDialog::qtNameFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // Qt reads the patterns from the last parentheses, so a description that
+        // already shows them in its own text ("BMP (*.bmp)") gives them up.
+        QString description = parts[i].trimmed();
+        if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
+            description = description.left(description.lastIndexOf(QLatin1Char('('))).trimmed();
+        const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (patterns.isEmpty())
+            continue;
+        entries << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+void CommonDialog::configure(QFileDialog& dialog, const FileDialogRequest& request)
+{
+    const bool saving = request.mode == FileDialogRequest::Mode::Save;
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setDefaultSuffix(QString());
+    if (!request.nameFilter.isEmpty())
+        dialog.setNameFilter(request.nameFilter);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+}
+
+std::optional<QString> CommonDialog::promptWithQt(const FileDialogRequest& request)
+{
+    QFileDialog dialog(request.parent);
+    configure(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}

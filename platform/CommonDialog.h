@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class QFileDialog;
+class QWidget;
+
+// What a file dialog is asked to show; the answer is the chosen path, or nothing
+// when the user cancels.
+struct FileDialogRequest
+{
+    enum class Mode
+    {
+        Open,
+        Save
+    };
+    Mode mode = Mode::Open;
+    QString fileName;   // the proposed name ("" for none)
+    QString nameFilter; // in Qt's form: "Description (*.a *.b);;..."
+    QWidget* parent = nullptr;
+};
+using FileDialogPrompt = std::function<std::optional<QString>(const FileDialogRequest&)>;
+
+// Raised by ShowSave when the user cancels and CancelError is set.
+class DialogCancelled : public std::runtime_error
+{
+public:
+    DialogCancelled() : std::runtime_error("cancelled") {}
+};
+
+// An open or save dialog used the classic way: set the members, show it, read
+// FileName. The dialog asks nothing before replacing a file and adds no suffix;
+// the caller writes under exactly the name it returns.
+class CommonDialog
+{
+public:
+    // An empty prompt shows Qt's own file dialog; tests hand in their answers.
+    explicit CommonDialog(QWidget* parent = nullptr, FileDialogPrompt prompt = {});
+
+    QString FileName;
+    QString Filter; // "Description|*.a;*.b|Description|*.c|"
+    bool CancelError = false;
+
+    // Return when the user has closed the dialog. After a cancel FileName keeps
+    // the value it had; ShowSave then raises DialogCancelled if CancelError is set.
+    void ShowOpen();
+    void ShowSave();
+
+    // "Image Files |*.bmp;*.gif" becomes "Image Files (*.bmp *.gif)" and
+    // "BMP (*.bmp)|*.bmp|" becomes "BMP (*.bmp)"; entries are separated by ";;"
+    // as QFileDialog expects.
+    static QString qtNameFilter(const QString& filter);
+
+    // The dialog the real prompt shows: no title, no starting folder, no suffix,
+    // no question before a file is replaced.
+    static void configure(QFileDialog& dialog, const FileDialogRequest& request);
+    static std::optional<QString> promptWithQt(const FileDialogRequest& request);
+
+private:
+    bool show(FileDialogRequest::Mode mode);
+
+    QWidget* m_parent;
+    FileDialogPrompt m_prompt;
+};

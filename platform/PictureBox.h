@@ -1,0 +1,43 @@
+#pragma once
+
+#include "PictureImage.h"
+
+#include <QFrame>
+
+// A picture box: shows its persistent image inside an optional 2-pixel sunken
+// border. The image logic lives in PictureImage; every drawing operation made
+// through the box repaints it.
+class PictureBox : public QFrame
+{
+    Q_OBJECT
+public:
+    enum class Border
+    {
+        None,
+        Sunken
+    };
+
+    PictureBox(const QString& objectName, PictureImage image, Border border, QWidget* parent = nullptr);
+
+    const PictureImage& image() const { return m_image; }
+    // For drawing that goes straight to the image (the renderer); call
+    // imageChanged() afterwards so the box shows it.
+    PictureImage& mutableImage() { return m_image; }
+    void imageChanged() { update(); }
+
+    int ScaleWidth() const { return m_image.ScaleWidth(); }
+    int ScaleHeight() const { return m_image.ScaleHeight(); }
+    OleColour GetPixel(int x, int y) const { return m_image.GetPixel(x, y); }
+    void PSet(float x, float y, OleColour colour);
+    void Cls();
+    void PaintPicture(const QImage& picture);
+    const QImage& Image() const { return m_image.Image(); }
+
+    static constexpr int sunkenBorderWidth = 2;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PictureImage m_image;
+};

@@ -1,0 +1,401 @@
+#include "TestImages.h"
+
+#include "platform/BmpWriter.h"
+#include "platform/ImageFiles.h"
+#include "platform/PictureImage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+const QList<QList<int>> indices = {{0, 1, 2, 3}, {3, 3, 3, 3}};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint32 u32At(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+QImage numbered(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 40 % 256, y * 70 % 256, (x + y) * 13 % 256));
+    return image;
+}
+
+QImage quadrants(int width, int height)
+{
+    QImage photo(width, height, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    painter.fillRect(0, 0, width / 2, height / 2, qRgb(220, 30, 30));
+    painter.fillRect(width / 2, 0, width - width / 2, height / 2, qRgb(30, 200, 30));
+    painter.fillRect(0, height / 2, width / 2, height - height / 2, qRgb(30, 30, 220));
+    painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, qRgb(240, 240, 240));
+    return photo;
+}
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Files larger than the limit cannot be written, as on a full disk; the process
+// gets an error back instead of a signal.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+class ImageFilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bmpWriterLaysOutTheFile_data();
+    void bmpWriterLaysOutTheFile();
+    void savedPictureReadsBackPixelExact();
+    void saveWritesUnderExactlyTheGivenName_data();
+    void saveWritesUnderExactlyTheGivenName();
+    void saveReplacesAnExistingFile();
+    void failedSaveRaisesAndKeepsTheOldFile();
+    void saveIntoAMissingOrReadOnlyFolderRaises();
+    void loadsEveryKindOfPicture_data();
+    void loadsEveryKindOfPicture();
+    void loadsTheFirstFrameOfAnAnimatedGif();
+    void appliesTheExifOrientation();
+    void refusesWhatIsNotAReadablePicture_data();
+    void refusesWhatIsNotAReadablePicture();
+    void largePhotoIsDecodedReducedForASmallBox_data();
+    void largePhotoIsDecodedReducedForASmallBox();
+};
+
+void ImageFilesTest::bmpWriterLaysOutTheFile_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("rowBytes");
+    QTest::newRow("1 pixel wide pads 3 bytes to 4") << 1 << 4;
+    QTest::newRow("2 pixels wide pads 6 bytes to 8") << 2 << 8;
+    QTest::newRow("3 pixels wide pads 9 bytes to 12") << 3 << 12;
+    QTest::newRow("4 pixels wide needs no padding") << 4 << 12;
+    QTest::newRow("sprite width 136") << 136 << 408;
+}
+
+void ImageFilesTest::bmpWriterLaysOutTheFile()
+{
+    QFETCH(int, width);
+    QFETCH(int, rowBytes);
+    const int height = 3;
+    const QImage image = numbered(width, height);
+    const QByteArray bmp = encodeBmp24(image);
+
+    QCOMPARE(bmp.size(), 54 + rowBytes * height);
+    QCOMPARE(bmp.left(2), QByteArray("BM"));
+    QCOMPARE(u32At(bmp, 2), quint32(bmp.size()));
+    QCOMPARE(u32At(bmp, 10), 54u);            // pixel data offset
+    QCOMPARE(u32At(bmp, 14), 40u);            // information header size
+    QCOMPARE(qint32(u32At(bmp, 22)), height); // positive: bottom-up
+    QCOMPARE(qFromLittleEndian<quint16>(bmp.constData() + 28), quint16(24));
+    QCOMPARE(u32At(bmp, 30), 0u); // uncompressed
+    // The first stored row is the bottom one, blue first.
+    const QRgb bottomLeft = image.pixel(0, height - 1);
+    QCOMPARE(quint8(bmp[54]), quint8(qBlue(bottomLeft)));
+    QCOMPARE(quint8(bmp[55]), quint8(qGreen(bottomLeft)));
+    QCOMPARE(quint8(bmp[56]), quint8(qRed(bottomLeft)));
+}
+
+void ImageFilesTest::savedPictureReadsBackPixelExact()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("painting.bmp"));
+    const QImage image = numbered(37, 11);
+    SavePicture(image, path);
+    QCOMPARE(LoadPicture(path).convertToFormat(QImage::Format_RGB32), image);
+}
+
+void ImageFilesTest::saveWritesUnderExactlyTheGivenName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the proposed name") << QStringLiteral("Flowers_large_front_p.bmp");
+    QTest::newRow("another extension") << QStringLiteral("painting.jpg");
+    QTest::newRow("no extension") << QStringLiteral("painting");
+    QTest::newRow("spaces and capitals") << QStringLiteral("My Painting.BMP");
+}
+
+void ImageFilesTest::saveWritesUnderExactlyTheGivenName()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QImage image = numbered(5, 4);
+    SavePicture(image, dir.filePath(name));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+    QCOMPARE(readFile(dir.filePath(name)), encodeBmp24(image));
+}
+
+void ImageFilesTest::saveReplacesAnExistingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tile-1_large_front_p.bmp"));
+    writeFile(path, QByteArray(5000, 'x'));
+    const QImage image = numbered(136, 384);
+    SavePicture(image, path);
+    QCOMPARE(readFile(path), encodeBmp24(image));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+void ImageFilesTest::failedSaveRaisesAndKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Warhol_large_front_p.bmp"));
+    const QByteArray old(2000, 'o');
+    writeFile(path, old);
+    try {
+        // 136 by 384 needs 156726 bytes; the "disk" takes 10000.
+        const FileSizeLimit limit(10000);
+        SavePicture(numbered(136, 384), path);
+        QFAIL("a save that cannot be written must raise");
+    } catch (const PictureError& error) {
+        QVERIFY(!error.reason().isEmpty());
+    }
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("Warhol_large_front_p.bmp")});
+}
+
+void ImageFilesTest::saveIntoAMissingOrReadOnlyFolderRaises()
+{
+    QTemporaryDir dir;
+    const QImage image = numbered(4, 4);
+    QVERIFY_THROWS_EXCEPTION(PictureError,
+                             SavePicture(image, dir.filePath(QStringLiteral("gone/painting.bmp"))));
+    QVERIFY_THROWS_EXCEPTION(PictureError, SavePicture(image, dir.path()));
+
+    // Permissions bind everyone but the superuser.
+    if (geteuid() != 0) {
+        const QString folder = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/painting.bmp");
+        writeFile(path, "old");
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY_THROWS_EXCEPTION(PictureError, SavePicture(image, path));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(readFile(path), QByteArray("old"));
+    }
+}
+
+void ImageFilesTest::loadsEveryKindOfPicture_data()
+{
+    using namespace TestImages;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage>("expected");
+
+    const QImage four = indexedImage(indices, palette);
+    const QList<QList<int>> twoColour = {{0, 1, 1, 0}, {1, 0, 0, 1}};
+    QTest::newRow("1-bit BMP") << "a.bmp" << bmp(4, 2, 1, palette.mid(0, 2), packIndexedRows(twoColour, 1))
+                               << indexedImage(twoColour, palette);
+    QTest::newRow("4-bit BMP") << "a.bmp" << bmp(4, 2, 4, palette, packIndexedRows(indices, 4)) << four;
+    QTest::newRow("8-bit BMP") << "a.bmp" << bmp(4, 2, 8, palette, packIndexedRows(indices, 8)) << four;
+    // Bottom row: a run of four 3s; top row: an absolute run 0 1 2 3.
+    const QByteArray rle8("\x04\x03\x00\x00\x00\x04\x00\x01\x02\x03\x00\x01", 12);
+    QTest::newRow("RLE8 BMP") << "a.bmp" << bmp(4, 2, 8, palette, rle8, 1) << four;
+    const QByteArray rle4("\x04\x33\x00\x00\x00\x04\x01\x23\x00\x01", 10);
+    QTest::newRow("RLE4 BMP") << "a.bmp" << bmp(4, 2, 4, palette, rle4, 2) << four;
+    QTest::newRow("RLE8 BMP without the last end-of-line")
+        << "a.bmp" << bmp(4, 2, 8, palette, QByteArray("\x04\x03\x00\x00\x00\x04\x00\x01\x02\x03", 10), 1)
+        << four;
+    QTest::newRow("top-down 8-bit BMP")
+        << "a.bmp" << bmp(4, -2, 8, palette, packIndexedRows({indices[1], indices[0]}, 8)) << four;
+    QTest::newRow("24-bit BMP") << "a.bmp" << encodeBmp24(four) << four;
+    QByteArray rgbx;
+    for (int y = 1; y >= 0; --y)
+        for (int x = 0; x < 4; ++x)
+            rgbx.append(char(qBlue(four.pixel(x, y))))
+                .append(char(qGreen(four.pixel(x, y))))
+                .append(char(qRed(four.pixel(x, y))))
+                .append('\0');
+    QTest::newRow("32-bit BMP") << "a.bmp" << bmp(4, 2, 32, {}, rgbx) << four;
+    QTest::newRow("BMP named .gif: the content decides") << "a.gif" << encodeBmp24(four) << four;
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    four.save(&buffer, "PNG");
+    QTest::newRow("PNG typed by name") << "a.png" << png << four;
+}
+
+void ImageFilesTest::loadsEveryKindOfPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage, expected);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(name), bytes);
+    QCOMPARE(LoadPicture(dir.filePath(name)).convertToFormat(QImage::Format_RGB32), expected);
+}
+
+void ImageFilesTest::loadsTheFirstFrameOfAnAnimatedGif()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.gif"));
+    writeFile(path, TestImages::twoFrameGif(palette, {0, 1, 2, 3}, {3, 3, 3, 3}));
+    const QImage expected = TestImages::indexedImage({{0, 1}, {2, 3}}, palette);
+    QCOMPARE(LoadPicture(path).convertToFormat(QImage::Format_RGB32), expected);
+}
+
+void ImageFilesTest::appliesTheExifOrientation()
+{
+    // Stored 32 by 16, red left and blue right; orientation 6 turns it a quarter
+    // clockwise, so it shows 16 by 32 with red on top.
+    QImage stored(32, 16, QImage::Format_RGB32);
+    stored.fill(qRgb(230, 20, 20));
+    QPainter(&stored).fillRect(16, 0, 16, 16, qRgb(20, 20, 230));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    writeFile(path, TestImages::jpegWithOrientation(stored, 6));
+
+    const QImage loaded = LoadPicture(path);
+    QCOMPARE(loaded.size(), QSize(16, 32));
+    QVERIFY(near(loaded.pixel(8, 4), qRgb(230, 20, 20), 24));
+    QVERIFY(near(loaded.pixel(8, 27), qRgb(20, 20, 230), 24));
+}
+
+void ImageFilesTest::refusesWhatIsNotAReadablePicture_data()
+{
+    using namespace TestImages;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QImage photo = quadrants(64, 48);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG", 90);
+    const QByteArray goodBmp = encodeBmp24(photo);
+    const QByteArray gif = twoFrameGif(palette, {0, 1, 2, 3}, {3, 3, 3, 3});
+
+    QByteArray bombBmp = encodeBmp24(quadrants(4, 4));
+    qToLittleEndian<quint32>(50000, bombBmp.data() + 18);
+    qToLittleEndian<quint32>(50000, bombBmp.data() + 22);
+    QByteArray tallBmp = bombBmp;
+    qToLittleEndian<quint32>(10000, tallBmp.data() + 18);
+    qToLittleEndian<quint32>(10000, tallBmp.data() + 22);
+    QByteArray bombGif = gif;
+    qToLittleEndian<quint16>(65535, bombGif.data() + 6);
+    qToLittleEndian<quint16>(65535, bombGif.data() + 8);
+    QByteArray bombJpeg = jpeg;
+    const qsizetype frame = bombJpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    qToBigEndian<quint16>(65000, bombJpeg.data() + frame + 5);
+    qToBigEndian<quint16>(65000, bombJpeg.data() + frame + 7);
+    QByteArray badHeaderBmp = goodBmp;
+    qToLittleEndian<quint16>(7, badHeaderBmp.data() + 28); // seven bits a pixel
+
+    QTest::newRow("empty file") << "a.bmp" << QByteArray();
+    QTest::newRow("text named like a photo") << "a.jpg" << QByteArray("Dear diary, today I painted.\n");
+    QTest::newRow("truncated JPEG") << "a.jpg" << jpeg.left(jpeg.size() / 2);
+    QTest::newRow("JPEG cut off in its headers") << "a.jpg" << jpeg.left(40);
+    QTest::newRow("truncated BMP") << "a.bmp" << goodBmp.left(goodBmp.size() / 2);
+    QTest::newRow("BMP with an impossible bit count") << "a.bmp" << badHeaderBmp;
+    QTest::newRow("truncated GIF") << "a.gif" << gif.left(20);
+    QTest::newRow("GIF cut inside its first frame") << "a.gif" << gif.left(gif.indexOf(',') + 12);
+    const QByteArray rle8 =
+        bmp(4, 2, 8, palette, QByteArray("\x04\x03\x00\x00\x00\x04\x00\x01\x02\x03", 10), 1);
+    QTest::newRow("RLE8 BMP cut inside a run") << "a.bmp" << rle8.left(rle8.size() - 3);
+    QTest::newRow("bomb: BMP declaring 50000 by 50000") << "a.bmp" << bombBmp;
+    QTest::newRow("bomb: BMP declaring 10000 by 10000") << "a.bmp" << tallBmp;
+    QTest::newRow("bomb: GIF declaring 65535 by 65535") << "a.gif" << bombGif;
+    QTest::newRow("bomb: JPEG declaring 65000 by 65000") << "a.jpg" << bombJpeg;
+}
+
+void ImageFilesTest::refusesWhatIsNotAReadablePicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    writeFile(path, bytes);
+    try {
+        LoadPicture(path, QSize(55, 59));
+        QFAIL("loading must raise");
+    } catch (const PictureError& error) {
+        QVERIFY2(error.reason().endsWith(QLatin1Char('.')), qPrintable(error.reason()));
+    }
+}
+
+void ImageFilesTest::largePhotoIsDecodedReducedForASmallBox_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("decoded");
+    QTest::newRow("24-megapixel landscape at 1/8") << QSize(6000, 4000) << QSize(750, 500);
+    QTest::newRow("portrait at 1/8") << QSize(4000, 6000) << QSize(500, 750);
+    QTest::newRow("small photo at 1/4: 1/8 would not cover the box") << QSize(400, 300) << QSize(100, 75);
+    QTest::newRow("photo too small to reduce") << QSize(100, 90) << QSize(100, 90);
+}
+
+void ImageFilesTest::largePhotoIsDecodedReducedForASmallBox()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, decoded);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("camera.jpg"));
+    QVERIFY(quadrants(size.width(), size.height()).save(path, "JPEG", 85));
+
+    const QImage loaded = LoadPicture(path, QSize(55, 59));
+    QCOMPARE(loaded.size(), decoded);
+    QCOMPARE(LoadPicture(path).size(), size);
+
+    PictureImage box(QImage(55, 59, QImage::Format_RGB32));
+    box.PaintPicture(loaded);
+    QCOMPARE(box.clientSize(), QSize(55, 59));
+    QVERIFY(near(box.Image().pixel(5, 5), qRgb(220, 30, 30), 24));
+    QVERIFY(near(box.Image().pixel(50, 5), qRgb(30, 200, 30), 24));
+    QVERIFY(near(box.Image().pixel(5, 54), qRgb(30, 30, 220), 24));
+    QVERIFY(near(box.Image().pixel(50, 54), qRgb(240, 240, 240), 24));
+}
+
+QTEST_GUILESS_MAIN(ImageFilesTest)
+#include "ImageFilesTest.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QRgb>
+
+// Small hand-built image files, so that every format and every kind of damage the
+// loader must handle has a fixture of its own.
+namespace TestImages {
+
+// A BMP with a 40-byte information header. pixelData is stored exactly as given
+// (rows bottom-up, or RLE codes); the palette follows the header.
+QByteArray bmp(int width, int height, int bitsPerPixel, const QList<QRgb>& palette,
+               const QByteArray& pixelData, int compression = 0);
+
+// Palette indices, rows top-down, packed into uncompressed BMP rows of 1, 4 or 8
+// bits a pixel, bottom-up and padded to four bytes.
+QByteArray packIndexedRows(const QList<QList<int>>& rows, int bitsPerPixel);
+
+// A two-frame GIF of 2 by 2 pixels over a four-colour palette.
+QByteArray twoFrameGif(const QList<QRgb>& palette, const QList<int>& firstFrame,
+                       const QList<int>& secondFrame);
+
+// A JPEG of the image with an EXIF block giving the orientation tag.
+QByteArray jpegWithOrientation(const QImage& image, int orientation);
+
+// The image of palette indices, rows top-down.
+QImage indexedImage(const QList<QList<int>>& rows, const QList<QRgb>& palette);
+
+} // namespace TestImages
