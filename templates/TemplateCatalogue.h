@@ -1,0 +1,19 @@
+#pragma once
+
+#include "PaintingTemplate.h"
+
+#include <QString>
+
+// The fixed list of the 24 painting objects this program repaints.
+namespace TemplateCatalogue {
+
+// All records in chooser order, option 1 first.
+const std::vector<PaintingTemplate>& all();
+
+// The record of chooser option 1 to 24, or nullptr.
+const PaintingTemplate* byChooserOption(int option);
+
+// The record whose editor window has this name, or nullptr.
+const PaintingTemplate* byWindowName(const QString& windowName);
+
+} // namespace TemplateCatalogue
