@@ -166,7 +166,7 @@ GeneratedAssets generateAssets()
             const SkewPlacement& own = record.Placements[sprite.frames.front().placement];
             const bool secondTile = i > 0 && own.SkewAngle == first.SkewAngle;
             offsets << (secondTile ? QPoint(first.DestinationX - own.DestinationX,
-                                            own.DestinationY - first.DestinationY)
+                                            first.DestinationY - own.DestinationY)
                                    : QPoint());
         }
         QList<QImage> shown = finished;
