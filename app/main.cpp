@@ -1,11 +1,23 @@
-#include <QApplication>
-#include <QLabel>
+#include "MainMenuWindow.h"
 
-int main(int argc, char* argv[])
+#include "platform/DesktopServices.h"
+#include "platform/WindowRegistry.h"
+#include "platform/WindowStyle.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+// Starting shows the main menu and nothing else; the command line is ignored.
+int main(int, char* argv[])
 {
-    QApplication app(argc, argv);
-    QLabel placeholder(QStringLiteral("Easelcraft"));
-    placeholder.setWindowTitle(QStringLiteral("Easelcraft"));
-    placeholder.show();
+    // Qt is given the program's name alone, so that no argument changes anything.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(WindowStyle::windowIcon());
+    QApplication::setApplicationName(WindowStyle::caption);
+
+    WindowRegistry registry(DesktopServices::real());
+    MainMenuWindow::show(registry);
     return app.exec();
 }
