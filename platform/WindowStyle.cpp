@@ -111,6 +111,7 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& captio
     auto* option = new QRadioButton(caption, parent);
     option->setObjectName(name);
     option->setGeometry(geometry);
+    option->setBackgroundRole(QPalette::Window);
     option->setAutoFillBackground(true);
     return option;
 }
