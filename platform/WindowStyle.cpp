@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -22,6 +24,29 @@ QFont liberation(int pixelSize, bool bold, int stretch)
     font.setBold(bold);
     font.setStretch(stretch);
     return font;
+}
+
+// Option buttons keep their caption close to the round mark, as the layouts
+// were drawn, so that "Pet Store - Small" fits its 98 pixels.
+class OptionStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_RadioButtonLabelSpacing)
+            return 4;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* optionStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new OptionStyle;
+        style->setParent(qApp);
+    }
+    return style;
 }
 
 // MS Sans Serif is as tall as Arial at 11 pixels but a little narrower; drawn 95 %
@@ -111,6 +136,7 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& captio
     auto* option = new QRadioButton(caption, parent);
     option->setObjectName(name);
     option->setGeometry(geometry);
+    option->setStyle(optionStyle());
     option->setBackgroundRole(QPalette::Window);
     option->setAutoFillBackground(true);
     return option;
