@@ -101,17 +101,29 @@ void PaintingEditorWindow::addCommonButtons(QWidget* painting, const QRect& save
             &QPushButton::clicked, this, &QWidget::close);
 }
 
-void PaintingEditorWindow::buildSingleFrame()
+Frame* PaintingEditorWindow::addLoadFrame(const QRect& geometry)
 {
-    using WindowStyle::button;
-    Frame* load = WindowStyle::frame(this, QStringLiteral("Frame2"), QStringLiteral("Load an Image:"),
-                                     {8, 32, 201, 409});
-    addSourceBox(load, "Picture2", {8, 16});
-    connect(button(load, QStringLiteral("Command1"), QStringLiteral("Open Image"), {72, 16, 121, 25}),
-            &QPushButton::clicked, this, [this] { openImage(QStringLiteral("Picture2")); });
-    connect(button(load, QStringLiteral("Command2"), QStringLiteral("Create Painting"), {72, 48, 121, 25}),
-            &QPushButton::clicked, this, &PaintingEditorWindow::createPainting);
+    return WindowStyle::frame(this, QStringLiteral("Frame2"), QStringLiteral("Load an Image:"), geometry);
+}
 
+void PaintingEditorWindow::addOpenButton(QWidget* load, const char* buttonName, const char* boxName,
+                                         const QRect& geometry)
+{
+    const QString box = QLatin1String(boxName);
+    connect(WindowStyle::button(load, QLatin1String(buttonName), QStringLiteral("Open Image"), geometry),
+            &QPushButton::clicked, this, [this, box] { openImage(box); });
+}
+
+void PaintingEditorWindow::addCreateButton(QWidget* load, const QRect& geometry)
+{
+    connect(
+        WindowStyle::button(load, QStringLiteral("Command2"), QStringLiteral("Create Painting"), geometry),
+        &QPushButton::clicked, this, &PaintingEditorWindow::createPainting);
+}
+
+// The painting side of the one-sprite layouts.
+void PaintingEditorWindow::addOneSpriteFrame()
+{
     Frame* painting =
         WindowStyle::frame(this, QStringLiteral("Frame3"), QStringLiteral("Painting:"), {216, 32, 265, 409});
     addDestinationBox(painting, 0, {8, 16});
@@ -119,11 +131,18 @@ void PaintingEditorWindow::buildSingleFrame()
                      {152, 376, 105, 25});
 }
 
+void PaintingEditorWindow::buildSingleFrame()
+{
+    Frame* load = addLoadFrame({8, 32, 201, 409});
+    addSourceBox(load, "Picture2", {8, 16});
+    addOpenButton(load, "Command1", "Picture2", {72, 16, 121, 25});
+    addCreateButton(load, {72, 48, 121, 25});
+    addOneSpriteFrame();
+}
+
 void PaintingEditorWindow::buildThreeFrame()
 {
-    using WindowStyle::button;
-    Frame* load = WindowStyle::frame(this, QStringLiteral("Frame2"), QStringLiteral("Load an Image:"),
-                                     {8, 32, 201, 409});
+    Frame* load = addLoadFrame({8, 32, 201, 409});
     // Top to bottom in the order of the painting's three frames.
     const struct
     {
@@ -133,32 +152,19 @@ void PaintingEditorWindow::buildThreeFrame()
     } rows[] = {{"Picture3", "Command7", 16}, {"Picture2", "Command1", 72}, {"Picture4", "Command8", 128}};
     for (const auto& row : rows) {
         addSourceBox(load, row.box, {8, row.top});
-        const QString box = QLatin1String(row.box);
-        connect(button(load, QLatin1String(row.button), QStringLiteral("Open Image"), {56, row.top, 137, 25}),
-                &QPushButton::clicked, this, [this, box] { openImage(box); });
+        addOpenButton(load, row.button, row.box, {56, row.top, 137, 25});
     }
-    connect(button(load, QStringLiteral("Command2"), QStringLiteral("Create Painting"), {8, 184, 185, 25}),
-            &QPushButton::clicked, this, &PaintingEditorWindow::createPainting);
-
-    Frame* painting =
-        WindowStyle::frame(this, QStringLiteral("Frame3"), QStringLiteral("Painting:"), {216, 32, 265, 409});
-    addDestinationBox(painting, 0, {8, 16});
-    addCommonButtons(painting, {152, 16, 105, 25}, {152, 48, 105, 25}, {152, 344, 105, 25},
-                     {152, 376, 105, 25});
+    addCreateButton(load, {8, 184, 185, 25});
+    addOneSpriteFrame();
 }
 
 void PaintingEditorWindow::buildTwoPart()
 {
-    using WindowStyle::button;
     const int top = m_record.buttonTop;
-    Frame* load = WindowStyle::frame(this, QStringLiteral("Frame2"), QStringLiteral("Load an Image:"),
-                                     {8, 32, 171, 473});
+    Frame* load = addLoadFrame({8, 32, 171, 473});
     addSourceBox(load, "Picture2", {m_record.sourceBoxLeft, 16});
-    connect(button(load, QStringLiteral("Command1"), QStringLiteral("Open Image"), {8, top, 153, 25}),
-            &QPushButton::clicked, this, [this] { openImage(QStringLiteral("Picture2")); });
-    connect(
-        button(load, QStringLiteral("Command2"), QStringLiteral("Create Painting"), {8, top + 32, 153, 25}),
-        &QPushButton::clicked, this, &PaintingEditorWindow::createPainting);
+    addOpenButton(load, "Command1", "Picture2", {8, top, 153, 25});
+    addCreateButton(load, {8, top + 32, 153, 25});
     if (m_record.ShowsOverlapNote)
         WindowStyle::label(load, QStringLiteral("Label2"), overlapNote, {8, top + 72, 153, 97});
 
@@ -166,9 +172,9 @@ void PaintingEditorWindow::buildTwoPart()
         WindowStyle::frame(this, QStringLiteral("Frame3"), QStringLiteral("Painting:"), {184, 32, 299, 473});
     addDestinationBox(painting, 0, {8, 16});
     addDestinationBox(painting, 1, {152, 16});
-    connect(
-        button(painting, QStringLiteral("Command7"), QStringLiteral("Save Painting"), {152, 408, 137, 25}),
-        &QPushButton::clicked, this, [this] { savePainting(1); });
+    connect(WindowStyle::button(painting, QStringLiteral("Command7"), QStringLiteral("Save Painting"),
+                                {152, 408, 137, 25}),
+            &QPushButton::clicked, this, [this] { savePainting(1); });
     addCommonButtons(painting, {8, 408, 137, 25}, {8, 440, 89, 25}, {104, 440, 89, 25}, {200, 440, 89, 25});
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class Frame;
 class PictureBox;
 class WindowRegistry;
 struct PaintingTemplate;
@@ -39,6 +40,10 @@ private:
     void buildSingleFrame();
     void buildThreeFrame();
     void buildTwoPart();
+    Frame* addLoadFrame(const QRect& geometry);
+    void addOpenButton(QWidget* load, const char* buttonName, const char* boxName, const QRect& geometry);
+    void addCreateButton(QWidget* load, const QRect& geometry);
+    void addOneSpriteFrame();
     PictureBox* addSourceBox(QWidget* parent, const char* boxName, QPoint at);
     PictureBox* addDestinationBox(QWidget* parent, int destinationIndex, QPoint at);
     void addCommonButtons(QWidget* painting, const QRect& save, const QRect& clear, const QRect& ok,

@@ -1,4 +1,5 @@
 #include "AssetGenerator.h"
+#include "TestSupport.h"
 
 #include "painting/SkewRenderer.h"
 #include "templates/TemplateCatalogue.h"
@@ -114,25 +115,6 @@ QList<QRgb> paletteOf(const QByteArray& bmp)
         palette << qRgb(quint8(bmp[at + 2]), quint8(bmp[at + 1]), quint8(bmp[at]));
     }
     return palette;
-}
-
-// The pixels a placement writes, found by running it.
-QSet<QPair<int, int>> canvasOf(const PaintingTemplate& record, const SkewPlacement& placement)
-{
-    const SourceBox* source = record.sourceBox(placement.Source);
-    QImage white(source->Width, source->Height, QImage::Format_RGB32);
-    white.fill(Qt::white);
-    QImage black(136, 384, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    PictureImage sprite(black);
-    SkewPicBox(PictureImage(white), sprite, placement.SkewAngle, placement.SourceX, placement.SourceY,
-               placement.SourceWidth, placement.SourceHeight, placement.DestinationX, placement.DestinationY);
-    QSet<QPair<int, int>> pixels;
-    for (int y = 0; y < 384; ++y)
-        for (int x = 0; x < 136; ++x)
-            if (sprite.GetPixel(x, y) != 0)
-                pixels.insert({x, y});
-    return pixels;
 }
 
 QRect boundsOf(const QImage& image, const std::function<bool(int, int)>& inside)
@@ -328,7 +310,7 @@ void AssetsTest::spriteAreasMatchTheirPlacements()
             QRect object;
             for (qsizetype i = 0; i < own.size(); ++i) {
                 const PlacementFigures& p = figures.placements[i];
-                const QSet<QPair<int, int>> canvas = canvasOf(record, *own[i]);
+                const QSet<QPair<int, int>> canvas = TestSupport::canvasPixels(record, *own[i]);
                 QRect canvasBounds;
                 int onKey = 0;
                 for (const auto& [x, y] : canvas) {
@@ -404,7 +386,7 @@ void AssetsTest::createPaintingRepaintsTheBuiltInPainting()
                 SkewPicBox(PictureImage(source), painted, placement.SkewAngle, placement.SourceX,
                            placement.SourceY, placement.SourceWidth, placement.SourceHeight,
                            placement.DestinationX, placement.DestinationY);
-                const QSet<QPair<int, int>> own = canvasOf(record, placement);
+                const QSet<QPair<int, int>> own = TestSupport::canvasPixels(record, placement);
                 canvas.unite(own);
                 // The Flowers sprite's middle and bottom frames show other paintings.
                 if (caption != QLatin1String("Flowers") || QLatin1String(placement.Source) == "Picture3")

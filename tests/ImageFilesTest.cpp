@@ -1,4 +1,5 @@
 #include "TestImages.h"
+#include "TestSupport.h"
 
 #include "platform/BmpWriter.h"
 #include "platform/ImageFiles.h"
@@ -12,8 +13,6 @@
 #include <QTest>
 #include <QtEndian>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -64,30 +63,6 @@ bool near(QRgb a, QRgb b, int tolerance)
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
            qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
-
-// Files larger than the limit cannot be written, as on a full disk; the process
-// gets an error back instead of a signal.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -195,7 +170,7 @@ void ImageFilesTest::failedSaveRaisesAndKeepsTheOldFile()
     writeFile(path, old);
     try {
         // 136 by 384 needs 156726 bytes; the "disk" takes 10000.
-        const FileSizeLimit limit(10000);
+        const TestSupport::FileSizeLimit limit(10000);
         SavePicture(numbered(136, 384), path);
         QFAIL("a save that cannot be written must raise");
     } catch (const PictureError& error) {

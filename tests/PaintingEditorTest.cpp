@@ -1,4 +1,5 @@
 #include "FakeDesktop.h"
+#include "TestSupport.h"
 #include "TextFit.h"
 
 #include "painting/PaintingEditorWindow.h"
@@ -18,23 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
+using TestSupport::child;
+using TestSupport::click;
 
 namespace {
-
-template <typename T = QWidget> T* child(QWidget* window, const QString& name)
-{
-    T* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("no %s in %s", qPrintable(name), qPrintable(window->objectName()));
-    return found;
-}
-
-void click(QWidget* window, const QString& button)
-{
-    QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -83,26 +71,13 @@ QList<QPair<int, int>> changedPixels(const QImage& before, const QImage& after)
     return changed;
 }
 
-// Every pixel a placement writes, found by running it over a blank sprite.
+// The pixels of a sprite that the template's placements write.
 QSet<QPair<int, int>> canvasOf(const PaintingTemplate& record, int destination)
 {
     QSet<QPair<int, int>> pixels;
-    for (const SkewPlacement& p : record.Placements) {
-        if (record.destinationIndex(p.Destination) != destination)
-            continue;
-        const SourceBox* box = record.sourceBox(p.Source);
-        QImage white(box->Width, box->Height, QImage::Format_RGB32);
-        white.fill(Qt::white);
-        QImage black(136, 384, QImage::Format_RGB32);
-        black.fill(Qt::black);
-        PictureImage sprite(black);
-        SkewPicBox(PictureImage(white), sprite, p.SkewAngle, p.SourceX, p.SourceY, p.SourceWidth,
-                   p.SourceHeight, p.DestinationX, p.DestinationY);
-        for (int y = 0; y < 384; ++y)
-            for (int x = 0; x < 136; ++x)
-                if (sprite.GetPixel(x, y) != 0)
-                    pixels.insert({x, y});
-    }
+    for (const SkewPlacement& p : record.Placements)
+        if (record.destinationIndex(p.Destination) == destination)
+            pixels.unite(TestSupport::canvasPixels(record, p));
     return pixels;
 }
 
@@ -112,28 +87,6 @@ void allTemplateRows()
     for (const PaintingTemplate& record : TemplateCatalogue::all())
         QTest::newRow(record.ChooserCaption) << record.ChooserOption;
 }
-
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -478,7 +431,7 @@ void PaintingEditorTest::failedSaveIsReportedAndKeepsTheOldFile()
     const QImage painting = child<PictureBox>(window, "Picture1")->Image();
     m_desktop.answers = {target};
     {
-        const FileSizeLimit fullDisk(1000);
+        const TestSupport::FileSizeLimit fullDisk(1000);
         click(window, "Command3");
     }
     QCOMPARE(readFile(target), QByteArray("the sprite the outside tool exported"));

@@ -1,4 +1,5 @@
 #include "FakeDesktop.h"
+#include "TestSupport.h"
 #include "TextFit.h"
 
 #include "app/AboutTexts.h"
@@ -18,20 +19,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+using TestSupport::child;
+using TestSupport::click;
+
 namespace {
-
-template <typename T = QWidget> T* child(QWidget* window, const QString& name)
-{
-    T* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("no %s in %s", qPrintable(name), qPrintable(window->objectName()));
-    return found;
-}
-
-void click(QWidget* window, const QString& button)
-{
-    QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
-}
 
 void flushDeletes()
 {

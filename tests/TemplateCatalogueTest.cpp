@@ -1,4 +1,6 @@
 #include "templates/TemplateCatalogue.h"
+#include "TestSupport.h"
+
 #include "painting/SkewRenderer.h"
 
 #include <QSet>
@@ -220,23 +222,11 @@ void TemplateCatalogueTest::everyPlacementLandsInsideItsSprite()
     // Run every placement onto an empty sprite and see where it writes.
     for (const PaintingTemplate& record : TemplateCatalogue::all()) {
         for (const SkewPlacement& placement : record.Placements) {
-            const SourceBox* box = record.sourceBox(placement.Source);
-            QImage sourceImage(box->Width, box->Height, QImage::Format_RGB32);
-            sourceImage.fill(Qt::white);
-            QImage blank(136, 384, QImage::Format_RGB32);
-            blank.fill(Qt::black);
-            PictureImage sprite(blank);
-            SkewPicBox(PictureImage(sourceImage), sprite, placement.SkewAngle, placement.SourceX,
-                       placement.SourceY, placement.SourceWidth, placement.SourceHeight,
-                       placement.DestinationX, placement.DestinationY);
             QRect written;
-            int pixels = 0;
-            for (int y = 0; y < 384; ++y)
-                for (int x = 0; x < 136; ++x)
-                    if (sprite.GetPixel(x, y) != 0) {
-                        written |= QRect(x, y, 1, 1);
-                        ++pixels;
-                    }
+            const QSet<QPair<int, int>> canvas = TestSupport::canvasPixels(record, placement);
+            for (const auto& [x, y] : canvas)
+                written |= QRect(x, y, 1, 1);
+            const int pixels = int(canvas.size());
             const int columns = placement.SourceWidth + 1 + std::min(placement.DestinationX, 0);
             QCOMPARE(pixels, columns * (placement.SourceHeight + 1));
             QVERIFY2(QRect(QPoint(0, 74), QPoint(130, 360)).contains(written), record.ChooserCaption);

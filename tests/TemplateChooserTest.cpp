@@ -1,4 +1,5 @@
 #include "FakeDesktop.h"
+#include "TestSupport.h"
 #include "TextFit.h"
 
 #include "app/MainMenuWindow.h"
@@ -18,16 +19,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using TestSupport::child;
+
 namespace {
 
-template <typename T = QWidget> T* child(QWidget* window, const QString& name)
-{
-    T* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("no %s in %s", qPrintable(name), qPrintable(window->objectName()));
-    return found;
-}
-
+// Options are clicked on their round mark.
 void click(QWidget* widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
