@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageLimits.h"
 #include "PictureError.h"
 
 #include <QImage>
@@ -19,11 +20,3 @@ QImage LoadPicture(const QString& fileName, QSize shownAtMost = {});
 // the target, so a failed save leaves an existing file untouched.
 // Throws PictureError with the reason on failure.
 void SavePicture(const QImage& image, const QString& fileName);
-
-namespace ImageLimits {
-// No picture larger than this is decoded: 4 bytes a pixel, 256 MiB.
-inline constexpr qint64 maxDecodedPixels = 64LL * 1024 * 1024;
-// Declared sizes above this are refused before anything is decoded, even where a
-// reduced-size decode would fit: no camera makes them, image bombs do.
-inline constexpr qint64 maxDeclaredPixels = 1024LL * 1024 * 1024;
-} // namespace ImageLimits
