@@ -4,10 +4,12 @@
 
 #include "platform/WindowRegistry.h"
 #include "platform/WindowStyle.h"
+#include "templates/TemplateImages.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace {
 
@@ -28,9 +30,10 @@ QPlainTextEdit* textBox(QWidget* parent, const QString& name, const QString& tex
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, QColor(WindowStyle::navy));
     palette.setColor(QPalette::Text, QColor(WindowStyle::white));
-    // Scroll bars keep the desktop's own colours, not the white of the buttons.
-    palette.setBrush(QPalette::Button, QApplication::palette().button());
     box->setPalette(palette);
+    // The window's white buttons and white text would leave the scroll bar's
+    // arrows white on white: it keeps the style's own grey and black.
+    box->verticalScrollBar()->setPalette(box->style()->standardPalette());
     return box;
 }
 
@@ -38,13 +41,13 @@ QPlainTextEdit* textBox(QWidget* parent, const QString& name, const QString& tex
 
 InstructionsWindow* InstructionsWindow::show(WindowRegistry& registry)
 {
-    return registry.show<InstructionsWindow>(name, [] { return new InstructionsWindow; });
+    return registry.show<InstructionsWindow>(name, [&registry] { return new InstructionsWindow(registry); });
 }
 
-InstructionsWindow::InstructionsWindow()
+InstructionsWindow::InstructionsWindow(WindowRegistry& registry)
 {
     using namespace WindowStyle;
-    applyToWindow(this, name, {378, 489});
+    applyToWindow(this, name, {378, 489}, TemplateImages::windowIcon());
 
     QPushButton* single = button(this, QStringLiteral("Command1"),
                                  QStringLiteral("Single-Tiled Painting Instructions"), {8, 8, 177, 25});
@@ -60,9 +63,9 @@ InstructionsWindow::InstructionsWindow()
     setTabOrder(multi, close);
     setTabOrder(close, m_multiTiled);
 
-    connect(single, &QPushButton::clicked, this, [this] { showPage(Page::SingleTiled); });
-    connect(multi, &QPushButton::clicked, this, [this] { showPage(Page::MultiTiled); });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    registry.connectAction(single, this, [this] { showPage(Page::SingleTiled); });
+    registry.connectAction(multi, this, [this] { showPage(Page::MultiTiled); });
+    registry.connectAction(close, this, [this] { QWidget::close(); });
 
     showPage(Page::SingleTiled);
     m_singleTiled->setFocus();

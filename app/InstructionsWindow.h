@@ -15,7 +15,7 @@ public:
     static inline const QString name = QStringLiteral("Form19");
     static InstructionsWindow* show(WindowRegistry& registry);
 
-    InstructionsWindow();
+    explicit InstructionsWindow(WindowRegistry& registry);
 
     enum class Page
     {

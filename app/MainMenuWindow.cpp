@@ -5,7 +5,6 @@
 #include "ShellOpenUrl.h"
 
 #include "platform/Frame.h"
-#include "platform/ImageFiles.h"
 #include "platform/PictureBox.h"
 #include "platform/WindowRegistry.h"
 #include "platform/WindowStyle.h"
@@ -47,14 +46,15 @@ MainMenuWindow* MainMenuWindow::show(WindowRegistry& registry)
 MainMenuWindow::MainMenuWindow(WindowRegistry& registry) : m_registry(registry)
 {
     using namespace WindowStyle;
-    applyToWindow(this, name, {624, 450});
+    applyToWindow(this, name, {624, 450}, TemplateImages::windowIcon());
 
     Frame* main = frame(this, QStringLiteral("Frame5"), QStringLiteral("   Easelcraft"), {8, 8, 609, 433});
     main->setCaptionFont(titleFont());
     // The icon stands over the caption's leading spaces, just before the title.
-    const QImage icon = LoadPicture(TemplateImages::resourcePath(TemplateImages::windowIconName()));
-    auto* picture = new PictureBox(QStringLiteral("Picture1"), PictureImage(QSize(32, 32), icon, navy),
+    auto* picture = new PictureBox(QStringLiteral("Picture1"),
+                                   PictureImage(QSize(32, 32), TemplateImages::windowIconImage(), navy),
                                    PictureBox::Border::None, main);
+    picture->setAccessibleName(QStringLiteral("Easelcraft icon"));
     picture->move(8, 0);
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -88,17 +88,22 @@ MainMenuWindow::MainMenuWindow(WindowRegistry& registry) : m_registry(registry)
     label(about, QStringLiteral("Label5"), AboutTexts::thanksHeading, {8, 160, 113, 17})->setFont(boldFont());
     label(about, QStringLiteral("Label1"), AboutTexts::thanks, {8, 176, 137, 17});
 
-    connect(instructions, &QPushButton::clicked, this, [this] { InstructionsWindow::show(m_registry); });
-    connect(begin, &QPushButton::clicked, this, [this] { TemplateChooserWindow::show(m_registry); });
-    connect(download, &QPushButton::clicked, this,
-            [this] { openAddress(AboutTexts::transmogrifierAddress); });
-    connect(maker, &QPushButton::clicked, this, [this] { openAddress(AboutTexts::tillbrookAddress); });
-    connect(fans, &QPushButton::clicked, this, [this] { openAddress(AboutTexts::quillmereAddress); });
-    connect(exit, &QPushButton::clicked, this, [this] { m_registry.exitProgram(); });
+    m_registry.connectAction(instructions, this, [this] { InstructionsWindow::show(m_registry); });
+    m_registry.connectAction(begin, this, [this] { TemplateChooserWindow::show(m_registry); });
+    m_registry.connectAction(download, this, [this] { openAddress(AboutTexts::transmogrifierAddress); });
+    m_registry.connectAction(maker, this, [this] { openAddress(AboutTexts::tillbrookAddress); });
+    m_registry.connectAction(fans, this, [this] { openAddress(AboutTexts::quillmereAddress); });
+    m_registry.connectAction(exit, this, [this] { m_registry.exitProgram(); });
 }
 
 void MainMenuWindow::openAddress(const QString& address)
 {
-    // Whether a browser opened is the desktop's business; the menu stays as it is.
-    ShellOpenUrl(address, m_registry.services().openUrl);
+    // Where no browser can be started the address is shown instead, to be copied.
+    constexpr qint32 lastFailure = 32;
+    if (ShellOpenUrl(address, m_registry.services().openUrl) <= lastFailure &&
+        m_registry.services().showError)
+        m_registry.services().showError(
+            this, QStringLiteral("No web browser could be opened for this address. You can copy it from here:"
+                                 "\n\n%1")
+                      .arg(address));
 }

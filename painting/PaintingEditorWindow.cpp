@@ -38,7 +38,7 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
       m_openDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile))
 {
     WindowStyle::applyToWindow(this, QLatin1String(record.WindowName), record.clientSize,
-                               record.hasWindowIcon);
+                               record.hasWindowIcon ? TemplateImages::windowIcon() : QIcon());
     for (std::size_t i = 0; i < record.DestinationBoxes.size(); ++i)
         m_saveDialogs.push_back(std::make_unique<CommonDialog>(this, registry.services().promptForFile));
 
@@ -63,14 +63,28 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
 
 PaintingEditorWindow::~PaintingEditorWindow() = default;
 
-PictureBox* PaintingEditorWindow::addSourceBox(QWidget* parent, const char* boxName, QPoint at)
+// What a screen reader calls a destination box's sprite: tile 1 and tile 2 of a
+// painting across two wall tiles, or the first and second view of one painting.
+QString PaintingEditorWindow::destinationPart(int destinationIndex) const
+{
+    if (m_record.DestinationBoxes.size() < 2)
+        return {};
+    if (m_record.ShowsOverlapNote)
+        return QStringLiteral("tile %1").arg(destinationIndex + 1);
+    return destinationIndex == 0 ? QStringLiteral("first view") : QStringLiteral("second view");
+}
+
+PictureBox* PaintingEditorWindow::addSourceBox(QWidget* parent, const char* boxName, QPoint at,
+                                               const QString& part)
 {
     const SourceBox* box = m_record.sourceBox(boxName);
-    const QImage picture = TemplateImages::load(TemplateImages::sourceImageName(m_record));
+    const QImage picture = TemplateImages::sourceImage(m_record);
     auto* source = new PictureBox(QLatin1String(boxName),
                                   PictureImage(QSize(box->Width, box->Height), picture, sourceBackColour),
                                   PictureBox::Border::Sunken, parent);
     source->move(at);
+    source->setAccessibleName(part.isEmpty() ? QStringLiteral("Picture to paint")
+                                             : QStringLiteral("Picture for the ") + part);
     m_boxes[QLatin1String(boxName)] = source;
     return source;
 }
@@ -78,11 +92,13 @@ PictureBox* PaintingEditorWindow::addSourceBox(QWidget* parent, const char* boxN
 PictureBox* PaintingEditorWindow::addDestinationBox(QWidget* parent, int destinationIndex, QPoint at)
 {
     const char* boxName = m_record.DestinationBoxes[destinationIndex].BoxName;
-    auto* destination = new PictureBox(
-        QLatin1String(boxName),
-        PictureImage(TemplateImages::load(TemplateImages::spriteName(m_record, destinationIndex))),
-        PictureBox::Border::Sunken, parent);
+    auto* destination = new PictureBox(QLatin1String(boxName),
+                                       PictureImage(TemplateImages::sprite(m_record, destinationIndex)),
+                                       PictureBox::Border::Sunken, parent);
     destination->move(at);
+    const QString part = destinationPart(destinationIndex);
+    destination->setAccessibleName(part.isEmpty() ? QStringLiteral("Painting")
+                                                  : QStringLiteral("Painting, ") + part);
     m_boxes[QLatin1String(boxName)] = destination;
     return destination;
 }
@@ -91,14 +107,26 @@ void PaintingEditorWindow::addCommonButtons(QWidget* painting, const QRect& save
                                             const QRect& ok, const QRect& cancel)
 {
     using WindowStyle::button;
-    connect(button(painting, QStringLiteral("Command3"), QStringLiteral("Save Painting"), save),
-            &QPushButton::clicked, this, [this] { savePainting(0); });
-    connect(button(painting, QStringLiteral("Command6"), QStringLiteral("Clear Painting"), clear),
-            &QPushButton::clicked, this, &PaintingEditorWindow::clearPainting);
-    connect(button(painting, QStringLiteral("Command4"), QStringLiteral("OK"), ok), &QPushButton::clicked,
-            this, &QWidget::close);
-    connect(button(painting, QStringLiteral("Command5"), QStringLiteral("Cancel"), cancel),
-            &QPushButton::clicked, this, &QWidget::close);
+    const auto addSave = [&](const char* name, int destinationIndex, const QRect& geometry) {
+        QPushButton* made = button(painting, QLatin1String(name), QStringLiteral("Save Painting"), geometry);
+        const QString part = destinationPart(destinationIndex);
+        if (!part.isEmpty())
+            made->setAccessibleName(QStringLiteral("Save Painting of ") +
+                                    (m_record.ShowsOverlapNote ? part : QStringLiteral("the ") + part));
+        m_registry.connectAction(made, this, [this, destinationIndex] { savePainting(destinationIndex); });
+    };
+    addSave("Command3", 0, save);
+    // The second sprite's Save Painting stands right of the first one and follows
+    // it in the tab order.
+    if (m_record.DestinationBoxes.size() > 1)
+        addSave("Command7", 1, {152, 408, 137, 25});
+    m_registry.connectAction(
+        button(painting, QStringLiteral("Command6"), QStringLiteral("Clear Painting"), clear), this,
+        [this] { clearPainting(); });
+    m_registry.connectAction(button(painting, QStringLiteral("Command4"), QStringLiteral("OK"), ok), this,
+                             [this] { close(); });
+    m_registry.connectAction(button(painting, QStringLiteral("Command5"), QStringLiteral("Cancel"), cancel),
+                             this, [this] { close(); });
 }
 
 Frame* PaintingEditorWindow::addLoadFrame(const QRect& geometry)
@@ -107,18 +135,21 @@ Frame* PaintingEditorWindow::addLoadFrame(const QRect& geometry)
 }
 
 void PaintingEditorWindow::addOpenButton(QWidget* load, const char* buttonName, const char* boxName,
-                                         const QRect& geometry)
+                                         const QRect& geometry, const QString& part)
 {
     const QString box = QLatin1String(boxName);
-    connect(WindowStyle::button(load, QLatin1String(buttonName), QStringLiteral("Open Image"), geometry),
-            &QPushButton::clicked, this, [this, box] { openImage(box); });
+    QPushButton* made =
+        WindowStyle::button(load, QLatin1String(buttonName), QStringLiteral("Open Image"), geometry);
+    if (!part.isEmpty())
+        made->setAccessibleName(QStringLiteral("Open Image for the ") + part);
+    m_registry.connectAction(made, this, [this, box] { openImage(box); });
 }
 
 void PaintingEditorWindow::addCreateButton(QWidget* load, const QRect& geometry)
 {
-    connect(
+    m_registry.connectAction(
         WindowStyle::button(load, QStringLiteral("Command2"), QStringLiteral("Create Painting"), geometry),
-        &QPushButton::clicked, this, &PaintingEditorWindow::createPainting);
+        this, [this] { createPainting(); });
 }
 
 // The painting side of the one-sprite layouts.
@@ -149,10 +180,13 @@ void PaintingEditorWindow::buildThreeFrame()
         const char* box;
         const char* button;
         int top;
-    } rows[] = {{"Picture3", "Command7", 16}, {"Picture2", "Command1", 72}, {"Picture4", "Command8", 128}};
+        const char* part;
+    } rows[] = {{"Picture3", "Command7", 16, "top frame"},
+                {"Picture2", "Command1", 72, "middle frame"},
+                {"Picture4", "Command8", 128, "bottom frame"}};
     for (const auto& row : rows) {
-        addSourceBox(load, row.box, {8, row.top});
-        addOpenButton(load, row.button, row.box, {56, row.top, 137, 25});
+        addSourceBox(load, row.box, {8, row.top}, QLatin1String(row.part));
+        addOpenButton(load, row.button, row.box, {56, row.top, 137, 25}, QLatin1String(row.part));
     }
     addCreateButton(load, {8, 184, 185, 25});
     addOneSpriteFrame();
@@ -172,9 +206,6 @@ void PaintingEditorWindow::buildTwoPart()
         WindowStyle::frame(this, QStringLiteral("Frame3"), QStringLiteral("Painting:"), {184, 32, 299, 473});
     addDestinationBox(painting, 0, {8, 16});
     addDestinationBox(painting, 1, {152, 16});
-    connect(WindowStyle::button(painting, QStringLiteral("Command7"), QStringLiteral("Save Painting"),
-                                {152, 408, 137, 25}),
-            &QPushButton::clicked, this, [this] { savePainting(1); });
     addCommonButtons(painting, {8, 408, 137, 25}, {8, 440, 89, 25}, {104, 440, 89, 25}, {200, 440, 89, 25});
 }
 

@@ -41,10 +41,12 @@ private:
     void buildThreeFrame();
     void buildTwoPart();
     Frame* addLoadFrame(const QRect& geometry);
-    void addOpenButton(QWidget* load, const char* buttonName, const char* boxName, const QRect& geometry);
+    void addOpenButton(QWidget* load, const char* buttonName, const char* boxName, const QRect& geometry,
+                       const QString& part = {});
     void addCreateButton(QWidget* load, const QRect& geometry);
     void addOneSpriteFrame();
-    PictureBox* addSourceBox(QWidget* parent, const char* boxName, QPoint at);
+    PictureBox* addSourceBox(QWidget* parent, const char* boxName, QPoint at, const QString& part = {});
+    QString destinationPart(int destinationIndex) const;
     PictureBox* addDestinationBox(QWidget* parent, int destinationIndex, QPoint at);
     void addCommonButtons(QWidget* painting, const QRect& save, const QRect& clear, const QRect& ok,
                           const QRect& cancel);

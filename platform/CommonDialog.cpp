@@ -1,10 +1,14 @@
 #include "CommonDialog.h"
 
+#include "NameOnlyIconProvider.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
+#include <memory>
+
 CommonDialog::CommonDialog(QWidget* parent, FileDialogPrompt prompt)
-    : m_parent(parent), m_prompt(prompt ? std::move(prompt) : FileDialogPrompt(&CommonDialog::promptWithQt))
+    : m_parent(parent), m_prompt(prompt ? std::move(prompt) : qtPrompt())
 {}
 
 void CommonDialog::ShowOpen()
@@ -45,24 +49,37 @@ QString CommonDialog::qtNameFilter(const QString& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
-void CommonDialog::configure(QFileDialog& dialog, const FileDialogRequest& request)
+void CommonDialog::configure(QFileDialog& dialog, const FileDialogRequest& request,
+                             QAbstractFileIconProvider* icons)
 {
     const bool saving = request.mode == FileDialogRequest::Mode::Save;
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setDefaultSuffix(QString());
+    dialog.setViewMode(QFileDialog::Detail);
+    if (icons)
+        dialog.setIconProvider(icons);
+    dialog.resize(defaultSize);
     if (!request.nameFilter.isEmpty())
         dialog.setNameFilter(request.nameFilter);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
 }
 
-std::optional<QString> CommonDialog::promptWithQt(const FileDialogRequest& request)
+FileDialogPrompt CommonDialog::qtPrompt()
 {
-    QFileDialog dialog(request.parent);
-    configure(dialog, request);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    auto lastSize = std::make_shared<QSize>();
+    return [lastSize](const FileDialogRequest& request) -> std::optional<QString> {
+        NameOnlyIconProvider icons; // outlives the dialog that uses it
+        QFileDialog dialog(request.parent);
+        configure(dialog, request, &icons);
+        if (lastSize->isValid())
+            dialog.resize(*lastSize);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        *lastSize = dialog.size();
+        if (!accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    };
 }

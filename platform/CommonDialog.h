@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <stdexcept>
 
+class QAbstractFileIconProvider;
 class QFileDialog;
 class QWidget;
 
@@ -38,7 +40,7 @@ public:
 class CommonDialog
 {
 public:
-    // An empty prompt shows Qt's own file dialog; tests hand in their answers.
+    // An empty prompt shows Qt's file dialog (qtPrompt); tests hand in their answers.
     explicit CommonDialog(QWidget* parent = nullptr, FileDialogPrompt prompt = {});
 
     QString FileName;
@@ -56,9 +58,15 @@ public:
     static QString qtNameFilter(const QString& filter);
 
     // The dialog the real prompt shows: no title, no starting folder, no suffix,
-    // no question before a file is replaced.
-    static void configure(QFileDialog& dialog, const FileDialogRequest& request);
-    static std::optional<QString> promptWithQt(const FileDialogRequest& request);
+    // no question before a file is replaced; wide enough for the name, size, type
+    // and date columns of its detailed list, with icons chosen by name alone.
+    static void configure(QFileDialog& dialog, const FileDialogRequest& request,
+                          QAbstractFileIconProvider* icons);
+    static constexpr QSize defaultSize{860, 540};
+
+    // Qt's file dialog as the program shows it. Each prompt remembers the size the
+    // user last gave its dialog and opens the next one at that size.
+    static FileDialogPrompt qtPrompt();
 
 private:
     bool show(FileDialogRequest::Mode mode);

@@ -6,10 +6,14 @@
 DesktopServices DesktopServices::real()
 {
     return {
-        CommonDialog::promptWithQt,
+        CommonDialog::qtPrompt(),
         [](const QUrl& url) { return QDesktopServices::openUrl(url); },
         [](QWidget* parent, const QString& message) {
-            QMessageBox::warning(parent, QStringLiteral("Easelcraft"), message);
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Easelcraft"), message, QMessageBox::Ok,
+                            parent);
+            // File names and web addresses in a message can be selected and copied.
+            box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            box.exec();
         },
     };
 }

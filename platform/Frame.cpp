@@ -6,6 +6,7 @@ Frame::Frame(const QString& objectName, const QString& caption, QWidget* parent)
     : QWidget(parent), m_caption(caption), m_captionFont(font())
 {
     setObjectName(objectName);
+    setAccessibleName(caption.trimmed());
     setAutoFillBackground(true);
 }
 

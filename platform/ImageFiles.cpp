@@ -1,12 +1,16 @@
 #include "ImageFiles.h"
 
+#include "BmpStructure.h"
 #include "BmpWriter.h"
+#include "GifStructure.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
-#include <QtEndian>
+#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -19,13 +23,18 @@ QString tooLargeReason(QSize size)
         .arg(size.height());
 }
 
+const QString incompleteReason =
+    QStringLiteral("The picture is incomplete: the file ends before the image does.");
+
 // libjpeg fills a JPEG that stops short with grey and calls it a warning, so a
 // cut-off download would open as half a photo. Every complete JPEG ends its image
 // with an end-of-image marker after the start of its first scan; inside the
 // compressed data 0xFF is always followed by 0x00 or a restart code, so the marker
 // cannot appear there by chance.
-bool jpegLooksTruncated(const uchar* data, qint64 size)
+bool jpegLooksTruncated(QByteArrayView file)
 {
+    const auto* data = reinterpret_cast<const uchar*>(file.data());
+    const qint64 size = file.size();
     qint64 pos = 2; // past the start-of-image marker
     qint64 scanStart = -1;
     while (pos + 4 <= size) {
@@ -54,69 +63,6 @@ bool jpegLooksTruncated(const uchar* data, qint64 size)
     return true;
 }
 
-// Qt draws what it has of a BMP that stops short and calls it a success; a
-// complete file holds every row its header declares. Uncompressed rows have a
-// fixed size; a run-length stream has to reach its end-of-bitmap code or its last
-// row. Headers Qt itself refuses are left to it.
-bool bmpLooksTruncated(const uchar* data, qint64 size)
-{
-    if (size < 26)
-        return true;
-    const qint64 offset = qFromLittleEndian<quint32>(data + 10);
-    const quint32 headerSize = qFromLittleEndian<quint32>(data + 14);
-    qint64 width = 0;
-    qint64 height = 0;
-    int bitsPerPixel = 0;
-    quint32 compression = 0;
-    if (headerSize == 12) {
-        width = qFromLittleEndian<quint16>(data + 18);
-        height = qFromLittleEndian<quint16>(data + 20);
-        bitsPerPixel = qFromLittleEndian<quint16>(data + 24);
-    } else if (headerSize >= 40 && size >= 34) {
-        width = qFromLittleEndian<qint32>(data + 18);
-        height = qAbs(qint64(qFromLittleEndian<qint32>(data + 22)));
-        bitsPerPixel = qFromLittleEndian<quint16>(data + 28);
-        compression = qFromLittleEndian<quint32>(data + 30);
-    } else {
-        return false;
-    }
-    if (width <= 0 || height <= 0 || offset <= 0 || offset > size)
-        return offset > size;
-
-    constexpr quint32 rgb = 0, rle8 = 1, rle4 = 2, bitFields = 3, alphaBitFields = 6;
-    if (compression == rgb || compression == bitFields || compression == alphaBitFields) {
-        const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-        return size - offset < rowBytes * height;
-    }
-    if (compression != rle8 && compression != rle4)
-        return false;
-
-    qint64 pos = offset;
-    qint64 rowsDone = 0;
-    while (pos + 2 <= size) {
-        const uchar count = data[pos];
-        const uchar code = data[pos + 1];
-        pos += 2;
-        if (count > 0)
-            continue; // an encoded run
-        if (code == 0) {
-            ++rowsDone; // end of line
-        } else if (code == 1) {
-            return false; // end of bitmap
-        } else if (code == 2) {
-            if (pos + 2 > size)
-                return true;
-            rowsDone += data[pos + 1];
-            pos += 2;
-        } else {
-            const qint64 bytes = compression == rle8 ? code : (code + 1) / 2;
-            pos += (bytes + 1) & ~qint64(1); // absolute runs are padded to whole words
-        }
-    }
-    // A writer may leave out the last end-of-line before the file ends.
-    return pos > size || rowsDone < height - 1;
-}
-
 // The reduced size to ask the decoder for: the smallest of 1/2, 1/4 and 1/8 that
 // still covers the shown size whichever way the photo turns, so that the stretch
 // that follows only ever shrinks.
@@ -130,23 +76,55 @@ QSize reducedDecodeSize(QSize declared, QSize shownAtMost)
     return QSize(declared.width() / denominator, declared.height() / denominator);
 }
 
+bool tooMany(QSize size, qint64 limit)
+{
+    return qint64(size.width()) * size.height() > limit;
+}
+
+// The file's bytes, mapped rather than copied where the system allows.
+class FileBytes
+{
+public:
+    explicit FileBytes(const QString& fileName) : m_file(fileName)
+    {
+        const QFileInfo info(fileName);
+        if (!info.exists())
+            throw PictureError(QStringLiteral("The file does not exist."));
+        if (info.isDir())
+            throw PictureError(QStringLiteral("This is a folder, not a picture."));
+        // A named pipe, a socket or a device such as /dev/zero would block the
+        // program or never end: only plain files are opened.
+        if (!info.isFile())
+            throw PictureError(QStringLiteral("This is not a file but a device, a pipe or a socket."));
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(m_file.errorString()));
+        if (m_file.size() == 0)
+            throw PictureError(QStringLiteral("The file is empty."));
+        if (const uchar* mapped = m_file.map(0, m_file.size())) {
+            m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), m_file.size());
+        } else {
+            m_bytes = m_file.readAll();
+            if (m_bytes.size() != m_file.size())
+                throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(m_file.errorString()));
+        }
+    }
+
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QFile m_file; // kept open while the bytes are mapped
+    QByteArray m_bytes;
+};
+
 } // namespace
 
 QImage LoadPicture(const QString& fileName, QSize shownAtMost)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        throw PictureError(QStringLiteral("The file does not exist."));
-    if (info.isDir())
-        throw PictureError(QStringLiteral("This is a folder, not a picture."));
-
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
-    if (file.size() == 0)
-        throw PictureError(QStringLiteral("The file is empty."));
-
-    QImageReader reader(&file);
+    const FileBytes file(fileName);
+    QByteArray bytes = file.bytes();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     // A second line of defence behind the size checks below, in whole MiB.
@@ -157,34 +135,37 @@ QImage LoadPicture(const QString& fileName, QSize shownAtMost)
         throw PictureError(
             QStringLiteral("The file is not a picture that this program can open (BMP, GIF, JPEG or PNG)."));
 
-    // A BMP stored top-down declares a negative height.
+    // A file cut short is told as such before anything else is read from it.
+    GifStructure gif;
+    if (format == "gif") {
+        gif = GifStructure::read(bytes);
+        if (!gif.firstImageComplete)
+            throw PictureError(incompleteReason);
+    }
+    if ((format == "jpeg" && jpegLooksTruncated(bytes)) || (format == "bmp" && bmpLooksTruncated(bytes)))
+        throw PictureError(incompleteReason);
+
+    // A BMP stored top-down declares a negative height; Qt draws every frame of
+    // a GIF on a canvas the size of its logical screen.
     const QSize stored = reader.size();
-    const QSize declared(stored.width(), qAbs(stored.height()));
+    const QSize declared = QSize(stored.width(), qAbs(stored.height()))
+                               .expandedTo(gif.screen)
+                               .expandedTo(QSize(gif.firstImage.right() + 1, gif.firstImage.bottom() + 1));
     if (declared.isEmpty())
         throw PictureError(QStringLiteral(
             "The picture cannot be read: its header is damaged or of a kind this program does not know."));
-    if (qint64(declared.width()) * declared.height() > ImageLimits::maxDeclaredPixels)
+    if (tooMany(declared, ImageLimits::maxDeclaredPixels))
         throw PictureError(tooLargeReason(declared));
 
-    if (format == "jpeg" || format == "bmp") {
-        const uchar* data = file.map(0, file.size());
-        const bool truncated = data && (format == "jpeg" ? jpegLooksTruncated(data, file.size())
-                                                         : bmpLooksTruncated(data, file.size()));
-        if (data)
-            file.unmap(const_cast<uchar*>(data));
-        if (truncated)
-            throw PictureError(
-                QStringLiteral("The picture is incomplete: the file ends before the image does."));
-    }
-
+    // Only a JPEG decodes faster at a reduced size; every other format would be
+    // decoded whole and then scaled, so it is decoded whole and stretched once.
     QSize decoded = declared;
-    if (shownAtMost.isValid() && !shownAtMost.isEmpty() &&
-        reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    if (format == "jpeg" && shownAtMost.isValid() && !shownAtMost.isEmpty()) {
         decoded = reducedDecodeSize(declared, shownAtMost);
         if (decoded != declared)
             reader.setScaledSize(decoded);
     }
-    if (qint64(decoded.width()) * decoded.height() > ImageLimits::maxDecodedPixels)
+    if (tooMany(decoded, ImageLimits::maxDecodedPixels))
         throw PictureError(tooLargeReason(declared));
 
     QImage image;
@@ -198,17 +179,41 @@ void SavePicture(const QImage& image, const QString& fileName)
 {
     if (image.isNull())
         throw PictureError(QStringLiteral("There is no picture to save."));
-    if (QFileInfo(fileName).isDir())
+    const QFileInfo target(fileName);
+    if (target.isDir())
         throw PictureError(QStringLiteral("A folder of that name is in the way."));
+    // Saving over /dev/full, /dev/null or a named pipe would replace the device
+    // with a file and report a success that never reached it.
+    if (target.exists() && !target.isFile())
+        throw PictureError(
+            QStringLiteral("A device, a pipe or a socket of that name is in the way; a painting is saved "
+                           "as a file of its own."));
 
     const QByteArray bmp = encodeBmp24(image);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // The new picture goes to a file beside the old one and then takes its name,
+    // so a failed save leaves the old file whole. Only where the folder forbids
+    // new files but the file itself may be written is it written in place.
+    file.setDirectWriteFallback(true);
+    const QFileInfo folder(target.absolutePath());
+    if (target.exists() && folder.exists() && !folder.isWritable()) {
+        const QStorageInfo storage(folder.absoluteFilePath());
+        if (storage.isValid() && storage.bytesAvailable() + target.size() < bmp.size())
+            throw PictureError(QStringLiteral("There is not enough space left on the disk."));
+    }
+    // Unbuffered, so that each write reports the system's own reason at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw PictureError(QStringLiteral("The file cannot be written: %1.").arg(file.errorString()));
-    if (file.write(bmp) != bmp.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw PictureError(QStringLiteral("The file cannot be written: %1.").arg(reason));
+    // A write the system cuts short says nothing of why; writing the rest asks
+    // again, and the refusal then carries the system's reason (a full disk, ...).
+    for (qint64 written = 0; written < bmp.size();) {
+        const qint64 more = file.write(bmp.constData() + written, bmp.size() - written);
+        if (more <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            throw PictureError(QStringLiteral("The file cannot be written: %1.").arg(reason));
+        }
+        written += more;
     }
     if (!file.commit())
         throw PictureError(QStringLiteral("The file cannot be written: %1.").arg(file.errorString()));

@@ -1,14 +1,12 @@
 #include "WindowStyle.h"
 
 #include "Frame.h"
-
-#include "templates/TemplateImages.h"
+#include "ProgramStyle.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -26,32 +24,38 @@ QFont liberation(int pixelSize, bool bold, int stretch)
     return font;
 }
 
-// Option buttons keep their caption close to the round mark, as the layouts
-// were drawn, so that "Pet Store - Small" fits its 98 pixels.
-class OptionStyle : public QProxyStyle
-{
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
-    {
-        if (metric == PM_RadioButtonLabelSpacing)
-            return 4;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
-QStyle* optionStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new OptionStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 // MS Sans Serif is as tall as Arial at 11 pixels but a little narrower; drawn 95 %
 // wide, every text wraps where the layouts expect it to.
 constexpr int narrower = 95;
+
+// Outside a dialog a push button answers only Space; users press Return or Enter
+// on a focused button as well and expect it to act.
+class ReturnPressesButton : public QObject
+{
+public:
+    explicit ReturnPressesButton(QPushButton* button) : QObject(button), m_button(button)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_button && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                if (!key->isAutoRepeat())
+                    m_button->animateClick();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QPushButton* m_button;
+};
 
 } // namespace
 
@@ -70,21 +74,22 @@ QFont titleFont()
     return liberation(35, true, QFont::Unstretched);
 }
 
-QIcon windowIcon()
+void applyToApplication(QApplication& application)
 {
-    return QIcon(TemplateImages::resourcePath(TemplateImages::windowIconName()));
+    application.setStyle(new ProgramStyle);
+    application.setApplicationName(windowCaption);
 }
 
-void applyToWindow(QWidget* window, const QString& name, QSize clientSize, bool withIcon)
+void applyToWindow(QWidget* window, const QString& name, QSize clientSize, const QIcon& icon)
 {
     window->setObjectName(name);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint);
-    window->setWindowTitle(caption);
-    if (withIcon) {
-        window->setWindowIcon(windowIcon());
+    window->setWindowTitle(windowCaption);
+    if (!icon.isNull()) {
+        window->setWindowIcon(icon);
     } else {
         // A blank picture, so that the title bar does not fall back on the
         // application's icon.
@@ -102,44 +107,44 @@ void applyToWindow(QWidget* window, const QString& name, QSize clientSize, bool 
     window->setAutoFillBackground(true);
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
+    auto* made = new QPushButton(text, parent);
+    made->setObjectName(name);
+    made->setGeometry(geometry);
+    made->setAutoDefault(false);
+    made->setDefault(false);
+    new ReturnPressesButton(made);
+    return made;
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAutoFillBackground(true);
-    return label;
+    auto* made = new QLabel(text, parent);
+    made->setObjectName(name);
+    made->setGeometry(geometry);
+    made->setTextFormat(Qt::PlainText);
+    made->setWordWrap(true);
+    made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    made->setAutoFillBackground(true);
+    return made;
 }
 
 Frame* frame(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
 {
-    auto* frame = new Frame(name, caption, parent);
-    frame->setGeometry(geometry);
-    return frame;
+    auto* made = new Frame(name, caption, parent);
+    made->setGeometry(geometry);
+    return made;
 }
 
-QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry)
+QRadioButton* option(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
 {
-    auto* option = new QRadioButton(caption, parent);
-    option->setObjectName(name);
-    option->setGeometry(geometry);
-    option->setStyle(optionStyle());
-    option->setBackgroundRole(QPalette::Window);
-    option->setAutoFillBackground(true);
-    return option;
+    auto* made = new QRadioButton(text, parent);
+    made->setObjectName(name);
+    made->setGeometry(geometry);
+    made->setBackgroundRole(QPalette::Window);
+    made->setAutoFillBackground(true);
+    return made;
 }
 
 } // namespace WindowStyle

@@ -63,7 +63,7 @@ TemplateChooserWindow* TemplateChooserWindow::show(WindowRegistry& registry)
 TemplateChooserWindow::TemplateChooserWindow(WindowRegistry& registry)
     : m_registry(registry), m_options(new QButtonGroup(this))
 {
-    WindowStyle::applyToWindow(this, name, {609, 497});
+    WindowStyle::applyToWindow(this, name, {609, 497}, TemplateImages::windowIcon());
     // The frames only group the options for the eye, beneath them.
     for (const GroupFrame& frame : frames)
         WindowStyle::frame(this, QLatin1String(frame.name), QLatin1String(frame.caption), frame.geometry);
@@ -71,11 +71,12 @@ TemplateChooserWindow::TemplateChooserWindow(WindowRegistry& registry)
     m_options->setExclusive(true);
     for (const OptionPlace& place : places) {
         const PaintingTemplate* record = TemplateCatalogue::byChooserOption(place.option);
-        const QImage thumbnail = TemplateImages::load(TemplateImages::thumbnailName(*record));
-        auto* picture = new PictureBox(QLatin1String(place.thumbnailBox), PictureImage(thumbnail),
-                                       PictureBox::Border::None, this);
+        auto* picture =
+            new PictureBox(QLatin1String(place.thumbnailBox),
+                           PictureImage(TemplateImages::thumbnail(*record)), PictureBox::Border::None, this);
         picture->move(place.left - 48, place.top - 8);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        picture->setAccessibleName(QLatin1String(record->ChooserCaption) + QStringLiteral(" painting"));
 
         QRadioButton* option = WindowStyle::option(this, QStringLiteral("Option%1").arg(place.option),
                                                    QLatin1String(record->ChooserCaption),
@@ -85,9 +86,12 @@ TemplateChooserWindow::TemplateChooserWindow(WindowRegistry& registry)
 
     QPushButton* start = WindowStyle::button(this, QStringLiteral("Command2"),
                                              QStringLiteral("Start Painting!"), {8, 464, 593, 25});
-    connect(start, &QPushButton::clicked, this, &TemplateChooserWindow::startPainting);
+    m_registry.connectAction(start, this, [this] { startPainting(); });
 
     select(firstShown);
+    // The keyboard starts on the selected option, so that the arrow keys move the
+    // selection itself, as they do in any group of options.
+    m_options->button(firstShown)->setFocus();
 }
 
 int TemplateChooserWindow::selectedOption() const

@@ -1,8 +1,31 @@
 #include "TemplateImages.h"
 
-#include "platform/ImageFiles.h"
+#include "platform/IconFile.h"
+
+#include <QFile>
+#include <QPixmap>
 
 namespace TemplateImages {
+
+namespace {
+
+QByteArray builtInBytes(const QString& fileName)
+{
+    QFile file(resourcePath(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("The built-in image %s is missing from the program.", qPrintable(fileName));
+    return file.readAll();
+}
+
+QList<QImage> windowIconImages()
+{
+    const QList<QImage> images = readIconImages(builtInBytes(windowIconName()));
+    if (images.isEmpty())
+        qFatal("The built-in image %s cannot be read.", qPrintable(windowIconName()));
+    return images;
+}
+
+} // namespace
 
 QString sourceImageName(const PaintingTemplate& record)
 {
@@ -31,7 +54,41 @@ QString resourcePath(const QString& fileName)
 
 QImage load(const QString& fileName)
 {
-    return LoadPicture(resourcePath(fileName)).convertToFormat(QImage::Format_RGB32);
+    const QImage image = QImage::fromData(builtInBytes(fileName), "BMP");
+    if (image.isNull())
+        qFatal("The built-in image %s cannot be read.", qPrintable(fileName));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage sourceImage(const PaintingTemplate& record)
+{
+    return load(sourceImageName(record));
+}
+
+QImage sprite(const PaintingTemplate& record, int destinationIndex)
+{
+    return load(spriteName(record, destinationIndex));
+}
+
+QImage thumbnail(const PaintingTemplate& record)
+{
+    return load(thumbnailName(record));
+}
+
+QImage windowIconImage()
+{
+    for (const QImage& image : windowIconImages())
+        if (image.size() == QSize(32, 32))
+            return image;
+    qFatal("The built-in image %s has no 32 by 32 picture.", qPrintable(windowIconName()));
+}
+
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (const QImage& image : windowIconImages())
+        icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
 }
 
 } // namespace TemplateImages

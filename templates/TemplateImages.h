@@ -2,12 +2,17 @@
 
 #include "PaintingTemplate.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
 // The built-in images: one default source image, one sprite per destination box
 // and one chooser thumbnail per template, and the window icon. They are embedded
 // in the program under :/assets/ with the file names below.
+//
+// They are part of the program, so a built-in image that cannot be read is a
+// fault of the build: the program stops at once with a message naming the file,
+// instead of raising an error inside a window's action.
 namespace TemplateImages {
 
 QString sourceImageName(const PaintingTemplate& record);
@@ -17,8 +22,16 @@ QString windowIconName();
 
 QString resourcePath(const QString& fileName);
 
-// Reads a built-in image through the program's own image loading. A missing or
-// unreadable built-in image is a fault of the build, reported by PictureError.
+// A built-in BMP, decoded by Qt's own BMP reader (part of QtGui, no plugin).
 QImage load(const QString& fileName);
+
+QImage sourceImage(const PaintingTemplate& record);
+QImage sprite(const PaintingTemplate& record, int destinationIndex);
+QImage thumbnail(const PaintingTemplate& record);
+
+// The icon's 32 by 32 picture, its transparent pixels transparent, and the icon
+// with both of its pictures for title bars.
+QImage windowIconImage();
+QIcon windowIcon();
 
 } // namespace TemplateImages

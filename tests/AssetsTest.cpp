@@ -465,8 +465,12 @@ void AssetsTest::windowIconHasTwoSixteenColourImages()
         QCOMPARE(u32(icon, image + 8), quint32(sizes[i] * 2)); // colours and mask
         QCOMPARE(u16(icon, image + 14), quint16(4));
     }
-    const QImage large = TemplateImages::load(TemplateImages::windowIconName());
+    // Read without Qt's ICO plugin: the mask makes the corners transparent and
+    // leaves the paint pot opaque.
+    const QImage large = TemplateImages::windowIconImage();
     QCOMPARE(large.size(), QSize(32, 32));
+    QCOMPARE(qAlpha(large.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(large.pixel(15, 20)), 255);
 }
 
 QTEST_GUILESS_MAIN(AssetsTest)

@@ -1,7 +1,13 @@
 #include "platform/CommonDialog.h"
+#include "ProgramTestMain.h"
 
+#include "platform/NameOnlyIconProvider.h"
+
+#include <QApplication>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class CommonDialogTest : public QObject
 {
@@ -14,6 +20,10 @@ private slots:
     void saveProposesTheNameAndRaisesOnCancel();
     void saveWithoutCancelErrorReturnsQuietly();
     void qtDialogAsksNothingAndAddsNoSuffix();
+    void qtDialogShowsEveryColumnAndRemembersItsSize();
+    void iconsAreChosenByNameAlone_data();
+    void iconsAreChosenByNameAlone();
+    void aFileThatNeverAnswersIsNotRead();
 };
 
 void CommonDialogTest::filtersAreTranslatedForQt_data()
@@ -94,8 +104,10 @@ void CommonDialogTest::qtDialogAsksNothingAndAddsNoSuffix()
     const QString folder = plain.directory().absolutePath();
 
     QFileDialog dialog;
-    CommonDialog::configure(dialog, {FileDialogRequest::Mode::Save, "Neon-Tile-1_large_front_p.bmp",
-                                     CommonDialog::qtNameFilter("BMP (*.bmp)|*.bmp|"), nullptr});
+    CommonDialog::configure(dialog,
+                            {FileDialogRequest::Mode::Save, "Neon-Tile-1_large_front_p.bmp",
+                             CommonDialog::qtNameFilter("BMP (*.bmp)|*.bmp|"), nullptr},
+                            nullptr);
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
     QCOMPARE(dialog.defaultSuffix(), QString());
@@ -104,5 +116,70 @@ void CommonDialogTest::qtDialogAsksNothingAndAddsNoSuffix()
     QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("BMP (*.bmp)")});
 }
 
-QTEST_MAIN(CommonDialogTest)
+void CommonDialogTest::qtDialogShowsEveryColumnAndRemembersItsSize()
+{
+    const FileDialogPrompt prompt = CommonDialog::qtPrompt();
+    const FileDialogRequest request{FileDialogRequest::Mode::Open, QString(), "Image Files (*.bmp)", nullptr};
+    QList<QSize> shown;
+    QList<QFileDialog::ViewMode> views;
+    const auto answerWith = [&](std::optional<QSize> resizeTo) {
+        QTimer::singleShot(0, [&, resizeTo] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown << dialog->size();
+            views << dialog->viewMode();
+            if (resizeTo)
+                dialog->resize(*resizeTo);
+            dialog->reject();
+        });
+        QCOMPARE(prompt(request), std::optional<QString>());
+    };
+    answerWith(QSize(1000, 650)); // the user makes it larger
+    answerWith(std::nullopt);
+    QCOMPARE(views.first(), QFileDialog::Detail);
+    QVERIFY2(shown.first().width() >= 800 && shown.first().height() >= 500,
+             qPrintable(QStringLiteral("%1 by %2").arg(shown.first().width()).arg(shown.first().height())));
+    QCOMPARE(shown.last(), QSize(1000, 650));
+}
+
+void CommonDialogTest::iconsAreChosenByNameAlone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("type");
+    // The content would tell another type: only the name counts.
+    QTest::newRow("a JPEG by name") << "holiday.jpg" << QByteArray("GIF89a") << "JPEG image";
+    QTest::newRow("a BMP by name") << "Flowers_large_front_p.BMP" << QByteArray("\xFF\xD8\xFF")
+                                   << "Windows BMP image";
+    QTest::newRow("no extension") << "holiday" << QByteArray("\x89PNG\r\n\x1A\n") << "File";
+}
+
+void CommonDialogTest::iconsAreChosenByNameAlone()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, type);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const NameOnlyIconProvider icons;
+    QCOMPARE(icons.type(QFileInfo(file.fileName())), type);
+    QCOMPARE(icons.type(QFileInfo(dir.path())), QStringLiteral("Folder"));
+}
+
+void CommonDialogTest::aFileThatNeverAnswersIsNotRead()
+{
+    // /proc/kmsg is a plain file whose read waits for the next kernel message; a
+    // provider that reads it to tell its type never returns.
+    const QFileInfo kmsg(QStringLiteral("/proc/kmsg"));
+    if (!kmsg.exists() || !kmsg.isReadable())
+        QSKIP("no readable /proc/kmsg here (it is readable only by the superuser)");
+    const NameOnlyIconProvider icons;
+    icons.icon(kmsg); // returns at once: the file is never opened
+    QCOMPARE(icons.type(kmsg), QStringLiteral("File"));
+}
+
+EASELCRAFT_TEST_MAIN(CommonDialogTest)
 #include "CommonDialogTest.moc"

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +39,14 @@ QByteArray readFile(const QString& path)
 quint32 u32At(const QByteArray& bytes, int offset)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 QImage numbered(int width, int height)
@@ -78,6 +89,10 @@ private slots:
     void saveWritesUnderExactlyTheGivenName();
     void saveReplacesAnExistingFile();
     void failedSaveRaisesAndKeepsTheOldFile();
+    void aFullDiskIsNamedAsSuch();
+    void specialFilesAreNeverSavedOver();
+    void aSaveReplacesTheFileWhole();
+    void aWritableFileInAReadOnlyFolderIsSavedInPlace();
     void saveIntoAMissingOrReadOnlyFolderRaises();
     void loadsEveryKindOfPicture_data();
     void loadsEveryKindOfPicture();
@@ -85,6 +100,8 @@ private slots:
     void appliesTheExifOrientation();
     void refusesWhatIsNotAReadablePicture_data();
     void refusesWhatIsNotAReadablePicture();
+    void theBlankFixturesAreRealPictures();
+    void refusesWhatIsNotAPlainFile();
     void largePhotoIsDecodedReducedForASmallBox_data();
     void largePhotoIsDecodedReducedForASmallBox();
 };
@@ -169,12 +186,12 @@ void ImageFilesTest::failedSaveRaisesAndKeepsTheOldFile()
     const QByteArray old(2000, 'o');
     writeFile(path, old);
     try {
-        // 136 by 384 needs 156726 bytes; the "disk" takes 10000.
+        // 136 by 384 needs 156726 bytes; files may grow to 10000.
         const TestSupport::FileSizeLimit limit(10000);
         SavePicture(numbered(136, 384), path);
         QFAIL("a save that cannot be written must raise");
     } catch (const PictureError& error) {
-        QVERIFY(!error.reason().isEmpty());
+        QVERIFY2(error.reason().contains(QStringLiteral("File too large")), qPrintable(error.reason()));
     }
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
@@ -185,21 +202,125 @@ void ImageFilesTest::saveIntoAMissingOrReadOnlyFolderRaises()
 {
     QTemporaryDir dir;
     const QImage image = numbered(4, 4);
-    QVERIFY_THROWS_EXCEPTION(PictureError,
-                             SavePicture(image, dir.filePath(QStringLiteral("gone/painting.bmp"))));
-    QVERIFY_THROWS_EXCEPTION(PictureError, SavePicture(image, dir.path()));
-
-    // Permissions bind everyone but the superuser.
-    if (geteuid() != 0) {
-        const QString folder = dir.filePath(QStringLiteral("locked"));
-        QVERIFY(QDir().mkdir(folder));
-        const QString path = folder + QStringLiteral("/painting.bmp");
-        writeFile(path, "old");
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        QVERIFY_THROWS_EXCEPTION(PictureError, SavePicture(image, path));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(readFile(path), QByteArray("old"));
+    const QList<QPair<QString, QString>> refusals = {
+        {dir.filePath(QStringLiteral("gone/painting.bmp")), QStringLiteral("No such file or directory")},
+        {dir.path(), QStringLiteral("folder of that name")}};
+    for (const auto& [path, reason] : refusals) {
+        try {
+            SavePicture(image, path);
+            QFAIL(qPrintable(path + QStringLiteral(" was written")));
+        } catch (const PictureError& error) {
+            QVERIFY2(error.reason().contains(reason), qPrintable(error.reason()));
+        }
     }
+}
+
+void ImageFilesTest::aFullDiskIsNamedAsSuch()
+{
+    QTemporaryDir dir;
+    const TestSupport::SmallDisk disk(dir.path(), 64 * 1024);
+    if (!disk.mounted())
+        QSKIP("no small disk can be mounted here (it takes the superuser)");
+    const QString path = dir.filePath(QStringLiteral("Soda_large_ne_p.bmp"));
+    const QByteArray old(1000, 'o');
+    writeFile(path, old);
+    try {
+        SavePicture(numbered(136, 384), path); // 156726 bytes on a 64 KiB disk
+        QFAIL("a save onto a full disk must raise");
+    } catch (const PictureError& error) {
+        QVERIFY2(error.reason().contains(QStringLiteral("No space left on device")),
+                 qPrintable(error.reason()));
+    }
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Soda_large_ne_p.bmp")});
+}
+
+void ImageFilesTest::specialFilesAreNeverSavedOver()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.bmp"));
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QStringList targets{pipe};
+    // A device like /dev/full, made here so that a failing test harms nothing.
+    const QString device = dir.filePath(QStringLiteral("full.bmp"));
+    if (mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 7)) == 0)
+        targets << device;
+    for (const QString& target : targets) {
+        try {
+            SavePicture(numbered(4, 4), target);
+            QFAIL(qPrintable(target + QStringLiteral(" was saved over")));
+        } catch (const PictureError& error) {
+            QVERIFY2(error.reason().contains(QStringLiteral("device, a pipe or a socket")),
+                     qPrintable(error.reason()));
+        }
+        struct stat info
+        {
+        };
+        QCOMPARE(lstat(QFile::encodeName(target).constData(), &info), 0);
+        QVERIFY2(!S_ISREG(info.st_mode), qPrintable(target + QStringLiteral(" became a plain file")));
+    }
+}
+
+void ImageFilesTest::aSaveReplacesTheFileWhole()
+{
+    // In a folder that takes new files the painting goes to a new file that then
+    // takes the old one's name: the old file is never half overwritten.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Neon-Tile-1_large_front_p.bmp"));
+    writeFile(path, "old sprite");
+    const ino_t before = inodeOf(path);
+    SavePicture(numbered(136, 384), path);
+    QVERIFY(inodeOf(path) != before);
+    QCOMPARE(readFile(path), encodeBmp24(numbered(136, 384)));
+}
+
+void ImageFilesTest::aWritableFileInAReadOnlyFolderIsSavedInPlace()
+{
+    // The outside tool may export into a folder the user may not add files to;
+    // the sprite itself may still be written, so it is written in place.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("export"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/Admiral_large_ne_p.bmp");
+    writeFile(path, "old sprite");
+    const ino_t before = inodeOf(path);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    const QByteArray expected = encodeBmp24(numbered(136, 384));
+
+    QString failure;
+    if (geteuid() != 0) {
+        try {
+            SavePicture(numbered(136, 384), path);
+        } catch (const PictureError& error) {
+            failure = error.reason();
+        }
+    } else {
+        // The superuser may write anywhere: the save runs as nobody instead.
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+            try {
+                SavePicture(numbered(136, 384), path);
+                _exit(0);
+            } catch (const PictureError&) {
+                _exit(1);
+            }
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 3, "could not become the user nobody");
+        if (WEXITSTATUS(status) != 0)
+            failure = QStringLiteral("the save raised");
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(inodeOf(path), before);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Admiral_large_ne_p.bmp")});
 }
 
 void ImageFilesTest::loadsEveryKindOfPicture_data()
@@ -284,6 +405,12 @@ void ImageFilesTest::refusesWhatIsNotAReadablePicture_data()
     using namespace TestImages;
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason"); // what the message must say
+
+    const QString notAPicture = QStringLiteral("not a picture");
+    const QString cutOff = QStringLiteral("incomplete: the file ends before the image does");
+    const QString tooLarge = QStringLiteral("far more than this program can open");
+    const QString damaged = QStringLiteral("damaged");
 
     const QImage photo = quadrants(64, 48);
     QByteArray jpeg;
@@ -291,45 +418,55 @@ void ImageFilesTest::refusesWhatIsNotAReadablePicture_data()
     buffer.open(QIODevice::WriteOnly);
     photo.save(&buffer, "JPEG", 90);
     const QByteArray goodBmp = encodeBmp24(photo);
-    const QByteArray gif = twoFrameGif(palette, {0, 1, 2, 3}, {3, 3, 3, 3});
+    const QByteArray smallGif = twoFrameGif(palette, {0, 1, 2, 3}, {3, 3, 3, 3});
+    QList<int> stripes;
+    for (int i = 0; i < 200 * 200; ++i)
+        stripes << (i / 200 / 20) % 4;
+    const QByteArray largeGif = gif(QSize(200, 200), palette, {stripes});
 
-    QByteArray bombBmp = encodeBmp24(quadrants(4, 4));
-    qToLittleEndian<quint32>(50000, bombBmp.data() + 18);
-    qToLittleEndian<quint32>(50000, bombBmp.data() + 22);
-    QByteArray tallBmp = bombBmp;
-    qToLittleEndian<quint32>(10000, tallBmp.data() + 18);
-    qToLittleEndian<quint32>(10000, tallBmp.data() + 22);
-    QByteArray bombGif = gif;
-    qToLittleEndian<quint16>(65535, bombGif.data() + 6);
-    qToLittleEndian<quint16>(65535, bombGif.data() + 8);
-    QByteArray bombJpeg = jpeg;
-    const qsizetype frame = bombJpeg.indexOf(QByteArray("\xFF\xC0", 2));
-    qToBigEndian<quint16>(65000, bombJpeg.data() + frame + 5);
-    qToBigEndian<quint16>(65000, bombJpeg.data() + frame + 7);
     QByteArray badHeaderBmp = goodBmp;
     qToLittleEndian<quint16>(7, badHeaderBmp.data() + 28); // seven bits a pixel
+    // The data offset says 0 or 14, pointing before the pixels really start.
+    QByteArray zeroOffset = goodBmp;
+    qToLittleEndian<quint32>(0, zeroOffset.data() + 10);
+    QByteArray headerOffset = goodBmp;
+    qToLittleEndian<quint32>(14, headerOffset.data() + 10);
+    // A complete GIF whose logical screen, which Qt allocates whole, is 65535 square.
+    QByteArray wideScreenGif = smallGif;
+    qToLittleEndian<quint16>(65535, wideScreenGif.data() + 6);
+    qToLittleEndian<quint16>(65535, wideScreenGif.data() + 8);
 
-    QTest::newRow("empty file") << "a.bmp" << QByteArray();
-    QTest::newRow("text named like a photo") << "a.jpg" << QByteArray("Dear diary, today I painted.\n");
-    QTest::newRow("truncated JPEG") << "a.jpg" << jpeg.left(jpeg.size() / 2);
-    QTest::newRow("JPEG cut off in its headers") << "a.jpg" << jpeg.left(40);
-    QTest::newRow("truncated BMP") << "a.bmp" << goodBmp.left(goodBmp.size() / 2);
-    QTest::newRow("BMP with an impossible bit count") << "a.bmp" << badHeaderBmp;
-    QTest::newRow("truncated GIF") << "a.gif" << gif.left(20);
-    QTest::newRow("GIF cut inside its first frame") << "a.gif" << gif.left(gif.indexOf(',') + 12);
+    QTest::newRow("empty file") << "a.bmp" << QByteArray() << "empty";
+    QTest::newRow("text named like a photo")
+        << "a.jpg" << QByteArray("Dear diary, today I painted.\n") << notAPicture;
+    QTest::newRow("truncated JPEG") << "a.jpg" << jpeg.left(jpeg.size() / 2) << cutOff;
+    QTest::newRow("JPEG cut off in its headers") << "a.jpg" << jpeg.left(40) << cutOff;
+    QTest::newRow("truncated BMP") << "a.bmp" << goodBmp.left(goodBmp.size() / 2) << cutOff;
+    QTest::newRow("half a BMP whose data offset says 0")
+        << "a.bmp" << zeroOffset.left(zeroOffset.size() / 2) << cutOff;
+    QTest::newRow("half a BMP whose data offset says 14")
+        << "a.bmp" << headerOffset.left(headerOffset.size() / 2) << cutOff;
+    QTest::newRow("BMP with an impossible bit count") << "a.bmp" << badHeaderBmp << damaged;
+    QTest::newRow("GIF cut in its colour table") << "a.gif" << smallGif.left(20) << cutOff;
+    QTest::newRow("GIF cut at the start of its first frame")
+        << "a.gif" << smallGif.left(smallGif.indexOf(',') + 12) << cutOff;
+    QTest::newRow("200 by 200 GIF cut at 60 % of its pixel data")
+        << "a.gif" << largeGif.left(largeGif.size() * 6 / 10) << cutOff;
     const QByteArray rle8 =
         bmp(4, 2, 8, palette, QByteArray("\x04\x03\x00\x00\x00\x04\x00\x01\x02\x03", 10), 1);
-    QTest::newRow("RLE8 BMP cut inside a run") << "a.bmp" << rle8.left(rle8.size() - 3);
-    QTest::newRow("bomb: BMP declaring 50000 by 50000") << "a.bmp" << bombBmp;
-    QTest::newRow("bomb: BMP declaring 10000 by 10000") << "a.bmp" << tallBmp;
-    QTest::newRow("bomb: GIF declaring 65535 by 65535") << "a.gif" << bombGif;
-    QTest::newRow("bomb: JPEG declaring 65000 by 65000") << "a.jpg" << bombJpeg;
+    QTest::newRow("RLE8 BMP cut inside a run") << "a.bmp" << rle8.left(rle8.size() - 3) << cutOff;
+    // Decompression bombs: complete files, refused for their size alone.
+    QTest::newRow("bomb: RLE8 BMP of 10000 by 10000") << "a.bmp" << blankRle8Bmp(10000, 10000) << tooLarge;
+    QTest::newRow("bomb: PNG of 9000 by 9000") << "a.png" << blankPng(9000, 9000) << tooLarge;
+    QTest::newRow("bomb: GIF with a 65535 by 65535 screen") << "a.gif" << wideScreenGif << tooLarge;
+    QTest::newRow("bomb: JPEG of 40000 by 40000") << "a.jpg" << blankJpeg(40000, 40000) << tooLarge;
 }
 
 void ImageFilesTest::refusesWhatIsNotAReadablePicture()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     writeFile(path, bytes);
@@ -337,7 +474,49 @@ void ImageFilesTest::refusesWhatIsNotAReadablePicture()
         LoadPicture(path, QSize(55, 59));
         QFAIL("loading must raise");
     } catch (const PictureError& error) {
+        QVERIFY2(error.reason().contains(reason), qPrintable(error.reason()));
         QVERIFY2(error.reason().endsWith(QLatin1Char('.')), qPrintable(error.reason()));
+    }
+}
+
+void ImageFilesTest::theBlankFixturesAreRealPictures()
+{
+    // The bombs above are refused for their size, not for being broken: the same
+    // files at a modest size open.
+    QTemporaryDir dir;
+    const QList<std::tuple<QString, QByteArray, QRgb>> files = {
+        {"a.jpg", TestImages::blankJpeg(64, 48), qRgb(128, 128, 128)}, // every coefficient 0: mid-grey
+        {"a.bmp", TestImages::blankRle8Bmp(300, 20), qRgb(0, 0, 0)},
+        {"a.png", TestImages::blankPng(64, 48), qRgb(0, 0, 0)}};
+    for (const auto& [name, bytes, colour] : files) {
+        writeFile(dir.filePath(name), bytes);
+        const QImage image = LoadPicture(dir.filePath(name));
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32).pixel(image.width() - 1, image.height() - 1),
+                 colour);
+    }
+    QCOMPARE(LoadPicture(dir.filePath("a.bmp")).size(), QSize(300, 20));
+}
+
+void ImageFilesTest::refusesWhatIsNotAPlainFile()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    // A pipe with no writer, or a device that never ends, would block or run on
+    // for ever: each is refused before it is opened.
+    QStringList paths{pipe, dir.path()};
+    if (QFileInfo::exists(QStringLiteral("/dev/zero")))
+        paths << QStringLiteral("/dev/zero");
+    for (const QString& path : paths) {
+        try {
+            LoadPicture(path);
+            QFAIL(qPrintable(path + QStringLiteral(" was opened")));
+        } catch (const PictureError& error) {
+            const bool folder = path == dir.path();
+            QVERIFY2(
+                error.reason().contains(folder ? QStringLiteral("folder") : QStringLiteral("not a file")),
+                qPrintable(error.reason()));
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "FakeDesktop.h"
+#include "ProgramTestMain.h"
 #include "TestSupport.h"
 #include "TextFit.h"
 
@@ -16,8 +17,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using TestSupport::child;
 using TestSupport::click;
@@ -81,6 +85,97 @@ QSet<QPair<int, int>> canvasOf(const PaintingTemplate& record, int destination)
     return pixels;
 }
 
+// Each editor's client area, and for the two-part layout the left of the source
+// box (L) and the top of the buttons beneath it (T), as the windows were drawn.
+struct WindowPlan
+{
+    const char* caption;
+    QSize client;
+    int L = 0;
+    int T = 0;
+};
+
+const WindowPlan windowPlans[] = {
+    {"Still Life Fruit", {489, 450}},
+    {"Cafe - Poster", {489, 450}},
+    {"Retro 3", {489, 450}},
+    {"Navajo Rug", {490, 449}},
+    {"Mondrian", {489, 512}, 40, 104},
+    {"Vegas2", {489, 513}, 56, 136},
+    {"M Abstract", {489, 513}, 56, 72},
+    {"Castle 5", {489, 513}, 32, 224},
+    {"Pet Store - Large", {489, 513}, 24, 120},
+    {"Admiral", {490, 513}, 56, 104},
+    {"Soda", {490, 513}, 56, 128},
+    {"Retro 2", {489, 514}, 32, 224},
+    {"Black Light", {490, 513}, 48, 104},
+    {"Neon", {489, 513}, 32, 152},
+};
+
+WindowPlan planOf(const PaintingTemplate& record)
+{
+    for (const WindowPlan& plan : windowPlans)
+        if (QLatin1String(plan.caption) == QLatin1String(record.ChooserCaption))
+            return plan;
+    return {record.ChooserCaption, {489, 449}};
+}
+
+// The colour of source pixel (x, y) in the fixture photo: every pixel of the
+// largest box has its own.
+QRgb fixtureColour(int x, int y)
+{
+    return qRgb(x * 2, y, 200);
+}
+
+// A photo twice the box's size in each direction, each box pixel a 2 by 2 block,
+// so that stretching it into the box gives exactly fixtureColour.
+QImage doubledFixture(QSize box)
+{
+    QImage photo(box * 2, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, fixtureColour(x / 2, y / 2));
+    return photo;
+}
+
+// Where a sheared source pixel lands, worked out from the shear factor of 27
+// degrees as the game's tool computes it (0.5095249404595796) and rounding to the
+// nearest row, not with the program's renderer.
+QPoint landing(const SkewPlacement& p, int x, int y)
+{
+    const double t = p.SkewAngle > 0 ? 0.5095249404595796 : -0.5095249404595796;
+    const float row = float(double(p.DestinationY - p.SourceY) + (double(y) - double(x) * t));
+    return {p.DestinationX - p.SourceX + x, int(std::floor(double(row) + 0.5))};
+}
+
+// The first sprite pixel that does not show the source pixel landing on it, or
+// nothing when the painting is where it belongs. Boxes without their own picture
+// in `sources` show `fallback`.
+QString paintingMismatch(QWidget* window, const PaintingTemplate& record,
+                         const QMap<QString, QImage>& sources, const QImage& fallback)
+{
+    int checked = 0;
+    for (const SkewPlacement& p : record.Placements) {
+        const QImage source = sources.value(QLatin1String(p.Source), fallback);
+        const QImage sprite = TestSupport::child<PictureBox>(window, p.Destination)->Image();
+        for (int x = p.SourceX; x <= p.SourceX + p.SourceWidth; ++x)
+            for (int y = p.SourceY; y <= p.SourceY + p.SourceHeight; ++y) {
+                const QPoint at = landing(p, x, y);
+                if (!sprite.rect().contains(at))
+                    continue;
+                if (sprite.pixel(at) != source.pixel(x, y))
+                    return QStringLiteral("%1: source %2, %3 does not show at %4, %5")
+                        .arg(QLatin1String(p.Destination))
+                        .arg(x)
+                        .arg(y)
+                        .arg(at.x())
+                        .arg(at.y());
+                ++checked;
+            }
+    }
+    return checked > 0 ? QString() : QStringLiteral("no pixel landed on a sprite");
+}
+
 void allTemplateRows()
 {
     QTest::addColumn<int>("option");
@@ -117,6 +212,10 @@ private slots:
     void okAndCancelBothCloseWithoutSaving_data();
     void okAndCancelBothCloseWithoutSaving();
     void eachTemplateHasOneWindow();
+    void tabFollowsReadingOrder_data();
+    void tabFollowsReadingOrder();
+    void returnAndEnterPressTheFocusedButton();
+    void sameNamedControlsAreToldApartByTheirBox();
 
 private:
     PaintingEditorWindow* open(int option) const
@@ -153,10 +252,11 @@ void PaintingEditorTest::windowIsBuiltFromItsRecord()
     PaintingEditorWindow* window = open(option);
     const QString caption = QLatin1String(record.ChooserCaption);
 
+    const WindowPlan plan = planOf(record);
     QCOMPARE(window->objectName(), QLatin1String(record.WindowName));
     QCOMPARE(window->windowTitle(), QStringLiteral("Easelcraft"));
-    QCOMPARE(window->size(), record.clientSize);
-    QCOMPARE(window->maximumSize(), record.clientSize);
+    QCOMPARE(window->size(), plan.client);
+    QCOMPARE(window->maximumSize(), plan.client);
     QCOMPARE(child<QLabel>(window, "Label1")->text(),
              QStringLiteral("This Painting is known as: ") + QLatin1String(record.ObjectName));
     QCOMPARE(child(window, "Label1")->geometry(), QRect(8, 8, 473, 17));
@@ -195,7 +295,7 @@ void PaintingEditorTest::windowIsBuiltFromItsRecord()
         }
         break;
     case LayoutKind::TwoPart: {
-        const int L = record.sourceBoxLeft, T = record.buttonTop;
+        const int L = plan.L, T = plan.T;
         put("Frame2", record.WindowName, {8, 32, 171, 473});
         put("Picture2", "Frame2", {L, 16, source.Width + 4, source.Height + 4});
         put("Command1", "Frame2", {8, T, 153, 25});
@@ -224,17 +324,16 @@ void PaintingEditorTest::windowIsBuiltFromItsRecord()
     // The boxes start with their built-in pictures.
     for (const SourceBox& box : record.SourceBoxes) {
         const PictureBox* picture = child<PictureBox>(window, box.BoxName);
-        QCOMPARE(picture->Image(), TemplateImages::load(TemplateImages::sourceImageName(record)));
+        QCOMPARE(picture->Image(), TemplateImages::sourceImage(record));
         QCOMPARE(picture->image().backColour(), qRgb(224, 224, 224));
     }
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
         QCOMPARE(child<PictureBox>(window, record.DestinationBoxes[d].BoxName)->Image(),
-                 TemplateImages::load(TemplateImages::spriteName(record, d)));
+                 TemplateImages::sprite(record, d));
 
     // Every editor but the Admiral's shows the window icon.
-    const QImage icon = window->windowIcon().pixmap(16, 16).toImage();
-    const QImage standard = WindowStyle::windowIcon().pixmap(16, 16).toImage();
-    QCOMPARE(icon == standard, caption != QLatin1String("Admiral"));
+    const QImage icon = window->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(icon == TemplateImages::windowIconImage(), caption != QLatin1String("Admiral"));
 }
 
 void PaintingEditorTest::createWithTheDefaultImagesChangesOnlyTheCanvas()
@@ -254,6 +353,11 @@ void PaintingEditorTest::createWithTheDefaultImagesChangesOnlyTheCanvas()
                                                             .arg(pixel.first)
                                                             .arg(pixel.second)));
     }
+    // The sprites' canvases hold the default paintings in palette colours, most
+    // of them exactly; so what shows the painting was made is that every canvas
+    // pixel now has the colour of the source pixel that lands on it.
+    const QImage source = TemplateImages::sourceImage(record);
+    QCOMPARE(paintingMismatch(window, record, {}, source), QString());
 }
 
 void PaintingEditorTest::openedImageIsStretchedAndShearedOntoTheSprite()
@@ -262,28 +366,25 @@ void PaintingEditorTest::openedImageIsStretchedAndShearedOntoTheSprite()
     const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(option);
     PaintingEditorWindow* window = open(option);
     const SourceBox& box = *record.sourceBox("Picture2"); // what Command1 opens into, in every layout
+    const QString photo = m_dir->filePath(QStringLiteral("fixture.bmp"));
+    QVERIFY(doubledFixture(QSize(box.Width, box.Height)).save(photo, "BMP"));
 
-    m_desktop.answers = {m_photo};
+    m_desktop.answers = {photo};
     click(window, "Command1");
-    const PictureImage source = expectedSource(box, m_photo);
-    QCOMPARE(child<PictureBox>(window, box.BoxName)->Image(), source.Image());
-    QCOMPARE(child<PictureBox>(window, box.BoxName)->Image().size(), QSize(box.Width, box.Height));
+    const QImage source = child<PictureBox>(window, box.BoxName)->Image();
+    QCOMPARE(source.size(), QSize(box.Width, box.Height));
+    for (int y = 0; y < box.Height; ++y)
+        for (int x = 0; x < box.Width; ++x)
+            QCOMPARE(source.pixel(x, y), fixtureColour(x, y));
     const FileDialogRequest& request = m_desktop.dialogs.last();
     QCOMPARE(request.mode, FileDialogRequest::Mode::Open);
     QCOMPARE(request.fileName, QString());
     QCOMPARE(request.nameFilter, QStringLiteral("Image Files (*.bmp *.gif *.jpg *.jpeg)"));
 
     click(window, "Command2");
-    const PictureImage defaults(TemplateImages::load(TemplateImages::sourceImageName(record)));
-    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
-        PictureImage expected(TemplateImages::load(TemplateImages::spriteName(record, d)));
-        for (const SkewPlacement& p : record.Placements)
-            if (record.destinationIndex(p.Destination) == d)
-                SkewPicBox(QLatin1String(p.Source) == QLatin1String(box.BoxName) ? source : defaults,
-                           expected, p.SkewAngle, p.SourceX, p.SourceY, p.SourceWidth, p.SourceHeight,
-                           p.DestinationX, p.DestinationY);
-        QCOMPARE(child<PictureBox>(window, record.DestinationBoxes[d].BoxName)->Image(), expected.Image());
-    }
+    QCOMPARE(paintingMismatch(window, record, {{QLatin1String(box.BoxName), source}},
+                              TemplateImages::sourceImage(record)),
+             QString());
 }
 
 void PaintingEditorTest::aNewImageReplacesTheOldPaintingExactly()
@@ -324,7 +425,7 @@ void PaintingEditorTest::clearThenSaveWritesTheUnchangedSprite()
     QCOMPARE(child<PictureBox>(window, "Picture2")->Image(), opened); // the source box keeps its image
     click(window, "Command3");
 
-    const QImage sprite = TemplateImages::load(TemplateImages::spriteName(record, 0));
+    const QImage sprite = TemplateImages::sprite(record, 0);
     QCOMPARE(readFile(target), encodeBmp24(sprite));
     QCOMPARE(LoadPicture(target).convertToFormat(QImage::Format_RGB32), sprite);
 
@@ -358,10 +459,8 @@ void PaintingEditorTest::eachTwoPartSaveWritesOnlyItsOwnBox()
 
     // Clear Painting clears both tiles.
     click(window, "Command6");
-    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(),
-             TemplateImages::load(TemplateImages::spriteName(record, 0)));
-    QCOMPARE(child<PictureBox>(window, "Picture3")->Image(),
-             TemplateImages::load(TemplateImages::spriteName(record, 1)));
+    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), TemplateImages::sprite(record, 0));
+    QCOMPARE(child<PictureBox>(window, "Picture3")->Image(), TemplateImages::sprite(record, 1));
 }
 
 void PaintingEditorTest::flowersWithOnlyTheTopBoxOpened()
@@ -373,10 +472,10 @@ void PaintingEditorTest::flowersWithOnlyTheTopBoxOpened()
     click(window, "Command2");
 
     const PictureImage user = expectedSource(*record.sourceBox("Picture3"), m_photo);
-    const PictureImage defaults(TemplateImages::load(TemplateImages::sourceImageName(record)));
+    const PictureImage defaults(TemplateImages::sourceImage(record));
     QCOMPARE(child<PictureBox>(window, "Picture2")->Image(), defaults.Image());
     QCOMPARE(child<PictureBox>(window, "Picture4")->Image(), defaults.Image());
-    PictureImage expected(TemplateImages::load(TemplateImages::spriteName(record, 0)));
+    PictureImage expected(TemplateImages::sprite(record, 0));
     for (const SkewPlacement& p : record.Placements)
         SkewPicBox(QLatin1String(p.Source) == QLatin1String("Picture3") ? user : defaults, expected,
                    p.SkewAngle, p.SourceX, p.SourceY, p.SourceWidth, p.SourceHeight, p.DestinationX,
@@ -498,10 +597,8 @@ void PaintingEditorTest::okAndCancelBothCloseWithoutSaving()
     QCOMPARE(m_desktop.dialogs.size(), 1); // the open dialog only: nothing was saved
 
     PaintingEditorWindow* again = open(20);
-    QCOMPARE(child<PictureBox>(again, "Picture1")->Image(),
-             TemplateImages::load(TemplateImages::spriteName(record, 0)));
-    QCOMPARE(child<PictureBox>(again, "Picture2")->Image(),
-             TemplateImages::load(TemplateImages::sourceImageName(record)));
+    QCOMPARE(child<PictureBox>(again, "Picture1")->Image(), TemplateImages::sprite(record, 0));
+    QCOMPARE(child<PictureBox>(again, "Picture2")->Image(), TemplateImages::sourceImage(record));
 }
 
 void PaintingEditorTest::eachTemplateHasOneWindow()
@@ -516,5 +613,78 @@ void PaintingEditorTest::eachTemplateHasOneWindow()
     QCOMPARE(m_registry->openWindows(), QStringList{QStringLiteral("Form11")});
 }
 
-QTEST_MAIN(PaintingEditorTest)
+void PaintingEditorTest::tabFollowsReadingOrder_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QStringList>("chain");
+    QTest::newRow("one frame: Still Life Fruit")
+        << 1 << QStringList{"Command1", "Command2", "Command3", "Command6", "Command4", "Command5"};
+    QTest::newRow("three frames: Flowers, top to bottom")
+        << 5 << QStringList{"Command7", "Command1", "Command8", "Command2",
+                            "Command3", "Command6", "Command4", "Command5"};
+    QTest::newRow("two parts: Mondrian, tile 1 saved before tile 2")
+        << 8
+        << QStringList{"Command1", "Command2", "Command3", "Command7", "Command6", "Command4", "Command5"};
+}
+
+void PaintingEditorTest::tabFollowsReadingOrder()
+{
+    QFETCH(int, option);
+    QFETCH(QStringList, chain);
+    PaintingEditorWindow* window = open(option);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    child(window, chain.first())->setFocus();
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i <= chain.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, chain + QStringList{chain.first()}); // and round again
+}
+
+void PaintingEditorTest::returnAndEnterPressTheFocusedButton()
+{
+    PaintingEditorWindow* window = open(8);
+    m_desktop.answers = {std::nullopt, std::nullopt, std::nullopt};
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* openImage = child<QPushButton>(window, "Command1");
+        QSignalSpy clicked(openImage, &QPushButton::clicked);
+        openImage->setFocus();
+        QTest::keyClick(openImage, key);
+        QVERIFY(clicked.wait(1000));
+    }
+    QCOMPARE(m_desktop.dialogs.size(), 2); // each press showed the open dialog
+    // A button that has not the focus is left alone.
+    auto* save = child<QPushButton>(window, "Command3");
+    QSignalSpy saved(save, &QPushButton::clicked);
+    child(window, "Command1")->setFocus();
+    QTest::keyClick(save, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!saved.wait(300));
+}
+
+void PaintingEditorTest::sameNamedControlsAreToldApartByTheirBox()
+{
+    PaintingEditorWindow* flowers = open(5);
+    QStringList names;
+    for (const char* button : {"Command7", "Command1", "Command8"}) {
+        QCOMPARE(child<QPushButton>(flowers, button)->text(), QStringLiteral("Open Image"));
+        names << child(flowers, button)->accessibleName();
+    }
+    QCOMPARE(names, QStringList({"Open Image for the top frame", "Open Image for the middle frame",
+                                 "Open Image for the bottom frame"}));
+    QCOMPARE(child(flowers, "Picture3")->accessibleName(), QStringLiteral("Picture for the top frame"));
+    QCOMPARE(child(flowers, "Picture1")->accessibleName(), QStringLiteral("Painting"));
+    QCOMPARE(child(flowers, "Frame2")->accessibleName(), QStringLiteral("Load an Image:"));
+
+    PaintingEditorWindow* mondrian = open(8);
+    QCOMPARE(child(mondrian, "Command3")->accessibleName(), QStringLiteral("Save Painting of tile 1"));
+    QCOMPARE(child(mondrian, "Command7")->accessibleName(), QStringLiteral("Save Painting of tile 2"));
+    QCOMPARE(child(mondrian, "Picture3")->accessibleName(), QStringLiteral("Painting, tile 2"));
+    PaintingEditorWindow* soda = open(20);
+    QCOMPARE(child(soda, "Command7")->accessibleName(), QStringLiteral("Save Painting of the second view"));
+    QCOMPARE(child<QPushButton>(soda, "Command7")->text(), QStringLiteral("Save Painting"));
+}
+
+EASELCRAFT_TEST_MAIN(PaintingEditorTest)
 #include "PaintingEditorTest.moc"

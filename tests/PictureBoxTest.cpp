@@ -1,4 +1,5 @@
 #include "platform/PictureBox.h"
+#include "ProgramTestMain.h"
 
 #include <QTest>
 
@@ -63,5 +64,5 @@ void PictureBoxTest::drawingThroughTheBoxShowsAtOnce()
     QCOMPARE(shown(box), background);
 }
 
-QTEST_MAIN(PictureBoxTest)
+EASELCRAFT_TEST_MAIN(PictureBoxTest)
 #include "PictureBoxTest.moc"

@@ -1,8 +1,8 @@
 #include "FakeDesktop.h"
+#include "ProgramTestMain.h"
 #include "TestSupport.h"
 #include "TextFit.h"
 
-#include "app/AboutTexts.h"
 #include "app/InstructionTexts.h"
 #include "app/InstructionsWindow.h"
 #include "app/MainMenuWindow.h"
@@ -11,13 +11,16 @@
 #include "platform/PictureBox.h"
 #include "platform/WindowRegistry.h"
 #include "platform/WindowStyle.h"
+#include "templates/TemplateImages.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using TestSupport::child;
 using TestSupport::click;
@@ -50,6 +53,12 @@ private slots:
     void showingAnOpenWindowBringsItBackAsLeft();
     void closingTheMainMenuLeavesTheOthersWorking();
     void exitEndsEveryWindowAtOnce();
+    void aClosedWindowIsNeverShownAgain();
+    void anAddressNoBrowserTookIsShownToCopy();
+    void returnAndEnterPressTheFocusedButton();
+    void focusIsClearlyMarked();
+    void scrollBarArrowsShow();
+    void picturesAndFramesHaveNames();
     void instructionTextsAreExact();
     void instructionsOpenOnTheFirstPageAtTheTop();
     void switchingPagesKeepsEachScrollPosition();
@@ -199,7 +208,8 @@ void ShellTest::windowsShareTheLook()
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(window->windowIcon().cacheKey() == 0, false);
+        QCOMPARE(window->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+                 TemplateImages::windowIconImage());
         QCOMPARE(window->palette().color(QPalette::Window), QColor(0, 0, 128));
         QCOMPARE(window->palette().color(QPalette::WindowText), QColor(255, 255, 255));
         QCOMPARE(window->palette().color(QPalette::Button), QColor(255, 255, 255));
@@ -215,8 +225,9 @@ void ShellTest::webButtonsHandTheirAddressOverEachTime()
     click(m_menu, "Command5");
     click(m_menu, "Command4");
     QCOMPARE(m_desktop.openedUrls,
-             QList<QUrl>({QUrl(AboutTexts::transmogrifierAddress), QUrl(AboutTexts::transmogrifierAddress),
-                          QUrl(AboutTexts::tillbrookAddress), QUrl(AboutTexts::quillmereAddress)}));
+             QList<QUrl>({QUrl("http://transmogrifier.example"), QUrl("http://transmogrifier.example"),
+                          QUrl("http://tillbrook.example"), QUrl("http://quillmere.example")}));
+    QVERIFY(m_desktop.errors.isEmpty());
     for (const QUrl& url : m_desktop.openedUrls) {
         QCOMPARE(url.scheme(), QStringLiteral("http"));
         QVERIFY(!url.host().isEmpty());
@@ -270,7 +281,7 @@ void ShellTest::showingAnOpenWindowBringsItBackAsLeft()
     QCOMPARE(instructions->page(), InstructionsWindow::Page::MultiTiled);
     QVERIFY(child(instructions, "Text2")->isVisible());
     QVERIFY(!child(instructions, "Text1")->isVisible());
-    QCOMPARE(m_menu->findChildren<QWidget*>().size() > 0, true);
+    QVERIFY(instructions->isVisible());
     QCOMPARE(QApplication::topLevelWidgets().count(instructions), 1);
 }
 
@@ -297,13 +308,110 @@ void ShellTest::exitEndsEveryWindowAtOnce()
     for (const QString& name : m_registry->openWindows())
         windows << m_registry->find(name);
 
-    click(m_menu, "Command3");
-    for (const QPointer<QWidget>& window : windows)
-        QVERIFY(window && !window->isVisible()); // all gone from the screen together
+    // The program's event loop ends only when it is told to; a watchdog answers
+    // for a button that does not tell it.
+    QTimer::singleShot(0, m_menu, [this, &windows] {
+        click(m_menu, "Command3");
+        for (const QPointer<QWidget>& window : windows)
+            QVERIFY(window && !window->isVisible()); // all gone from the screen together
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
     flushDeletes();
     for (const QPointer<QWidget>& window : windows)
         QVERIFY(!window);
     QVERIFY(m_registry->openWindows().isEmpty());
+}
+
+void ShellTest::aClosedWindowIsNeverShownAgain()
+{
+    click(m_menu, "Command2");
+    QPointer<QWidget> closed = m_registry->find(InstructionsWindow::name);
+    QVERIFY(closed->close());
+    // Qt deletes it only when control returns to the event loop; until then the
+    // registry must not hand it out again.
+    QVERIFY(closed);
+    QVERIFY(!m_registry->find(InstructionsWindow::name));
+    click(m_menu, "Command2");
+    QWidget* fresh = m_registry->find(InstructionsWindow::name);
+    QVERIFY(fresh && fresh != closed.data());
+    QVERIFY(fresh->isVisible());
+    flushDeletes();
+    QVERIFY(!closed);
+    QCOMPARE(m_registry->find(InstructionsWindow::name), fresh);
+    QCOMPARE(m_registry->find<InstructionsWindow>(MainMenuWindow::name), nullptr); // looked up by kind too
+}
+
+void ShellTest::anAddressNoBrowserTookIsShownToCopy()
+{
+    FakeDesktop noBrowser;
+    DesktopServices services = noBrowser.services();
+    services.openUrl = [](const QUrl&) { return false; }; // the desktop could start no browser
+    WindowRegistry registry(services);
+    MainMenuWindow* menu = MainMenuWindow::show(registry);
+    click(menu, "Command5");
+    QCOMPARE(noBrowser.errors.size(), 1);
+    QVERIFY2(noBrowser.errors.first().contains("http://tillbrook.example"),
+             qPrintable(noBrowser.errors.first()));
+    delete menu;
+}
+
+void ShellTest::returnAndEnterPressTheFocusedButton()
+{
+    m_menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_menu));
+    auto* instructions = child<QPushButton>(m_menu, "Command2");
+    instructions->setFocus();
+    QSignalSpy clicked(instructions, &QPushButton::clicked);
+    QTest::keyClick(instructions, Qt::Key_Return);
+    QVERIFY(clicked.wait(1000));
+    QVERIFY(m_registry->find(InstructionsWindow::name));
+
+    auto* download = child<QPushButton>(m_menu, "Command1");
+    download->setFocus();
+    QTest::keyClick(download, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(m_desktop.openedUrls.size(), 1);
+}
+
+void ShellTest::focusIsClearlyMarked()
+{
+    // What a focused button looks like beside the same button without focus: the
+    // mark must be drawn in the caption's own dark colour, not a faint tint.
+    m_menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_menu));
+    auto* button = child<QPushButton>(m_menu, "Command5");
+    child(m_menu, "Command4")->setFocus();
+    const QImage plain = button->grab().toImage();
+    button->setFocus();
+    QVERIFY(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+    int darkened = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (qGray(focused.pixel(x, y)) < 80 && qGray(plain.pixel(x, y)) > 200)
+                ++darkened;
+    QVERIFY2(darkened > 40, qPrintable(QStringLiteral("%1 pixels darkened").arg(darkened)));
+}
+
+void ShellTest::scrollBarArrowsShow()
+{
+    InstructionsWindow* window = InstructionsWindow::show(*m_registry);
+    QScrollBar* bar = child<QPlainTextEdit>(window, "Text1")->verticalScrollBar();
+    const QImage shown = bar->grab().toImage();
+    // The arrow at the top end, inside the button's edge: dark marks on a light
+    // button, where the window's white text would leave it white on white.
+    int dark = 0;
+    for (int y = 3; y < bar->width() - 3; ++y)
+        for (int x = 3; x < bar->width() - 3; ++x)
+            dark += qGray(shown.pixel(x, y)) < 100;
+    QVERIFY2(dark > 4, qPrintable(QStringLiteral("%1 dark pixels in the arrow").arg(dark)));
+}
+
+void ShellTest::picturesAndFramesHaveNames()
+{
+    QCOMPARE(child(m_menu, "Picture1")->accessibleName(), QStringLiteral("Easelcraft icon"));
+    QCOMPARE(child(m_menu, "Frame1")->accessibleName(), QStringLiteral("What do you want to do?"));
+    QCOMPARE(child(m_menu, "Frame5")->accessibleName(), QStringLiteral("Easelcraft"));
 }
 
 void ShellTest::instructionTextsAreExact()
@@ -438,5 +546,5 @@ void ShellTest::closingInstructionsDestroysThem()
     }
 }
 
-QTEST_MAIN(ShellTest)
+EASELCRAFT_TEST_MAIN(ShellTest)
 #include "ShellTest.moc"

@@ -1,4 +1,5 @@
 #include "FakeDesktop.h"
+#include "ProgramTestMain.h"
 #include "TestSupport.h"
 #include "TextFit.h"
 
@@ -13,6 +14,7 @@
 #include "templates/TemplateChooserWindow.h"
 #include "templates/TemplateImages.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +100,8 @@ private slots:
     void closingTheChooserKeepsTheEditors();
     void aThumbnailClickChangesNothing();
     void fromTheMainMenuToASavedPainting();
+    void theKeyboardMovesTheSelection();
+    void thumbnailsHaveNames();
 
 private:
     TemplateChooserWindow* showChooser() { return TemplateChooserWindow::show(*m_registry); }
@@ -171,8 +175,8 @@ void TemplateChooserTest::optionsAndThumbnailsStandWhereTheyBelong()
     auto* thumbnail = child<PictureBox>(chooser, expected.thumbnail);
     const QSize size(43, QLatin1String(expected.thumbnail) == QLatin1String("Picture7") ? 42 : 43);
     QCOMPARE(thumbnail->geometry(), QRect(QPoint(expected.left - 48, expected.top - 8), size));
-    QCOMPARE(thumbnail->Image(), TemplateImages::load(TemplateImages::thumbnailName(
-                                     *TemplateCatalogue::byChooserOption(expected.option))));
+    QCOMPARE(thumbnail->Image(),
+             TemplateImages::thumbnail(*TemplateCatalogue::byChooserOption(expected.option)));
 }
 
 void TemplateChooserTest::startPaintingOpensTheSelectedTemplate_data()
@@ -327,7 +331,7 @@ void TemplateChooserTest::fromTheMainMenuToASavedPainting()
     PictureImage source(QSize(55, 59), QImage(), qRgb(224, 224, 224));
     source.PaintPicture(LoadPicture(photo, QSize(55, 59)));
     const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(1);
-    PictureImage sprite(TemplateImages::load(TemplateImages::spriteName(record, 0)));
+    PictureImage sprite(TemplateImages::sprite(record, 0));
     SkewPicBox(source, sprite, 27.0f, 0, 0, 54, 58, 11, 173);
 
     const QImage file = LoadPicture(saved).convertToFormat(QImage::Format_RGB32);
@@ -341,5 +345,29 @@ void TemplateChooserTest::fromTheMainMenuToASavedPainting()
     QVERIFY(qRed(file.pixel(11, 231)) > 180); // the sand at its bottom-left
 }
 
-QTEST_MAIN(TemplateChooserTest)
+void TemplateChooserTest::theKeyboardMovesTheSelection()
+{
+    TemplateChooserWindow* chooser = showChooser();
+    chooser->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(chooser));
+    QCOMPARE(QApplication::focusWidget(), child(chooser, "Option5")); // on the selected Flowers
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(chooser->selectedOption(), 15); // M Abstract
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(chooser->selectedOption(), 1); // Still Life Fruit
+    QCOMPARE(QApplication::focusWidget(), child(chooser, "Option1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child(chooser, "Command2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(editorsOpen(*m_registry), QStringList{QStringLiteral("Form1")});
+}
+
+void TemplateChooserTest::thumbnailsHaveNames()
+{
+    TemplateChooserWindow* chooser = showChooser();
+    QCOMPARE(child(chooser, "Picture7")->accessibleName(), QStringLiteral("Castle 1 painting"));
+    QCOMPARE(child(chooser, "Frame4")->accessibleName(), QStringLiteral("Hot Date - Paintings5"));
+}
+
+EASELCRAFT_TEST_MAIN(TemplateChooserTest)
 #include "TemplateChooserTest.moc"

@@ -21,6 +21,18 @@ void appendU32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
+// The CRC-32 that closes every PNG chunk, over its type and body.
+quint32 pngCrc(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
 } // namespace
 
 QByteArray bmp(int width, int height, int bitsPerPixel, const QList<QRgb>& palette,
@@ -78,12 +90,11 @@ QByteArray packIndexedRows(const QList<QList<int>>& rows, int bitsPerPixel)
     return out;
 }
 
-QByteArray twoFrameGif(const QList<QRgb>& palette, const QList<int>& firstFrame,
-                       const QList<int>& secondFrame)
+QByteArray gif(QSize screen, const QList<QRgb>& palette, const QList<QList<int>>& frames)
 {
     QByteArray out("GIF89a");
-    appendU16(out, 2);
-    appendU16(out, 2);
+    appendU16(out, quint16(screen.width()));
+    appendU16(out, quint16(screen.height()));
     out.append(char(0x81)); // global colour table of 2^(1+1) entries
     out.append('\0');       // background colour
     out.append('\0');       // aspect ratio
@@ -93,24 +104,20 @@ QByteArray twoFrameGif(const QList<QRgb>& palette, const QList<int>& firstFrame,
         out.append(char(qGreen(colour)));
         out.append(char(qBlue(colour)));
     }
-    // Each pixel follows a clear code, so every code stays three bits wide.
-    const auto frame = [&out](const QList<int>& pixels) {
+    for (const QList<int>& pixels : frames) {
         out.append("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8); // graphic control: 0.1 s delay
         out.append(',');
         appendU16(out, 0);
         appendU16(out, 0);
-        appendU16(out, 2);
-        appendU16(out, 2);
+        appendU16(out, quint16(screen.width()));
+        appendU16(out, quint16(screen.height()));
         out.append('\0');
         out.append(char(2)); // minimum code size: clear = 4, end = 5
-        QList<int> codes;
-        for (int pixel : pixels)
-            codes << 4 << pixel;
-        codes << 5;
+        // Each pixel follows a clear code, so every code stays three bits wide.
         QByteArray data;
         quint32 bits = 0;
         int count = 0;
-        for (int code : codes) {
+        const auto put = [&](int code) {
             bits |= quint32(code) << count;
             count += 3;
             while (count >= 8) {
@@ -118,16 +125,93 @@ QByteArray twoFrameGif(const QList<QRgb>& palette, const QList<int>& firstFrame,
                 bits >>= 8;
                 count -= 8;
             }
+        };
+        for (int pixel : pixels) {
+            put(4);
+            put(pixel);
         }
+        put(5);
         if (count > 0)
             data.append(char(bits & 0xFF));
-        out.append(char(data.size()));
-        out.append(data);
+        for (qsizetype at = 0; at < data.size(); at += 255) {
+            const QByteArray block = data.mid(at, 255);
+            out.append(char(block.size()));
+            out.append(block);
+        }
         out.append('\0');
-    };
-    frame(firstFrame);
-    frame(secondFrame);
+    }
     out.append(';');
+    return out;
+}
+
+QByteArray twoFrameGif(const QList<QRgb>& palette, const QList<int>& firstFrame,
+                       const QList<int>& secondFrame)
+{
+    return gif(QSize(2, 2), palette, {firstFrame, secondFrame});
+}
+
+QByteArray blankJpeg(int width, int height)
+{
+    const auto segment = [](QByteArray& out, quint8 marker, const QByteArray& body) {
+        out.append(char(0xFF));
+        out.append(char(marker));
+        out.append(char((body.size() + 2) >> 8));
+        out.append(char((body.size() + 2) & 0xFF));
+        out.append(body);
+    };
+    QByteArray out("\xFF\xD8", 2);
+    segment(out, 0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01')); // quantisation table 0
+    QByteArray frame("\x08", 1);
+    frame.append(char(height >> 8)).append(char(height & 0xFF));
+    frame.append(char(width >> 8)).append(char(width & 0xFF));
+    frame.append("\x01\x01\x11\x00", 4); // one component, no subsampling, table 0
+    segment(out, 0xC0, frame);
+    // Each table has one code, "0", one bit long: DC difference 0, and end of block.
+    QByteArray oneCode(1 + 16 + 1, '\0');
+    oneCode[1] = 1;
+    segment(out, 0xC4, oneCode);                             // DC table 0
+    segment(out, 0xC4, QByteArray("\x10") + oneCode.mid(1)); // AC table 0, symbol 0x00: end of block
+    segment(out, 0xDA, QByteArray("\x01\x01\x00\x00\x3F\x00", 6));
+    const qint64 blocks = qint64((width + 7) / 8) * ((height + 7) / 8);
+    out.append(QByteArray((blocks * 2 + 7) / 8, '\0'));
+    out.append("\xFF\xD9", 2);
+    return out;
+}
+
+QByteArray blankRle8Bmp(int width, int height)
+{
+    QByteArray rows;
+    for (int y = 0; y < height; ++y) {
+        for (int left = width; left > 0; left -= 255) {
+            rows.append(char(qMin(left, 255)));
+            rows.append('\0');
+        }
+        rows.append(y + 1 < height ? QByteArray("\x00\x00", 2) : QByteArray("\x00\x01", 2));
+    }
+    return bmp(width, height, 8, {qRgb(0, 0, 0)}, rows, 1);
+}
+
+QByteArray blankPng(int width, int height)
+{
+    const auto chunk = [](QByteArray& out, const char* type, const QByteArray& body) {
+        char length[4];
+        qToBigEndian<quint32>(quint32(body.size()), length);
+        out.append(length, 4);
+        const QByteArray typed = QByteArray(type) + body;
+        out.append(typed);
+        char crc[4];
+        qToBigEndian<quint32>(pngCrc(typed), crc);
+        out.append(crc, 4);
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 1;                                                         // one bit a pixel, greyscale
+    const QByteArray raw(qsizetype(height) * (1 + (width + 7) / 8), '\0'); // filter 0, black
+    QByteArray out("\x89PNG\r\n\x1A\n", 8);
+    chunk(out, "IHDR", header);
+    chunk(out, "IDAT", qCompress(raw, 9).mid(4)); // Qt's zlib stream without its length prefix
+    chunk(out, "IEND", {});
     return out;
 }
 

@@ -18,9 +18,25 @@ QByteArray bmp(int width, int height, int bitsPerPixel, const QList<QRgb>& palet
 // bits a pixel, bottom-up and padded to four bytes.
 QByteArray packIndexedRows(const QList<QList<int>>& rows, int bitsPerPixel);
 
+// A GIF of whole-screen frames over a four-colour palette, each frame its palette
+// indices row by row. The compressed data comes in sub-blocks of at most 255
+// bytes, as in any GIF of some size.
+QByteArray gif(QSize screen, const QList<QRgb>& palette, const QList<QList<int>>& frames);
+
 // A two-frame GIF of 2 by 2 pixels over a four-colour palette.
 QByteArray twoFrameGif(const QList<QRgb>& palette, const QList<int>& firstFrame,
                        const QList<int>& secondFrame);
+
+// A complete greyscale baseline JPEG of this size whose every block is plain
+// mid-grey: two bits a block, so even a picture of a billion pixels is a file of
+// some megabytes.
+QByteArray blankJpeg(int width, int height);
+
+// A complete 8-bit RLE8 BMP of one colour: a few runs a row.
+QByteArray blankRle8Bmp(int width, int height);
+
+// A complete one-bit greyscale PNG of this size, all black.
+QByteArray blankPng(int width, int height);
 
 // A JPEG of the image with an EXIF block giving the orientation tag.
 QByteArray jpegWithOrientation(const QImage& image, int orientation);

@@ -9,7 +9,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <QFile>
+
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 // Helpers the tests share.
@@ -72,6 +75,31 @@ public:
 private:
     rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
+};
+
+// While it lives, a tmpfs of this many bytes is mounted over the folder: a disk
+// that really fills up. Mounting takes the superuser; mounted() says whether it
+// could be done.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString& folder, qint64 bytes) : m_folder(QFile::encodeName(folder))
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        m_mounted = mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
 };
 
 } // namespace TestSupport

@@ -4,17 +4,18 @@
 //   easelcraft-assetgen ASSETS_FOLDER [--contact-sheet FILE.png]
 #include "AssetGenerator.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
+    // Drawing needs no display: the generator runs headless, over SSH and in CI.
+    QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
         std::fprintf(stderr, "usage: easelcraft-assetgen ASSETS_FOLDER [--contact-sheet FILE.png]\n");

@@ -1,0 +1,57 @@
+#include "GifStructure.h"
+
+#include <QtEndian>
+
+namespace {
+
+// Skips a chain of data sub-blocks, each a length byte and that many bytes, up to
+// and past the zero-length block that ends it. Returns -1 when the file ends first.
+qsizetype skipSubBlocks(QByteArrayView file, qsizetype pos)
+{
+    while (pos < file.size()) {
+        const quint8 length = quint8(file[pos]);
+        ++pos;
+        if (length == 0)
+            return pos;
+        pos += length;
+    }
+    return -1;
+}
+
+qsizetype colourTableBytes(quint8 packed)
+{
+    return (packed & 0x80) ? 3 * (qsizetype(2) << (packed & 0x07)) : 0;
+}
+
+} // namespace
+
+GifStructure GifStructure::read(QByteArrayView file)
+{
+    GifStructure gif;
+    constexpr qsizetype headerBytes = 6 + 7; // signature and version, logical screen descriptor
+    if (file.size() < headerBytes || !(file.startsWith("GIF87a") || file.startsWith("GIF89a")))
+        return gif;
+    const auto* bytes = reinterpret_cast<const uchar*>(file.data());
+    gif.screen = QSize(qFromLittleEndian<quint16>(bytes + 6), qFromLittleEndian<quint16>(bytes + 8));
+    qsizetype pos = headerBytes + colourTableBytes(bytes[10]);
+
+    while (pos >= 0 && pos < file.size()) {
+        const quint8 introducer = bytes[pos];
+        if (introducer == 0x21) { // extension: a label, then sub-blocks
+            pos = skipSubBlocks(file, pos + 2);
+        } else if (introducer == 0x2C) { // image descriptor
+            if (pos + 10 > file.size())
+                return gif;
+            gif.firstImage = QRect(
+                qFromLittleEndian<quint16>(bytes + pos + 1), qFromLittleEndian<quint16>(bytes + pos + 3),
+                qFromLittleEndian<quint16>(bytes + pos + 5), qFromLittleEndian<quint16>(bytes + pos + 7));
+            pos += 10 + colourTableBytes(bytes[pos + 9]);
+            // The smallest code size byte, then the compressed data.
+            gif.firstImageComplete = pos < file.size() && skipSubBlocks(file, pos + 1) > 0;
+            return gif;
+        } else {
+            return gif; // the trailer, or something that is no GIF block
+        }
+    }
+    return gif;
+}
