@@ -1,5 +1,7 @@
 #include "ColourFixtures.h"
 
+#include "PixelChecks.h"
+
 #include "platform/ColourProfile.h"
 #include "platform/EmbeddedProfiles.h"
 
@@ -15,22 +17,10 @@
 #include <algorithm>
 #include <cmath>
 
+using PixelChecks::describe;
+using PixelChecks::near;
+
 namespace {
-
-QString describe(QRgb colour)
-{
-    return QStringLiteral("(%1, %2, %3, %4)")
-        .arg(qRed(colour))
-        .arg(qGreen(colour))
-        .arg(qBlue(colour))
-        .arg(qAlpha(colour));
-}
-
-bool near(QRgb a, QRgb b, int tolerance)
-{
-    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
-           qAbs(qBlue(a) - qBlue(b)) <= tolerance && qAbs(qAlpha(a) - qAlpha(b)) <= tolerance;
-}
 
 QByteArray bigEndian(quint32 value)
 {

@@ -1,5 +1,6 @@
 #include "ColourFixtures.h"
 #include "HeifFixtures.h"
+#include "PixelChecks.h"
 
 #include "platform/ColourProfile.h"
 #include "platform/HeifBoxes.h"
@@ -14,6 +15,9 @@
 
 using HeifFixtures::Codec;
 Q_DECLARE_METATYPE(HeifFixtures::Options)
+
+using PixelChecks::describe;
+using PixelChecks::near;
 
 namespace {
 
@@ -66,21 +70,6 @@ Quadrants quadrantsOf(const QImage& image)
     const int w = image.width(), h = image.height();
     return {image.pixel(w / 4, h / 4), image.pixel(3 * w / 4, h / 4), image.pixel(w / 4, 3 * h / 4),
             image.pixel(3 * w / 4, 3 * h / 4)};
-}
-
-QString describe(QRgb colour)
-{
-    return QStringLiteral("(%1, %2, %3, %4)")
-        .arg(qRed(colour))
-        .arg(qGreen(colour))
-        .arg(qBlue(colour))
-        .arg(qAlpha(colour));
-}
-
-bool near(QRgb a, QRgb b, int tolerance)
-{
-    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
-           qAbs(qBlue(a) - qBlue(b)) <= tolerance && qAbs(qAlpha(a) - qAlpha(b)) <= tolerance;
 }
 
 // Why two quadrant layouts differ, or empty when they agree within what lossy
