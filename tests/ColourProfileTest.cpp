@@ -140,6 +140,8 @@ void ColourProfileTest::swappingProfileTurnsRedIntoGreen_data()
 {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<QByteArray>(
+        "embedded"); // LittleCMS dates its profiles: each fixture compares with its own
     const QByteArray swapped = ColourFixtures::swappedRedGreenProfile();
     const QImage picture = redAndBlue();
     const auto fromQt = [&](const QImage& image, const char* format) {
@@ -148,31 +150,32 @@ void ColourProfileTest::swappingProfileTurnsRedIntoGreen_data()
         return read(written(tagged, format));
     };
 
-    QTest::newRow("given directly") << picture << swapped;
+    QTest::newRow("given directly") << picture << swapped << swapped;
     const QByteArray png =
         ColourFixtures::pngWithChunks(picture, {{"iCCP", ColourFixtures::iccpChunk(swapped)}});
-    QTest::newRow("PNG iCCP, found in the file") << read(png) << pngColourProfile(png);
+    QTest::newRow("PNG iCCP, found in the file") << read(png) << pngColourProfile(png) << swapped;
     QTest::newRow("PNG iCCP, as Qt's colour space holds it")
-        << read(png) << read(png).colorSpace().iccProfile();
+        << read(png) << read(png).colorSpace().iccProfile() << swapped;
     const QImage deep = redAndBlue(QImage::Format_RGBX64);
     const QByteArray deepPng =
         ColourFixtures::pngWithChunks(deep, {{"iCCP", ColourFixtures::iccpChunk(swapped)}});
-    QTest::newRow("16-bit PNG") << read(deepPng) << pngColourProfile(deepPng);
+    QTest::newRow("16-bit PNG") << read(deepPng) << pngColourProfile(deepPng) << swapped;
     QTest::newRow("WebP, as Qt's colour space holds it")
-        << fromQt(picture, "webp") << fromQt(picture, "webp").colorSpace().iccProfile();
+        << fromQt(picture, "webp") << fromQt(picture, "webp").colorSpace().iccProfile() << swapped;
     QTest::newRow("TIFF, as Qt's colour space holds it")
-        << fromQt(picture, "tiff") << fromQt(picture, "tiff").colorSpace().iccProfile();
+        << fromQt(picture, "tiff") << fromQt(picture, "tiff").colorSpace().iccProfile() << swapped;
     const QByteArray bmp = ColourFixtures::bmpV5(picture, "MBED", swapped);
-    QTest::newRow("BMP v5 with the profile embedded") << read(bmp) << bmpColourProfile(bmp);
-    QTest::newRow("with alpha, which is kept") << redAndBlue(QImage::Format_ARGB32) << swapped;
+    QTest::newRow("BMP v5 with the profile embedded") << read(bmp) << bmpColourProfile(bmp) << swapped;
+    QTest::newRow("with alpha, which is kept") << redAndBlue(QImage::Format_ARGB32) << swapped << swapped;
 }
 
 void ColourProfileTest::swappingProfileTurnsRedIntoGreen()
 {
     QFETCH(QImage, image);
     QFETCH(QByteArray, profile);
+    QFETCH(QByteArray, embedded);
     QVERIFY2(!image.isNull(), "the fixture did not decode");
-    QCOMPARE(profile, ColourFixtures::swappedRedGreenProfile());
+    QCOMPARE(profile, embedded);
 
     const QImage converted = toSrgb(rgbPicture(image, profile));
 
@@ -343,25 +346,27 @@ void ColourProfileTest::bmpProfileIsTakenOnlyWhenEmbeddedAndWhole_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("expectProfile");
+    QTest::addColumn<QByteArray>("profile");
     const QImage picture = redAndBlue();
     const QByteArray profile = ColourFixtures::swappedRedGreenProfile();
-    QTest::newRow("embedded") << ColourFixtures::bmpV5(picture, "MBED", profile) << true;
+    QTest::newRow("embedded") << ColourFixtures::bmpV5(picture, "MBED", profile) << true << profile;
     QTest::newRow("linked by file name: never opened")
-        << ColourFixtures::bmpV5(picture, "LINK", QByteArray("/etc/passwd") + '\0') << false;
-    QTest::newRow("sRGB") << ColourFixtures::bmpV5(picture, "sRGB", {}) << false;
+        << ColourFixtures::bmpV5(picture, "LINK", QByteArray("/etc/passwd") + '\0') << false << profile;
+    QTest::newRow("sRGB") << ColourFixtures::bmpV5(picture, "sRGB", {}) << false << profile;
     QTest::newRow("embedded, file cut inside the profile")
-        << ColourFixtures::bmpV5(picture, "MBED", profile).chopped(10) << false;
+        << ColourFixtures::bmpV5(picture, "MBED", profile).chopped(10) << false << profile;
     QTest::newRow("embedded, offset past the end")
-        << ColourFixtures::bmpV5(picture, "MBED", profile, 0xFFFFFF00) << false;
+        << ColourFixtures::bmpV5(picture, "MBED", profile, 0xFFFFFF00) << false << profile;
     QTest::newRow("a plain 40-byte header")
-        << ColourFixtures::bmpV5(picture, "MBED", profile).first(54) << false;
+        << ColourFixtures::bmpV5(picture, "MBED", profile).first(54) << false << profile;
 }
 
 void ColourProfileTest::bmpProfileIsTakenOnlyWhenEmbeddedAndWhole()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, expectProfile);
-    QCOMPARE(bmpColourProfile(file), expectProfile ? ColourFixtures::swappedRedGreenProfile() : QByteArray());
+    QFETCH(QByteArray, profile);
+    QCOMPARE(bmpColourProfile(file), expectProfile ? profile : QByteArray());
 }
 
 void ColourProfileTest::unusableProfilesAreIgnored_data()
