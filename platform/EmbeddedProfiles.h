@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// The colour profile a PNG file describes, as PNG readers weigh its chunks: an
+// embedded ICC profile (iCCP) first, then an sRGB chunk, then primaries (cHRM)
+// with a gamma (gAMA), then a gamma alone; profiles for the last two are built
+// with LittleCMS. Empty when the file says sRGB or nothing, or is not a PNG. A
+// gamma of 1/2.2 alone is what sRGB writers declare beside their sRGB chunk and
+// is taken as sRGB too.
+QByteArray pngColourProfile(QByteArrayView file);
+
+// The ICC profile embedded in a BMP with a BITMAPV5HEADER. Empty for any other
+// BMP, and for one that links a profile file by name: a picture must never make
+// the program open a path it names.
+QByteArray bmpColourProfile(QByteArrayView file);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QList>
+
+#include <optional>
+
+// A turn or a mirror that a HEIF file asks for when one of its pictures is shown.
+struct HeifTransform
+{
+    enum class Kind
+    {
+        Turn,  // amount: quarter turns anticlockwise, 0 to 3
+        Mirror // amount: 0 swaps top and bottom, 1 swaps left and right (as libheif and Apple read it)
+    };
+    Kind kind;
+    int amount;
+};
+
+// The turns and mirrors ('irot' and 'imir' properties) of one item of a HEIF file,
+// in the order they apply. Empty for an item without any, and for boxes that
+// cannot be followed: the file's bytes are only ever read within their bounds.
+QList<HeifTransform> heifItemTransforms(QByteArrayView file, quint32 itemId);
+
+// How an item's pixels are coded, from its decoder configuration ('hvcC' or
+// 'av1C'; for a grid, its tiles'): libheif 1.15 cannot tell, and asked for
+// "whatever is stored" it hands back colour planes blown up to full size.
+struct HeifCoding
+{
+    int chromaShiftX; // 1 where the colour planes have half as many columns
+    int chromaShiftY; // 1 where they have half as many rows
+    bool monochrome;
+};
+std::optional<HeifCoding> heifItemCoding(QByteArrayView file, quint32 itemId);
+
+// The image turned and mirrored as the transforms say, in their order.
+QImage applyHeifTransforms(QImage image, const QList<HeifTransform>& transforms);
