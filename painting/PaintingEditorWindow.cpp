@@ -1,10 +1,10 @@
 #include "PaintingEditorWindow.h"
 
-#include "SkewRenderer.h"
+#include "EditorLayout.h"
 
 #include "platform/Frame.h"
-#include "platform/ImageFiles.h"
 #include "platform/PictureBox.h"
+#include "platform/PictureError.h"
 #include "platform/WindowRegistry.h"
 #include "platform/WindowStyle.h"
 #include "templates/PaintingTemplate.h"
@@ -20,9 +20,7 @@ const QString openFilter = QStringLiteral("Image Files |*.bmp;*.gif;*.jpg;*.jpeg
 const QString saveFilter = QStringLiteral("BMP (*.bmp)|*.bmp|");
 const QString overlapNote = QStringLiteral(
     "NOTE:  Don't worry about the painting overlapping the yellow part of the sprite pictures.  When you "
-    "import "
-    "them into The Sims Transmogrifier, it will delete those excess parts that overlap the yellow.");
-constexpr QRgb sourceBackColour = 0xFFE0E0E0u; // light grey, hidden by the picture
+    "import them into The Sims Transmogrifier, it will delete those excess parts that overlap the yellow.");
 
 } // namespace
 
@@ -34,9 +32,10 @@ PaintingEditorWindow* PaintingEditorWindow::show(WindowRegistry& registry, const
 }
 
 PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const PaintingTemplate& record)
-    : m_registry(registry), m_record(record),
+    : m_registry(registry), m_session(record),
       m_openDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile))
 {
+    using WindowStyle::button;
     WindowStyle::applyToWindow(this, QLatin1String(record.WindowName), record.clientSize,
                                record.hasWindowIcon ? TemplateImages::windowIcon() : QIcon());
     for (std::size_t i = 0; i < record.DestinationBoxes.size(); ++i)
@@ -48,17 +47,60 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
     title->setWordWrap(false);
     title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-    switch (record.Layout) {
-    case LayoutKind::SingleFrame:
-        buildSingleFrame();
-        break;
-    case LayoutKind::ThreeFrame:
-        buildThreeFrame();
-        break;
-    case LayoutKind::TwoPart:
-        buildTwoPart();
-        break;
+    // Controls are made in reading order, which is also their tab order.
+    const EditorLayout layout = EditorLayout::of(record);
+    Frame* load = WindowStyle::frame(this, QStringLiteral("Frame2"), QStringLiteral("Load an Image:"),
+                                     layout.loadFrame);
+    for (int i = 0; i < int(record.SourceBoxes.size()); ++i) {
+        const EditorLayout::SourceRow& row = layout.sources[i];
+        const QString part = row.part ? QLatin1String(row.part) : QString();
+        auto* box = new PictureBox(QLatin1String(record.SourceBoxes[i].BoxName), m_session.source(i),
+                                   PictureBox::Border::Sunken, load);
+        box->move(row.box);
+        box->setAccessibleName(part.isEmpty() ? QStringLiteral("Picture to paint")
+                                              : QStringLiteral("Picture for the ") + part);
+        m_sourceBoxes.push_back(box);
+        QPushButton* open =
+            button(load, QLatin1String(row.openButton), QStringLiteral("Open Image"), row.openGeometry);
+        if (!part.isEmpty())
+            open->setAccessibleName(QStringLiteral("Open Image for the ") + part);
+        m_registry.connectAction(open, this, [this, i] { openImage(i); });
     }
+    m_registry.connectAction(
+        button(load, QStringLiteral("Command2"), QStringLiteral("Create Painting"), layout.createButton),
+        this, [this] { createPainting(); });
+    if (record.ShowsOverlapNote)
+        WindowStyle::label(load, QStringLiteral("Label2"), overlapNote, layout.overlapNote);
+
+    Frame* painting =
+        WindowStyle::frame(this, QStringLiteral("Frame3"), QStringLiteral("Painting:"), layout.paintingFrame);
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
+        auto* box = new PictureBox(QLatin1String(record.DestinationBoxes[d].BoxName),
+                                   m_session.destination(d), PictureBox::Border::Sunken, painting);
+        box->move(layout.destinations[d].box);
+        const QString part = destinationPart(d);
+        box->setAccessibleName(part.isEmpty() ? QStringLiteral("Painting")
+                                              : QStringLiteral("Painting, ") + part);
+        m_destinationBoxes.push_back(box);
+    }
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
+        const EditorLayout::DestinationColumn& column = layout.destinations[d];
+        QPushButton* save = button(painting, QLatin1String(column.saveButton),
+                                   QStringLiteral("Save Painting"), column.saveGeometry);
+        if (const QString part = destinationPart(d); !part.isEmpty())
+            save->setAccessibleName(QStringLiteral("Save Painting of ") +
+                                    (record.ShowsOverlapNote ? part : QStringLiteral("the ") + part));
+        m_registry.connectAction(save, this, [this, d] { savePainting(d); });
+    }
+    m_registry.connectAction(
+        button(painting, QStringLiteral("Command6"), QStringLiteral("Clear Painting"), layout.clearButton),
+        this, [this] { clearPainting(); });
+    m_registry.connectAction(
+        button(painting, QStringLiteral("Command4"), QStringLiteral("OK"), layout.okButton), this,
+        [this] { close(); });
+    m_registry.connectAction(
+        button(painting, QStringLiteral("Command5"), QStringLiteral("Cancel"), layout.cancelButton), this,
+        [this] { close(); });
 }
 
 PaintingEditorWindow::~PaintingEditorWindow() = default;
@@ -67,160 +109,27 @@ PaintingEditorWindow::~PaintingEditorWindow() = default;
 // painting across two wall tiles, or the first and second view of one painting.
 QString PaintingEditorWindow::destinationPart(int destinationIndex) const
 {
-    if (m_record.DestinationBoxes.size() < 2)
+    if (record().DestinationBoxes.size() < 2)
         return {};
-    if (m_record.ShowsOverlapNote)
+    if (record().ShowsOverlapNote)
         return QStringLiteral("tile %1").arg(destinationIndex + 1);
     return destinationIndex == 0 ? QStringLiteral("first view") : QStringLiteral("second view");
 }
 
-PictureBox* PaintingEditorWindow::addSourceBox(QWidget* parent, const char* boxName, QPoint at,
-                                               const QString& part)
+void PaintingEditorWindow::showSources()
 {
-    const SourceBox* box = m_record.sourceBox(boxName);
-    const QImage picture = TemplateImages::sourceImage(m_record);
-    auto* source = new PictureBox(QLatin1String(boxName),
-                                  PictureImage(QSize(box->Width, box->Height), picture, sourceBackColour),
-                                  PictureBox::Border::Sunken, parent);
-    source->move(at);
-    source->setAccessibleName(part.isEmpty() ? QStringLiteral("Picture to paint")
-                                             : QStringLiteral("Picture for the ") + part);
-    m_boxes[QLatin1String(boxName)] = source;
-    return source;
+    for (int i = 0; i < int(m_sourceBoxes.size()); ++i)
+        m_sourceBoxes[i]->setImage(m_session.source(i));
 }
 
-PictureBox* PaintingEditorWindow::addDestinationBox(QWidget* parent, int destinationIndex, QPoint at)
+void PaintingEditorWindow::showDestinations()
 {
-    const char* boxName = m_record.DestinationBoxes[destinationIndex].BoxName;
-    auto* destination = new PictureBox(QLatin1String(boxName),
-                                       PictureImage(TemplateImages::sprite(m_record, destinationIndex)),
-                                       PictureBox::Border::Sunken, parent);
-    destination->move(at);
-    const QString part = destinationPart(destinationIndex);
-    destination->setAccessibleName(part.isEmpty() ? QStringLiteral("Painting")
-                                                  : QStringLiteral("Painting, ") + part);
-    m_boxes[QLatin1String(boxName)] = destination;
-    return destination;
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+        m_destinationBoxes[d]->setImage(m_session.destination(d));
 }
 
-void PaintingEditorWindow::addCommonButtons(QWidget* painting, const QRect& save, const QRect& clear,
-                                            const QRect& ok, const QRect& cancel)
+void PaintingEditorWindow::openImage(int sourceIndex)
 {
-    using WindowStyle::button;
-    const auto addSave = [&](const char* name, int destinationIndex, const QRect& geometry) {
-        QPushButton* made = button(painting, QLatin1String(name), QStringLiteral("Save Painting"), geometry);
-        const QString part = destinationPart(destinationIndex);
-        if (!part.isEmpty())
-            made->setAccessibleName(QStringLiteral("Save Painting of ") +
-                                    (m_record.ShowsOverlapNote ? part : QStringLiteral("the ") + part));
-        m_registry.connectAction(made, this, [this, destinationIndex] { savePainting(destinationIndex); });
-    };
-    addSave("Command3", 0, save);
-    // The second sprite's Save Painting stands right of the first one and follows
-    // it in the tab order.
-    if (m_record.DestinationBoxes.size() > 1)
-        addSave("Command7", 1, {152, 408, 137, 25});
-    m_registry.connectAction(
-        button(painting, QStringLiteral("Command6"), QStringLiteral("Clear Painting"), clear), this,
-        [this] { clearPainting(); });
-    m_registry.connectAction(button(painting, QStringLiteral("Command4"), QStringLiteral("OK"), ok), this,
-                             [this] { close(); });
-    m_registry.connectAction(button(painting, QStringLiteral("Command5"), QStringLiteral("Cancel"), cancel),
-                             this, [this] { close(); });
-}
-
-Frame* PaintingEditorWindow::addLoadFrame(const QRect& geometry)
-{
-    return WindowStyle::frame(this, QStringLiteral("Frame2"), QStringLiteral("Load an Image:"), geometry);
-}
-
-void PaintingEditorWindow::addOpenButton(QWidget* load, const char* buttonName, const char* boxName,
-                                         const QRect& geometry, const QString& part)
-{
-    const QString box = QLatin1String(boxName);
-    QPushButton* made =
-        WindowStyle::button(load, QLatin1String(buttonName), QStringLiteral("Open Image"), geometry);
-    if (!part.isEmpty())
-        made->setAccessibleName(QStringLiteral("Open Image for the ") + part);
-    m_registry.connectAction(made, this, [this, box] { openImage(box); });
-}
-
-void PaintingEditorWindow::addCreateButton(QWidget* load, const QRect& geometry)
-{
-    m_registry.connectAction(
-        WindowStyle::button(load, QStringLiteral("Command2"), QStringLiteral("Create Painting"), geometry),
-        this, [this] { createPainting(); });
-}
-
-// The painting side of the one-sprite layouts.
-void PaintingEditorWindow::addOneSpriteFrame()
-{
-    Frame* painting =
-        WindowStyle::frame(this, QStringLiteral("Frame3"), QStringLiteral("Painting:"), {216, 32, 265, 409});
-    addDestinationBox(painting, 0, {8, 16});
-    addCommonButtons(painting, {152, 16, 105, 25}, {152, 48, 105, 25}, {152, 344, 105, 25},
-                     {152, 376, 105, 25});
-}
-
-void PaintingEditorWindow::buildSingleFrame()
-{
-    Frame* load = addLoadFrame({8, 32, 201, 409});
-    addSourceBox(load, "Picture2", {8, 16});
-    addOpenButton(load, "Command1", "Picture2", {72, 16, 121, 25});
-    addCreateButton(load, {72, 48, 121, 25});
-    addOneSpriteFrame();
-}
-
-void PaintingEditorWindow::buildThreeFrame()
-{
-    Frame* load = addLoadFrame({8, 32, 201, 409});
-    // Top to bottom in the order of the painting's three frames.
-    const struct
-    {
-        const char* box;
-        const char* button;
-        int top;
-        const char* part;
-    } rows[] = {{"Picture3", "Command7", 16, "top frame"},
-                {"Picture2", "Command1", 72, "middle frame"},
-                {"Picture4", "Command8", 128, "bottom frame"}};
-    for (const auto& row : rows) {
-        addSourceBox(load, row.box, {8, row.top}, QLatin1String(row.part));
-        addOpenButton(load, row.button, row.box, {56, row.top, 137, 25}, QLatin1String(row.part));
-    }
-    addCreateButton(load, {8, 184, 185, 25});
-    addOneSpriteFrame();
-}
-
-void PaintingEditorWindow::buildTwoPart()
-{
-    const int top = m_record.buttonTop;
-    Frame* load = addLoadFrame({8, 32, 171, 473});
-    addSourceBox(load, "Picture2", {m_record.sourceBoxLeft, 16});
-    addOpenButton(load, "Command1", "Picture2", {8, top, 153, 25});
-    addCreateButton(load, {8, top + 32, 153, 25});
-    if (m_record.ShowsOverlapNote)
-        WindowStyle::label(load, QStringLiteral("Label2"), overlapNote, {8, top + 72, 153, 97});
-
-    Frame* painting =
-        WindowStyle::frame(this, QStringLiteral("Frame3"), QStringLiteral("Painting:"), {184, 32, 299, 473});
-    addDestinationBox(painting, 0, {8, 16});
-    addDestinationBox(painting, 1, {152, 16});
-    addCommonButtons(painting, {8, 408, 137, 25}, {8, 440, 89, 25}, {104, 440, 89, 25}, {200, 440, 89, 25});
-}
-
-void PaintingEditorWindow::SkewPicBox(PictureBox& Source, PictureBox& Destination, float SkewAngle,
-                                      qint32 SourceX, qint32 SourceY, qint32 SourceWidth, qint32 SourceHeight,
-                                      qint32 DestinationX, qint32 DestinationY)
-{
-    ::SkewPicBox(Source.image(), Destination.mutableImage(), SkewAngle, SourceX, SourceY, SourceWidth,
-                 SourceHeight, DestinationX, DestinationY);
-    Destination.imageChanged();
-}
-
-void PaintingEditorWindow::openImage(const QString& sourceBox)
-{
-    PictureBox* box = m_boxes.value(sourceBox);
     m_openDialog->FileName = QString();
     m_openDialog->Filter = openFilter;
     m_openDialog->ShowOpen();
@@ -228,7 +137,8 @@ void PaintingEditorWindow::openImage(const QString& sourceBox)
     if (fileName.isEmpty())
         return; // cancelled
     try {
-        box->PaintPicture(LoadPicture(fileName, QSize(box->ScaleWidth(), box->ScaleHeight())));
+        m_session.openImage(sourceIndex, fileName);
+        showSources();
     } catch (const PictureError& error) {
         reportError(QStringLiteral("The picture \"%1\" cannot be opened.\n\n%2")
                         .arg(QDir::toNativeSeparators(fileName), error.reason()));
@@ -237,22 +147,19 @@ void PaintingEditorWindow::openImage(const QString& sourceBox)
 
 void PaintingEditorWindow::createPainting()
 {
-    for (const SkewPlacement& p : m_record.Placements)
-        SkewPicBox(*m_boxes.value(QLatin1String(p.Source)), *m_boxes.value(QLatin1String(p.Destination)),
-                   p.SkewAngle, p.SourceX, p.SourceY, p.SourceWidth, p.SourceHeight, p.DestinationX,
-                   p.DestinationY);
+    m_session.createPainting();
+    showDestinations();
 }
 
 void PaintingEditorWindow::savePainting(int destinationIndex)
 {
-    const DestinationBox& destination = m_record.DestinationBoxes[destinationIndex];
     CommonDialog& dialog = *m_saveDialogs[destinationIndex];
     dialog.CancelError = true;
-    dialog.FileName = QLatin1String(destination.DefaultFileName);
+    dialog.FileName = QLatin1String(record().DestinationBoxes[destinationIndex].DefaultFileName);
     dialog.Filter = saveFilter;
     try {
         dialog.ShowSave();
-        SavePicture(m_boxes.value(QLatin1String(destination.BoxName))->Image(), dialog.FileName);
+        m_session.savePainting(destinationIndex, dialog.FileName);
     } catch (const DialogCancelled&) {
         // A cancelled save writes nothing and says nothing.
     } catch (const PictureError& error) {
@@ -265,8 +172,8 @@ void PaintingEditorWindow::savePainting(int destinationIndex)
 
 void PaintingEditorWindow::clearPainting()
 {
-    for (const DestinationBox& destination : m_record.DestinationBoxes)
-        m_boxes.value(QLatin1String(destination.BoxName))->Cls();
+    m_session.clearPainting();
+    showDestinations();
 }
 
 void PaintingEditorWindow::reportError(const QString& message)

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "PaintingSession.h"
+
 #include "platform/CommonDialog.h"
 
-#include <QMap>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
-class Frame;
 class PictureBox;
 class WindowRegistry;
 struct PaintingTemplate;
 
 // The painting editor: one window class for all 24 templates, built from the
-// template's record alone. Source boxes take the user's image, destination boxes
-// hold the sprites; Create Painting shears the one onto the other.
+// template's record alone. It shows a painting session: source boxes take the
+// user's image, destination boxes hold the sprites, and each button calls one
+// operation of the session and redraws the boxes it changed.
 class PaintingEditorWindow : public QWidget
 {
     Q_OBJECT
@@ -24,37 +26,24 @@ public:
     PaintingEditorWindow(WindowRegistry& registry, const PaintingTemplate& record);
     ~PaintingEditorWindow() override;
 
-    const PaintingTemplate& record() const { return m_record; }
+    const PaintingTemplate& record() const { return m_session.record(); }
+    const PaintingSession& session() const { return m_session; }
 
-    // The renderer, offered by every editor window alike.
-    void SkewPicBox(PictureBox& Source, PictureBox& Destination, float SkewAngle, qint32 SourceX,
-                    qint32 SourceY, qint32 SourceWidth, qint32 SourceHeight, qint32 DestinationX,
-                    qint32 DestinationY);
-
-    void openImage(const QString& sourceBox);
+    void openImage(int sourceIndex);
     void createPainting();
     void savePainting(int destinationIndex);
     void clearPainting();
 
 private:
-    void buildSingleFrame();
-    void buildThreeFrame();
-    void buildTwoPart();
-    Frame* addLoadFrame(const QRect& geometry);
-    void addOpenButton(QWidget* load, const char* buttonName, const char* boxName, const QRect& geometry,
-                       const QString& part = {});
-    void addCreateButton(QWidget* load, const QRect& geometry);
-    void addOneSpriteFrame();
-    PictureBox* addSourceBox(QWidget* parent, const char* boxName, QPoint at, const QString& part = {});
     QString destinationPart(int destinationIndex) const;
-    PictureBox* addDestinationBox(QWidget* parent, int destinationIndex, QPoint at);
-    void addCommonButtons(QWidget* painting, const QRect& save, const QRect& clear, const QRect& ok,
-                          const QRect& cancel);
+    void showSources();
+    void showDestinations();
     void reportError(const QString& message);
 
     WindowRegistry& m_registry;
-    const PaintingTemplate& m_record;
-    QMap<QString, PictureBox*> m_boxes;
+    PaintingSession m_session;
+    std::vector<PictureBox*> m_sourceBoxes;
+    std::vector<PictureBox*> m_destinationBoxes;
     std::unique_ptr<CommonDialog> m_openDialog;               // CommonDialog2, for every Open Image button
     std::vector<std::unique_ptr<CommonDialog>> m_saveDialogs; // CommonDialog1 and CommonDialog3
 };

@@ -16,6 +16,12 @@ PictureBox::PictureBox(const QString& objectName, PictureImage image, Border bor
     setFixedSize(m_image.clientSize() + QSize(2 * frame, 2 * frame));
 }
 
+void PictureBox::setImage(const PictureImage& image)
+{
+    m_image = image;
+    update();
+}
+
 void PictureBox::PSet(float x, float y, OleColour colour)
 {
     m_image.PSet(x, y, colour);

@@ -20,10 +20,9 @@ public:
     PictureBox(const QString& objectName, PictureImage image, Border border, QWidget* parent = nullptr);
 
     const PictureImage& image() const { return m_image; }
-    // For drawing that goes straight to the image (the renderer); call
-    // imageChanged() afterwards so the box shows it.
-    PictureImage& mutableImage() { return m_image; }
-    void imageChanged() { update(); }
+    // Shows another persistent image, as when the picture the box shows was
+    // changed elsewhere.
+    void setImage(const PictureImage& image);
 
     int ScaleWidth() const { return m_image.ScaleWidth(); }
     int ScaleHeight() const { return m_image.ScaleHeight(); }

@@ -434,4 +434,22 @@ const PaintingTemplate* byWindowName(const QString& windowName)
     return nullptr;
 }
 
+std::vector<const PaintingTemplate*> byCaption(const QString& words)
+{
+    // "vegas 2" names Vegas2 as well as "vegas2" does.
+    const auto folded = [](QString text) { return text.remove(QLatin1Char(' ')).toCaseFolded(); };
+    const QString wanted = folded(words);
+    std::vector<const PaintingTemplate*> begun;
+    if (wanted.isEmpty())
+        return begun;
+    for (const PaintingTemplate& record : all()) {
+        const QString caption = folded(QLatin1String(record.ChooserCaption));
+        if (caption == wanted)
+            return {&record};
+        if (caption.startsWith(wanted))
+            begun.push_back(&record);
+    }
+    return begun;
+}
+
 } // namespace TemplateCatalogue

@@ -1,6 +1,7 @@
 #include "FakeDesktop.h"
 #include "ProgramTestMain.h"
 #include "TestSupport.h"
+#include "WidgetSupport.h"
 
 #include "app/InstructionsWindow.h"
 #include "app/MainMenuWindow.h"

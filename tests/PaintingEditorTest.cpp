@@ -1,7 +1,9 @@
 #include "FakeDesktop.h"
+#include "PaintingChecks.h"
 #include "ProgramTestMain.h"
 #include "TestSupport.h"
 #include "TextFit.h"
+#include "WidgetSupport.h"
 
 #include "painting/PaintingEditorWindow.h"
 #include "painting/SkewRenderer.h"
@@ -23,67 +25,13 @@
 
 #include <cmath>
 
+using namespace PaintingChecks;
 using TestSupport::child;
 using TestSupport::click;
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// A photo with four coloured quarters and a diagonal, so that any misplaced,
-// mirrored or flipped pixel shows.
-QImage testPhoto(int width, int height)
-{
-    QImage photo(width, height, QImage::Format_RGB32);
-    QPainter painter(&photo);
-    painter.fillRect(0, 0, width / 2, height / 2, QColor(220, 30, 30));
-    painter.fillRect(width / 2, 0, width - width / 2, height / 2, QColor(30, 200, 30));
-    painter.fillRect(0, height / 2, width / 2, height - height / 2, QColor(30, 30, 220));
-    painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, QColor(240, 240, 240));
-    painter.setPen(QPen(QColor(10, 10, 10), width / 20.0));
-    painter.drawLine(0, 0, width, height);
-    return photo;
-}
-
-// The source box as Open Image leaves it, worked out apart from the window: the
-// photo covers whatever the box showed before.
-PictureImage expectedSource(const SourceBox& box, const QString& photo)
-{
-    PictureImage source(QSize(box.Width, box.Height), QImage(), qRgb(224, 224, 224));
-    source.PaintPicture(LoadPicture(photo, QSize(box.Width, box.Height)));
-    return source;
-}
-
-QList<QPair<int, int>> changedPixels(const QImage& before, const QImage& after)
-{
-    QList<QPair<int, int>> changed;
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y))
-                changed << QPair<int, int>{x, y};
-    return changed;
-}
-
-// The pixels of a sprite that the template's placements write.
-QSet<QPair<int, int>> canvasOf(const PaintingTemplate& record, int destination)
-{
-    QSet<QPair<int, int>> pixels;
-    for (const SkewPlacement& p : record.Placements)
-        if (record.destinationIndex(p.Destination) == destination)
-            pixels.unite(TestSupport::canvasPixels(record, p));
-    return pixels;
-}
 
 // Each editor's client area, and for the two-part layout the left of the source
 // box (L) and the top of the buttons beneath it (T), as the windows were drawn.
@@ -120,62 +68,6 @@ WindowPlan planOf(const PaintingTemplate& record)
     return {record.ChooserCaption, {489, 449}};
 }
 
-// The colour of source pixel (x, y) in the fixture photo: every pixel of the
-// largest box has its own.
-QRgb fixtureColour(int x, int y)
-{
-    return qRgb(x * 2, y, 200);
-}
-
-// A photo twice the box's size in each direction, each box pixel a 2 by 2 block,
-// so that stretching it into the box gives exactly fixtureColour.
-QImage doubledFixture(QSize box)
-{
-    QImage photo(box * 2, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x)
-            photo.setPixel(x, y, fixtureColour(x / 2, y / 2));
-    return photo;
-}
-
-// Where a sheared source pixel lands, worked out from the shear factor of 27
-// degrees as the game's tool computes it (0.5095249404595796) and rounding to the
-// nearest row, not with the program's renderer.
-QPoint landing(const SkewPlacement& p, int x, int y)
-{
-    const double t = p.SkewAngle > 0 ? 0.5095249404595796 : -0.5095249404595796;
-    const float row = float(double(p.DestinationY - p.SourceY) + (double(y) - double(x) * t));
-    return {p.DestinationX - p.SourceX + x, int(std::floor(double(row) + 0.5))};
-}
-
-// The first sprite pixel that does not show the source pixel landing on it, or
-// nothing when the painting is where it belongs. Boxes without their own picture
-// in `sources` show `fallback`.
-QString paintingMismatch(QWidget* window, const PaintingTemplate& record,
-                         const QMap<QString, QImage>& sources, const QImage& fallback)
-{
-    int checked = 0;
-    for (const SkewPlacement& p : record.Placements) {
-        const QImage source = sources.value(QLatin1String(p.Source), fallback);
-        const QImage sprite = TestSupport::child<PictureBox>(window, p.Destination)->Image();
-        for (int x = p.SourceX; x <= p.SourceX + p.SourceWidth; ++x)
-            for (int y = p.SourceY; y <= p.SourceY + p.SourceHeight; ++y) {
-                const QPoint at = landing(p, x, y);
-                if (!sprite.rect().contains(at))
-                    continue;
-                if (sprite.pixel(at) != source.pixel(x, y))
-                    return QStringLiteral("%1: source %2, %3 does not show at %4, %5")
-                        .arg(QLatin1String(p.Destination))
-                        .arg(x)
-                        .arg(y)
-                        .arg(at.x())
-                        .arg(at.y());
-                ++checked;
-            }
-    }
-    return checked > 0 ? QString() : QStringLiteral("no pixel landed on a sprite");
-}
-
 void allTemplateRows()
 {
     QTest::addColumn<int>("option");
@@ -195,14 +87,8 @@ private slots:
 
     void windowIsBuiltFromItsRecord_data() { allTemplateRows(); }
     void windowIsBuiltFromItsRecord();
-    void createWithTheDefaultImagesChangesOnlyTheCanvas_data() { allTemplateRows(); }
-    void createWithTheDefaultImagesChangesOnlyTheCanvas();
-    void openedImageIsStretchedAndShearedOntoTheSprite_data() { allTemplateRows(); }
-    void openedImageIsStretchedAndShearedOntoTheSprite();
-    void aNewImageReplacesTheOldPaintingExactly();
-    void clearThenSaveWritesTheUnchangedSprite();
-    void eachTwoPartSaveWritesOnlyItsOwnBox();
-    void flowersWithOnlyTheTopBoxOpened();
+    void eachButtonReachesTheSession();
+    void flowersOpenButtonsFillTheirOwnBoxes();
     void saveAlwaysProposesTheDefaultName();
     void saveWritesUnderExactlyTheNameGiven_data();
     void saveWritesUnderExactlyTheNameGiven();
@@ -336,153 +222,65 @@ void PaintingEditorTest::windowIsBuiltFromItsRecord()
     QCOMPARE(icon == TemplateImages::windowIconImage(), caption != QLatin1String("Admiral"));
 }
 
-void PaintingEditorTest::createWithTheDefaultImagesChangesOnlyTheCanvas()
+void PaintingEditorTest::eachButtonReachesTheSession()
 {
-    QFETCH(int, option);
-    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(option);
-    PaintingEditorWindow* window = open(option);
-    QList<QImage> before;
-    for (const DestinationBox& box : record.DestinationBoxes)
-        before << child<PictureBox>(window, box.BoxName)->Image();
-    click(window, "Command2");
-    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
-        const QSet<QPair<int, int>> canvas = canvasOf(record, d);
-        const QImage after = child<PictureBox>(window, record.DestinationBoxes[d].BoxName)->Image();
-        for (const auto& pixel : changedPixels(before[d], after))
-            QVERIFY2(canvas.contains(pixel), qPrintable(QStringLiteral("changed outside the canvas at %1, %2")
-                                                            .arg(pixel.first)
-                                                            .arg(pixel.second)));
-    }
-    // The sprites' canvases hold the default paintings in palette colours, most
-    // of them exactly; so what shows the painting was made is that every canvas
-    // pixel now has the colour of the source pixel that lands on it.
-    const QImage source = TemplateImages::sourceImage(record);
-    QCOMPARE(paintingMismatch(window, record, {}, source), QString());
-}
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(8); // Mondrian, two tiles
+    PaintingEditorWindow* window = open(8);
+    const auto shown = [window](const char* box) { return child<PictureBox>(window, box)->Image(); };
 
-void PaintingEditorTest::openedImageIsStretchedAndShearedOntoTheSprite()
-{
-    QFETCH(int, option);
-    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(option);
-    PaintingEditorWindow* window = open(option);
-    const SourceBox& box = *record.sourceBox("Picture2"); // what Command1 opens into, in every layout
-    const QString photo = m_dir->filePath(QStringLiteral("fixture.bmp"));
-    QVERIFY(doubledFixture(QSize(box.Width, box.Height)).save(photo, "BMP"));
-
-    m_desktop.answers = {photo};
+    m_desktop.answers = {m_photo};
     click(window, "Command1");
-    const QImage source = child<PictureBox>(window, box.BoxName)->Image();
-    QCOMPARE(source.size(), QSize(box.Width, box.Height));
-    for (int y = 0; y < box.Height; ++y)
-        for (int x = 0; x < box.Width; ++x)
-            QCOMPARE(source.pixel(x, y), fixtureColour(x, y));
     const FileDialogRequest& request = m_desktop.dialogs.last();
     QCOMPARE(request.mode, FileDialogRequest::Mode::Open);
     QCOMPARE(request.fileName, QString());
     QCOMPARE(request.nameFilter, QStringLiteral("Image Files (*.bmp *.gif *.jpg *.jpeg)"));
+    QCOMPARE(shown("Picture2"), window->session().source(0).Image());
+    QVERIFY(shown("Picture2") != TemplateImages::sourceImage(record));
 
     click(window, "Command2");
-    QCOMPARE(paintingMismatch(window, record, {{QLatin1String(box.BoxName), source}},
-                              TemplateImages::sourceImage(record)),
-             QString());
-}
-
-void PaintingEditorTest::aNewImageReplacesTheOldPaintingExactly()
-{
-    const QString second = m_dir->filePath(QStringLiteral("second.bmp"));
-    QVERIFY(testPhoto(300, 500).mirrored(true, false).save(second, "BMP"));
-
-    PaintingEditorWindow* window = open(17); // Castle 5, two tiles
-    m_desktop.answers = {m_photo, second};
-    click(window, "Command1");
-    click(window, "Command2");
-    const QImage firstTile = child<PictureBox>(window, "Picture1")->Image();
-    click(window, "Command2"); // again, unchanged source: the same picture
-    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), firstTile);
-    click(window, "Command1");
-    click(window, "Command2");
-
-    // A window that only ever saw the second image.
-    PaintingEditorWindow fresh(*m_registry, *TemplateCatalogue::byChooserOption(17));
-    m_desktop.answers = {second};
-    fresh.openImage(QStringLiteral("Picture2"));
-    fresh.createPainting();
-    for (const char* box : {"Picture1", "Picture3"})
-        QCOMPARE(child<PictureBox>(window, box)->Image(), child<PictureBox>(&fresh, box)->Image());
-    QVERIFY(child<PictureBox>(window, "Picture1")->Image() != firstTile);
-}
-
-void PaintingEditorTest::clearThenSaveWritesTheUnchangedSprite()
-{
-    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(1);
-    PaintingEditorWindow* window = open(1);
-    const QString target = m_dir->filePath(QLatin1String(record.DestinationBoxes[0].DefaultFileName));
-    m_desktop.answers = {m_photo, target};
-    click(window, "Command1");
-    click(window, "Command2");
-    const QImage opened = child<PictureBox>(window, "Picture2")->Image();
-    click(window, "Command6");
-    QCOMPARE(child<PictureBox>(window, "Picture2")->Image(), opened); // the source box keeps its image
-    click(window, "Command3");
-
-    const QImage sprite = TemplateImages::sprite(record, 0);
-    QCOMPARE(readFile(target), encodeBmp24(sprite));
-    QCOMPARE(LoadPicture(target).convertToFormat(QImage::Format_RGB32), sprite);
-
-    // Create after Clear paints the opened image again.
-    click(window, "Command2");
-    QVERIFY(child<PictureBox>(window, "Picture1")->Image() != sprite);
-}
-
-void PaintingEditorTest::eachTwoPartSaveWritesOnlyItsOwnBox()
-{
-    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(8); // Mondrian
-    PaintingEditorWindow* window = open(8);
-    m_desktop.answers = {m_photo};
-    click(window, "Command1");
-    click(window, "Command2");
+    QVERIFY(window->session().painted());
+    QCOMPARE(shown("Picture1"), window->session().destination(0).Image());
+    QCOMPARE(shown("Picture3"), window->session().destination(1).Image());
+    QVERIFY(shown("Picture3") != TemplateImages::sprite(record, 1));
 
     const QString second = m_dir->filePath(QStringLiteral("tile-2_large_front_p.bmp"));
     m_desktop.answers = {second};
     click(window, "Command7");
-    QCOMPARE(m_desktop.dialogs.last().fileName, QStringLiteral("tile-2_large_front_p.bmp"));
     QCOMPARE(m_desktop.dialogs.last().mode, FileDialogRequest::Mode::Save);
+    QCOMPARE(m_desktop.dialogs.last().fileName, QStringLiteral("tile-2_large_front_p.bmp"));
     QCOMPARE(m_desktop.dialogs.last().nameFilter, QStringLiteral("BMP (*.bmp)"));
-    QCOMPARE(readFile(second), encodeBmp24(child<PictureBox>(window, "Picture3")->Image()));
-
+    QCOMPARE(readFile(second), encodeBmp24(shown("Picture3")));
     const QString first = m_dir->filePath(QStringLiteral("tile-1_large_front_p.bmp"));
     m_desktop.answers = {first};
     click(window, "Command3");
-    QCOMPARE(m_desktop.dialogs.last().fileName, QLatin1String(record.DestinationBoxes[0].DefaultFileName));
-    QCOMPARE(readFile(first), encodeBmp24(child<PictureBox>(window, "Picture1")->Image()));
-    QVERIFY(readFile(first) != readFile(second));
+    QCOMPARE(m_desktop.dialogs.last().fileName, QStringLiteral("tile-1_large_front_p.bmp"));
+    QCOMPARE(readFile(first), encodeBmp24(shown("Picture1")));
 
-    // Clear Painting clears both tiles.
     click(window, "Command6");
-    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), TemplateImages::sprite(record, 0));
-    QCOMPARE(child<PictureBox>(window, "Picture3")->Image(), TemplateImages::sprite(record, 1));
+    QVERIFY(!window->session().painted());
+    QCOMPARE(shown("Picture1"), TemplateImages::sprite(record, 0));
+    QCOMPARE(shown("Picture3"), TemplateImages::sprite(record, 1));
+    QVERIFY(m_desktop.errors.isEmpty());
 }
 
-void PaintingEditorTest::flowersWithOnlyTheTopBoxOpened()
+void PaintingEditorTest::flowersOpenButtonsFillTheirOwnBoxes()
 {
-    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(5);
     PaintingEditorWindow* window = open(5);
-    m_desktop.answers = {m_photo};
-    click(window, "Command7"); // the top box's Open Image
-    click(window, "Command2");
-
-    const PictureImage user = expectedSource(*record.sourceBox("Picture3"), m_photo);
-    const PictureImage defaults(TemplateImages::sourceImage(record));
-    QCOMPARE(child<PictureBox>(window, "Picture2")->Image(), defaults.Image());
-    QCOMPARE(child<PictureBox>(window, "Picture4")->Image(), defaults.Image());
-    PictureImage expected(TemplateImages::sprite(record, 0));
-    for (const SkewPlacement& p : record.Placements)
-        SkewPicBox(QLatin1String(p.Source) == QLatin1String("Picture3") ? user : defaults, expected,
-                   p.SkewAngle, p.SourceX, p.SourceY, p.SourceWidth, p.SourceHeight, p.DestinationX,
-                   p.DestinationY);
-    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), expected.Image());
-    // The top frame shows the user's red quarter: source pixel (2, 12) lands on (31, 140).
-    QVERIFY(qRed(child<PictureBox>(window, "Picture1")->Image().pixel(31, 140)) > 150);
+    const QImage defaults = TemplateImages::sourceImage(window->record());
+    const QList<QPair<const char*, const char*>> rows = {
+        {"Command7", "Picture3"}, {"Command1", "Picture2"}, {"Command8", "Picture4"}};
+    for (const auto& [button, box] : rows) {
+        m_desktop.answers = {m_photo};
+        click(window, button);
+        QVERIFY2(child<PictureBox>(window, box)->Image() != defaults, box);
+        QCOMPARE(child<PictureBox>(window, box)->Image(),
+                 window->session().source(QLatin1String(box)).Image());
+        for (const auto& [otherButton, other] : rows)
+            if (other == box)
+                break;
+            else
+                QVERIFY(child<PictureBox>(window, other)->Image() != defaults); // opened before
+    }
 }
 
 void PaintingEditorTest::saveAlwaysProposesTheDefaultName()
@@ -536,6 +334,7 @@ void PaintingEditorTest::failedSaveIsReportedAndKeepsTheOldFile()
     QCOMPARE(readFile(target), QByteArray("the sprite the outside tool exported"));
     QCOMPARE(m_desktop.errors.size(), 1);
     QVERIFY(m_desktop.errors.first().contains(QStringLiteral("Warhol_large_front_p.bmp")));
+    QVERIFY(m_desktop.errors.first().contains(QStringLiteral("File too large")));
     QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), painting);
 
     m_desktop.answers = {m_dir->filePath(QStringLiteral("no such folder/Warhol_large_front_p.bmp"))};

@@ -2,6 +2,7 @@
 #include "ProgramTestMain.h"
 #include "TestSupport.h"
 #include "TextFit.h"
+#include "WidgetSupport.h"
 
 #include "app/InstructionTexts.h"
 #include "app/InstructionsWindow.h"

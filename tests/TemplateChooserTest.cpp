@@ -2,6 +2,7 @@
 #include "ProgramTestMain.h"
 #include "TestSupport.h"
 #include "TextFit.h"
+#include "WidgetSupport.h"
 
 #include "app/MainMenuWindow.h"
 #include "painting/PaintingEditorWindow.h"
@@ -236,7 +237,7 @@ void TemplateChooserTest::startingTwiceKeepsOneWindowWithItsWork()
     image.fill(qRgb(200, 60, 20));
     QVERIFY(image.save(photo, "BMP"));
     m_desktop.answers = {photo};
-    editor->openImage(QStringLiteral("Picture2"));
+    editor->openImage(0);
     editor->createPainting();
     const QImage work = child<PictureBox>(editor, "Picture3")->Image();
 

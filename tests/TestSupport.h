@@ -3,33 +3,28 @@
 #include "painting/SkewRenderer.h"
 #include "templates/PaintingTemplate.h"
 
-#include <QPair>
-#include <QPushButton>
-#include <QSet>
-#include <QTest>
-#include <QWidget>
-
 #include <QFile>
+#include <QPair>
+#include <QSet>
 
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
 
-// Helpers the tests share.
+// Helpers the tests share, with no widget among them: the tests of the core
+// library use them too.
 namespace TestSupport {
 
-// A control of a window by its name; a missing one ends the test run loudly.
-template <typename T = QWidget> T* child(QWidget* window, const QString& name)
+inline QByteArray readFile(const QString& path)
 {
-    T* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("no %s in %s", qPrintable(name), qPrintable(window->objectName()));
-    return found;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline void click(QWidget* window, const QString& button)
+inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
-    QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Every sprite pixel a placement writes, found by running it over a blank sprite.
@@ -83,10 +78,17 @@ private:
 class SmallDisk
 {
 public:
-    SmallDisk(const QString& folder, qint64 bytes) : m_folder(QFile::encodeName(folder))
+    enum Access
+    {
+        Writable,
+        ReadOnly // a folder no one may write to, the superuser included
+    };
+    SmallDisk(const QString& folder, qint64 bytes, Access access = Writable)
+        : m_folder(QFile::encodeName(folder))
     {
         const QByteArray options = "size=" + QByteArray::number(bytes);
-        m_mounted = mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
+        m_mounted = mount("tmpfs", m_folder.constData(), "tmpfs", access == ReadOnly ? MS_RDONLY : 0,
+                          options.constData()) == 0;
     }
     ~SmallDisk()
     {

@@ -1,6 +1,7 @@
 #include "FakeDesktop.h"
 #include "ProgramTestMain.h"
 #include "TestSupport.h"
+#include "WidgetSupport.h"
 
 #include "app/MainMenuWindow.h"
 #include "painting/PaintingEditorWindow.h"

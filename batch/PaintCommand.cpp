@@ -1,0 +1,305 @@
+#include "PaintCommand.h"
+
+#include "painting/PaintingSession.h"
+#include "platform/PictureError.h"
+#include "templates/TemplateCatalogue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+namespace {
+
+const QString programName = QStringLiteral("easelcraft-paint");
+
+QString layoutName(const PaintingTemplate& record)
+{
+    switch (record.Layout) {
+    case LayoutKind::SingleFrame:
+        return QStringLiteral("one frame");
+    case LayoutKind::ThreeFrame:
+        return QStringLiteral("three frames");
+    case LayoutKind::TwoPart:
+        return record.ShowsOverlapNote ? QStringLiteral("two tiles") : QStringLiteral("two views");
+    }
+    return {};
+}
+
+QString layoutKey(LayoutKind layout)
+{
+    switch (layout) {
+    case LayoutKind::SingleFrame:
+        return QStringLiteral("SingleFrame");
+    case LayoutKind::ThreeFrame:
+        return QStringLiteral("ThreeFrame");
+    case LayoutKind::TwoPart:
+        return QStringLiteral("TwoPart");
+    }
+    return {};
+}
+
+QString imageCount(int count)
+{
+    static const char* const words[] = {"no image", "one image", "two images", "three images"};
+    return count >= 0 && count < 4 ? QLatin1String(words[count]) : QStringLiteral("%1 images").arg(count);
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+struct PaintCommand::Request
+{
+    const PaintingTemplate* record = nullptr;
+    QStringList images;
+    QString outputFolder;
+    QString ontoFolder;
+    bool clear = false;
+};
+
+PaintCommand::PaintCommand(QTextStream& out, QTextStream& err) : m_out(out), m_err(err) {}
+
+QString PaintCommand::helpText()
+{
+    return QStringLiteral(
+        "Usage: easelcraft-paint TEMPLATE IMAGE [IMAGE IMAGE] [-o FOLDER] [--onto FOLDER]\n"
+        "       easelcraft-paint TEMPLATE --clear [-o FOLDER] [--onto FOLDER]\n"
+        "       easelcraft-paint --list [--json]\n"
+        "\n"
+        "Paints a photo onto the sprites of one of Easelcraft's 24 wall paintings, as Open Image,\n"
+        "Create Painting and Save Painting do in Easelcraft's editor window, and writes each sprite\n"
+        "as a BMP file under the name The Sims Transmogrifier gave it.\n"
+        "\n"
+        "  TEMPLATE          the painting, by its name in Easelcraft's chooser; case and spaces do\n"
+        "                    not matter, and the start of a name is enough when only one name\n"
+        "                    begins so (\"still\" is Still Life Fruit)\n"
+        "  IMAGE             a picture for each of the painting's source boxes, top to bottom:\n"
+        "                    one for most paintings, one to three for Flowers (frames without an\n"
+        "                    image keep the built-in picture)\n"
+        "  -o, --output FOLDER\n"
+        "                    where the sprites are written (default: the current folder, or the\n"
+        "                    --onto folder when one is given)\n"
+        "  --onto FOLDER     paint onto the sprites The Sims Transmogrifier exported into FOLDER,\n"
+        "                    keeping the game's own frame, instead of Easelcraft's built-in ones;\n"
+        "                    each must be a 136 by 384 BMP under its usual name\n"
+        "  --clear           write the sprites without a painting; takes no image\n"
+        "  --list            list the paintings: name, layout, source box sizes, sprite file names\n"
+        "  --json            with --list, the same as JSON, for scripts\n"
+        "  -h, --help        show this text\n"
+        "  -v, --version     show the version\n"
+        "\n"
+        "A file is written only when every input could be read, and an existing file is replaced\n"
+        "only by a complete new one. Exit status: 0 done, 1 a template, picture, sprite or folder\n"
+        "that will not do or a failed write, 2 wrong usage.\n"
+        "\n"
+        "Examples:\n"
+        "  easelcraft-paint \"still life\" holiday.jpg -o ~/sprites\n"
+        "  easelcraft-paint mondrian beach.heic --onto ~/Transmogrifier/export\n");
+}
+
+int PaintCommand::usageError(const QString& message)
+{
+    m_err << programName << ": " << message << "\n"
+          << "Try '" << programName << " --help' for more.\n";
+    m_err.flush();
+    return WrongUsage;
+}
+
+int PaintCommand::inputError(const QString& subject, const QString& reason)
+{
+    m_err << programName << ": " << subject << ": " << reason << "\n";
+    m_err.flush();
+    return BadInput;
+}
+
+const PaintingTemplate* PaintCommand::findTemplate(const QString& words)
+{
+    const std::vector<const PaintingTemplate*> found = TemplateCatalogue::byCaption(words);
+    if (found.size() == 1)
+        return found.front();
+    if (found.empty()) {
+        inputError(words,
+                   QStringLiteral("no painting is called so; '%1 --list' shows them all.").arg(programName));
+        return nullptr;
+    }
+    QStringList candidates;
+    for (const PaintingTemplate* record : found)
+        candidates << QLatin1String(record->ChooserCaption);
+    inputError(words,
+               QStringLiteral("this could be %1; say which.").arg(candidates.join(QStringLiteral(", "))));
+    return nullptr;
+}
+
+int PaintCommand::run(const QStringList& arguments)
+{
+    Request request;
+    bool listing = false;
+    bool json = false;
+    QStringList positional;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const auto value = [&](QString& into) {
+            if (i + 1 >= arguments.size())
+                return false;
+            into = arguments[++i];
+            return true;
+        };
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            m_out << helpText();
+            m_out.flush();
+            return Done;
+        } else if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
+            m_out << programName << " " << QCoreApplication::applicationVersion() << "\n";
+            m_out.flush();
+            return Done;
+        } else if (argument == QLatin1String("--list")) {
+            listing = true;
+        } else if (argument == QLatin1String("--json")) {
+            json = true;
+        } else if (argument == QLatin1String("--clear")) {
+            request.clear = true;
+        } else if (argument == QLatin1String("-o") || argument == QLatin1String("--output")) {
+            if (!value(request.outputFolder))
+                return usageError(QStringLiteral("%1 needs a folder.").arg(argument));
+        } else if (argument == QLatin1String("--onto")) {
+            if (!value(request.ontoFolder))
+                return usageError(QStringLiteral("--onto needs a folder."));
+        } else if (argument == QLatin1String("--")) {
+            positional += arguments.mid(i + 1);
+            break;
+        } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            return usageError(QStringLiteral("there is no option %1.").arg(argument));
+        } else {
+            positional << argument;
+        }
+    }
+
+    if (listing) {
+        if (!positional.isEmpty() || request.clear || !request.outputFolder.isEmpty() ||
+            !request.ontoFolder.isEmpty())
+            return usageError(QStringLiteral("--list takes nothing but --json."));
+        return list(json);
+    }
+    if (json)
+        return usageError(QStringLiteral("--json goes with --list."));
+    if (positional.isEmpty())
+        return usageError(QStringLiteral("name a painting and a picture to paint onto it."));
+
+    request.record = findTemplate(positional.takeFirst());
+    if (!request.record)
+        return BadInput;
+    request.images = positional;
+    const int boxes = int(request.record->SourceBoxes.size());
+    const QString caption = QLatin1String(request.record->ChooserCaption);
+    if (request.clear && !request.images.isEmpty())
+        return usageError(
+            QStringLiteral("--clear writes the sprites without a painting and takes no image."));
+    if (!request.clear && request.images.isEmpty())
+        return usageError(
+            QStringLiteral("%1 needs %2 to paint.")
+                .arg(caption, boxes == 1 ? imageCount(1) : QStringLiteral("one to three images")));
+    if (request.images.size() > boxes)
+        return usageError(
+            QStringLiteral("%1 takes %2; %3 were given.")
+                .arg(caption, boxes == 1 ? imageCount(1) : QStringLiteral("one to three images"))
+                .arg(request.images.size()));
+    return paint(request);
+}
+
+int PaintCommand::list(bool json)
+{
+    if (json) {
+        QJsonArray records;
+        for (const PaintingTemplate& record : TemplateCatalogue::all()) {
+            QJsonArray sources;
+            for (const SourceBox& box : record.SourceBoxes)
+                sources.append(QJsonObject{
+                    {"box", QLatin1String(box.BoxName)}, {"width", box.Width}, {"height", box.Height}});
+            QJsonArray sprites;
+            for (const DestinationBox& box : record.DestinationBoxes)
+                sprites.append(QJsonObject{{"box", QLatin1String(box.BoxName)},
+                                           {"fileName", QLatin1String(box.DefaultFileName)}});
+            records.append(QJsonObject{{"name", QLatin1String(record.ChooserCaption)},
+                                       {"option", record.ChooserOption},
+                                       {"layout", layoutKey(record.Layout)},
+                                       {"sourceBoxes", sources},
+                                       {"sprites", sprites}});
+        }
+        m_out << QJsonDocument(records).toJson(QJsonDocument::Indented);
+        m_out.flush();
+        return Done;
+    }
+    for (const PaintingTemplate& record : TemplateCatalogue::all()) {
+        QStringList sizes;
+        for (const SourceBox& box : record.SourceBoxes)
+            sizes << QStringLiteral("%1x%2").arg(box.Width).arg(box.Height);
+        QStringList files;
+        for (const DestinationBox& box : record.DestinationBoxes)
+            files << QLatin1String(box.DefaultFileName);
+        m_out << QStringLiteral("%1  %2  %3  %4\n")
+                     .arg(QLatin1String(record.ChooserCaption), -17)
+                     .arg(layoutName(record), -12)
+                     .arg(sizes.join(QLatin1Char(' ')), -17)
+                     .arg(files.join(QLatin1Char(' ')));
+    }
+    m_out.flush();
+    return Done;
+}
+
+int PaintCommand::paint(const Request& request)
+{
+    const QString outputFolder = !request.outputFolder.isEmpty() ? request.outputFolder
+                                 : !request.ontoFolder.isEmpty() ? request.ontoFolder
+                                                                 : QDir::currentPath();
+    const QFileInfo folder(outputFolder);
+    if (!folder.exists())
+        return inputError(native(outputFolder), QStringLiteral("there is no such folder."));
+    if (!folder.isDir())
+        return inputError(native(outputFolder), QStringLiteral("this is not a folder."));
+    if (!folder.isWritable())
+        return inputError(native(outputFolder), QStringLiteral("this folder may not be written to."));
+
+    // Every input is read before anything is written.
+    PaintingSession session(*request.record);
+    for (int i = 0; i < request.images.size(); ++i) {
+        try {
+            session.openImage(i, request.images[i]);
+        } catch (const PictureError& error) {
+            return inputError(native(request.images[i]), error.reason());
+        }
+    }
+    if (!request.ontoFolder.isEmpty()) {
+        for (int d = 0; d < int(request.record->DestinationBoxes.size()); ++d) {
+            const QString sprite =
+                QDir(request.ontoFolder)
+                    .filePath(QLatin1String(request.record->DestinationBoxes[d].DefaultFileName));
+            try {
+                session.openSprite(d, sprite);
+            } catch (const PictureError& error) {
+                return inputError(native(sprite), error.reason());
+            }
+        }
+    }
+    if (!request.clear)
+        session.createPainting();
+
+    for (int d = 0; d < int(request.record->DestinationBoxes.size()); ++d) {
+        const QString target =
+            QDir(outputFolder).filePath(QLatin1String(request.record->DestinationBoxes[d].DefaultFileName));
+        try {
+            session.savePainting(d, target);
+        } catch (const PictureError& error) {
+            return inputError(native(target), error.reason());
+        }
+        m_out << native(target) << "\n";
+    }
+    m_out.flush();
+    return Done;
+}
