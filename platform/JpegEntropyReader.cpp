@@ -1,0 +1,138 @@
+#include "JpegEntropyReader.h"
+
+#include "PictureError.h"
+
+bool JpegHuffmanTable::build(const std::array<quint8, 17>& counts, const std::array<quint8, 256>& symbols,
+                             bool isDc)
+{
+    std::array<quint8, 257> sizes{};
+    int total = 0;
+    for (int length = 1; length <= 16; ++length) {
+        if (total + counts[length] > 256)
+            return false;
+        for (int i = 0; i < counts[length]; ++i)
+            sizes[total++] = quint8(length);
+    }
+
+    // Canonical codes: each length continues from the last code of the shorter
+    // ones; running out of codes of a length means the counts are impossible.
+    std::array<quint32, 257> codes{};
+    quint32 code = 0;
+    int size = sizes[0];
+    for (int p = 0; sizes[p] != 0;) {
+        while (sizes[p] == size)
+            codes[p++] = code++;
+        if (code >= (quint32(1) << size))
+            return false;
+        code <<= 1;
+        ++size;
+    }
+
+    int p = 0;
+    for (int length = 1; length <= 16; ++length) {
+        if (counts[length] != 0) {
+            m_valueOffset[length] = p - qint32(codes[p]);
+            p += counts[length];
+            m_maxCode[length] = qint32(codes[p - 1]);
+        } else {
+            m_maxCode[length] = -1;
+        }
+    }
+    m_maxCode[17] = 0xFFFFF;
+
+    m_fast.fill(0);
+    p = 0;
+    for (int length = 1; length <= lookaheadBits; ++length) {
+        for (int i = 0; i < counts[length]; ++i, ++p) {
+            const int shift = lookaheadBits - length;
+            const quint32 first = codes[p] << shift;
+            for (quint32 fill = 0; fill < (quint32(1) << shift); ++fill)
+                m_fast[first + fill] = quint16((length << 8) | symbols[p]);
+        }
+    }
+
+    if (isDc) {
+        for (int i = 0; i < total; ++i)
+            if (symbols[i] > 15)
+                return false;
+    }
+    m_symbols = symbols;
+    return true;
+}
+
+void JpegEntropyReader::throwIncomplete()
+{
+    throw PictureError(QStringLiteral("The picture is incomplete: the file ends before the image does."));
+}
+
+void JpegEntropyReader::throwDamaged(const char* what)
+{
+    throw PictureError(QStringLiteral("The picture is damaged: %1.").arg(QLatin1String(what)));
+}
+
+void JpegEntropyReader::fill()
+{
+    while (m_count <= 56 && !m_stopped) {
+        if (m_pos >= m_size) {
+            m_stopped = true;
+            break;
+        }
+        quint8 byte = m_data[m_pos];
+        if (byte == 0xFF) {
+            // A 0xFF in the data is stored as FF 00, possibly after fill bytes;
+            // anything else after it is a marker, which the stream stops before.
+            qsizetype next = m_pos + 1;
+            while (next < m_size && m_data[next] == 0xFF)
+                ++next;
+            if (next >= m_size || m_data[next] != 0x00) {
+                m_stopped = true;
+                break;
+            }
+            m_pos = next + 1;
+        } else {
+            ++m_pos;
+        }
+        m_buffer |= std::uint64_t(byte) << (56 - m_count);
+        m_count += 8;
+    }
+}
+
+int JpegEntropyReader::decodeSlow(const JpegHuffmanTable& table)
+{
+    const quint32 code16 = quint32(m_buffer >> 48);
+    for (int length = JpegHuffmanTable::lookaheadBits + 1; length <= 16; ++length) {
+        const qint32 code = qint32(code16 >> (16 - length));
+        if (code <= table.m_maxCode[length]) {
+            skip(length);
+            return table.m_symbols[(code + table.m_valueOffset[length]) & 0xFF];
+        }
+    }
+    if (m_count < 16)
+        throwIncomplete();
+    throwDamaged("a Huffman code matches no symbol");
+}
+
+void JpegEntropyReader::restart(int number)
+{
+    // The bit buffer never reaches past a marker, so whatever it holds is padding.
+    m_buffer = 0;
+    m_count = 0;
+    m_stopped = false;
+    // Bytes the scan did not need are passed over up to the next marker, as
+    // libjpeg-turbo does; a stuffed FF 00 there is not a marker.
+    qsizetype pos = m_pos;
+    for (;;) {
+        while (pos < m_size && m_data[pos] != 0xFF)
+            ++pos;
+        while (pos < m_size && m_data[pos] == 0xFF)
+            ++pos;
+        if (pos >= m_size)
+            throwIncomplete();
+        if (m_data[pos] != 0x00)
+            break;
+        ++pos;
+    }
+    if (m_data[pos] != 0xD0 + number)
+        throwDamaged("a restart marker is missing or out of order");
+    m_pos = pos + 1;
+}
