@@ -6,11 +6,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -40,40 +46,136 @@ constexpr std::array<qint8, 64> makeSlots()
 }
 constexpr std::array<qint8, 64> acSlot = makeSlots();
 
+// Set bits of a word, without the library call that std::popcount becomes on
+// processors without a popcount instruction.
+int bitCount(quint64 word)
+{
+    word = word - ((word >> 1) & 0x5555555555555555ULL);
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((word * 0x0101010101010101ULL) >> 56);
+}
+
+// Slot of each coefficient in zigzag order, -1 for those the inverse DCT ignores.
+constexpr std::array<qint8, 64> makeZigzagSlots()
+{
+    std::array<qint8, 64> table{};
+    for (int k = 0; k < 64; ++k)
+        table[k] = acSlot[naturalOrder[k]];
+    return table;
+}
+constexpr std::array<qint8, 64> zigzagSlot = makeZigzagSlots();
+
+// The kept coefficients as bits in zigzag order.
+constexpr quint64 makeKeptMask()
+{
+    quint64 mask = 0;
+    for (int k = 0; k < 64; ++k)
+        if (zigzagSlot[k] >= 0)
+            mask |= quint64(1) << k;
+    return mask;
+}
+constexpr quint64 keptMask = makeKeptMask();
+
 // The AC coefficients of a block decoded at two pixels a side. A refinement scan
-// has to know which of all 63 are nonzero, even where the value is not needed.
+// has to know which of all 63 are nonzero, even where the value is not needed;
+// that is kept as one bit per coefficient in zigzag order, the order the scans
+// visit them in. A damaged run length past the last coefficient lands on it, as
+// in libjpeg-turbo.
 struct AcBlock
 {
     quint64 nonzero;
     qint16 coef[24];
 
-    void set(int position, int value)
+    void set(int k, int value)
     {
+        k = std::min(k, 63);
         const qint16 stored = qint16(value);
-        const quint64 bit = quint64(1) << position;
+        const quint64 bit = quint64(1) << k;
         nonzero = stored != 0 ? nonzero | bit : nonzero & ~bit;
-        if (acSlot[position] >= 0)
-            coef[acSlot[position]] = stored;
+        if (zigzagSlot[k] >= 0)
+            coef[zigzagSlot[k]] = stored;
     }
-    bool isNonzero(int position) const { return (nonzero >> position) & 1; }
+    bool isNonzero(int k) const { return (nonzero >> k) & 1; }
+    // By position in the 8 by 8 block, for the inverse DCT.
     int at(int position) const { return acSlot[position] >= 0 ? coef[acSlot[position]] : 0; }
 };
 
-// Large zeroed arrays come straight from calloc, whose fresh pages cost nothing
-// until touched: a hostile header that declares a huge picture but holds little
-// data gets refused before it has cost much memory.
-struct FreeDeleter
+// Large zeroed arrays come straight from the kernel, whose fresh pages cost
+// nothing until touched: a hostile header that declares a huge picture but holds
+// little data is refused before it has cost much memory. Where the kernel allows,
+// the pages are huge ones, which spares thousands of page faults per photo.
+template <typename T> class ZeroedArray
 {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using ZeroedArray = std::unique_ptr<T[], FreeDeleter>;
-template <typename T> ZeroedArray<T> zeroedArray(qint64 count)
-{
-    ZeroedArray<T> array(static_cast<T*>(std::calloc(size_t(std::max<qint64>(count, 1)), sizeof(T))));
-    if (!array)
+public:
+    ZeroedArray() = default;
+    explicit ZeroedArray(qint64 count)
+    {
+        const size_t bytes = size_t(std::max<qint64>(count, 1)) * sizeof(T);
+#ifdef __linux__
+        constexpr size_t hugePage = size_t(2) << 20;
+        if (bytes >= hugePage / 4) {
+            const size_t whole = (bytes + hugePage - 1) & ~(hugePage - 1);
+            m_mappingSize = whole + hugePage;
+            m_mapping =
+                mmap(nullptr, m_mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (m_mapping == MAP_FAILED) {
+                m_mapping = nullptr;
+                throwOutOfMemory();
+            }
+            const auto aligned = (reinterpret_cast<uintptr_t>(m_mapping) + hugePage - 1) & ~(hugePage - 1);
+            madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
+            m_data = reinterpret_cast<T*>(aligned);
+            return;
+        }
+#endif
+        m_data = static_cast<T*>(std::calloc(bytes, 1));
+        if (!m_data)
+            throwOutOfMemory();
+    }
+    ~ZeroedArray()
+    {
+        release();
+    }
+    ZeroedArray(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(ZeroedArray&& other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_mapping, other.m_mapping);
+        std::swap(m_mappingSize, other.m_mappingSize);
+        return *this;
+    }
+
+    T* get() const
+    {
+        return m_data;
+    }
+    T& operator[](qint64 i) const
+    {
+        return m_data[i];
+    }
+
+private:
+    [[noreturn]] static void throwOutOfMemory()
+    {
         throw PictureError(QStringLiteral("There is not enough memory to open the picture."));
-    return array;
-}
+    }
+    void release()
+    {
+#ifdef __linux__
+        if (m_mapping) {
+            munmap(m_mapping, m_mappingSize);
+            return;
+        }
+#endif
+        std::free(m_data);
+    }
+
+    T* m_data = nullptr;
+    void* m_mapping = nullptr;
+    size_t m_mappingSize = 0;
+};
 
 struct Component
 {
@@ -330,9 +432,9 @@ bool Decoder::readFrame(qsizetype end)
         return false;
     for (int c = 0; c < m_componentCount; ++c) {
         Component& comp = m_components[c];
-        comp.dc = zeroedArray<qint16>(qint64(comp.paddedWide) * comp.paddedHigh);
+        comp.dc = ZeroedArray<qint16>(qint64(comp.paddedWide) * comp.paddedHigh);
         if (comp.scaledSize == 2)
-            comp.ac = zeroedArray<AcBlock>(qint64(comp.blocksWide) * comp.blocksHigh);
+            comp.ac = ZeroedArray<AcBlock>(qint64(comp.blocksWide) * comp.blocksHigh);
     }
     m_sawFrame = true;
     return true;
@@ -496,7 +598,30 @@ bool Decoder::decodeDcScan(const std::array<Component*, 4>& comps, int count,
     const bool single = count == 1;
     const int unitsWide = single ? comps[0]->blocksWide : m_mcusWide;
     const int unitsHigh = single ? comps[0]->blocksHigh : m_mcusHigh;
+    // Where each block of an MCU lies, from the MCU's first block on.
+    struct Place
+    {
+        int component;
+        qint64 offset;
+    };
+    std::array<Place, 10> places{};
+    int blocksPerUnit = 0;
+    for (int i = 0; i < count; ++i) {
+        const int h = single ? 1 : comps[i]->h;
+        const int v = single ? 1 : comps[i]->v;
+        for (int by = 0; by < v; ++by)
+            for (int bx = 0; bx < h; ++bx)
+                places[size_t(blocksPerUnit++)] = Place{i, qint64(by) * comps[i]->paddedWide + bx};
+    }
+
     for (int my = 0; my < unitsHigh; ++my) {
+        std::array<qint16*, 4> rows{};
+        std::array<int, 4> steps{};
+        for (int i = 0; i < count; ++i) {
+            const int v = single ? 1 : comps[i]->v;
+            steps[size_t(i)] = single ? 1 : comps[i]->h;
+            rows[size_t(i)] = comps[i]->dc.get() + qint64(my) * v * comps[i]->paddedWide;
+        }
         for (int mx = 0; mx < unitsWide; ++mx) {
             if (m_restartInterval != 0) {
                 if (restartsToGo == 0) {
@@ -507,26 +632,21 @@ bool Decoder::decodeDcScan(const std::array<Component*, 4>& comps, int count,
                 }
                 --restartsToGo;
             }
-            for (int i = 0; i < count; ++i) {
-                Component& comp = *comps[i];
-                const int h = single ? 1 : comp.h;
-                const int v = single ? 1 : comp.v;
-                for (int by = 0; by < v; ++by) {
-                    qint16* row = comp.dc.get() + qint64(my * v + by) * comp.paddedWide + qint64(mx) * h;
-                    for (int bx = 0; bx < h; ++bx) {
-                        if (ah != 0) {
-                            if (reader.bits(1))
-                                row[bx] = qint16(row[bx] | bit);
-                            continue;
-                        }
-                        const int size = reader.decode(huffman[i]);
-                        const int difference = size ? reader.extended(size) : 0;
-                        lastDc[i] += difference;
-                        if (lastDc[i] > INT_MAX || lastDc[i] < INT_MIN)
-                            throwDamaged("a DC coefficient is out of range");
-                        row[bx] = qint16(quint32(lastDc[i]) << al);
-                    }
+            for (int b = 0; b < blocksPerUnit; ++b) {
+                const int i = places[size_t(b)].component;
+                qint16& coefficient =
+                    rows[size_t(i)][qint64(mx) * steps[size_t(i)] + places[size_t(b)].offset];
+                if (ah != 0) {
+                    if (reader.bits(1))
+                        coefficient = qint16(coefficient | bit);
+                    continue;
                 }
+                const int size = reader.decode(huffman[size_t(i)]);
+                const int difference = size ? reader.extended(size) : 0;
+                lastDc[size_t(i)] += difference;
+                if (lastDc[size_t(i)] > INT_MAX || lastDc[size_t(i)] < INT_MIN)
+                    throwDamaged("a DC coefficient is out of range");
+                coefficient = qint16(quint32(lastDc[size_t(i)]) << al);
             }
         }
     }
@@ -562,7 +682,7 @@ void Decoder::decodeAcFirst(Component& comp, const JpegHuffmanTable& table, int 
             const int size = symbol & 15;
             if (size != 0) {
                 k += run;
-                block.set(naturalOrder[k], int(quint32(reader.extended(size)) << al));
+                block.set(k, int(quint32(reader.extended(size)) << al));
             } else if (run == 15) {
                 k += 15;
             } else {
@@ -582,17 +702,27 @@ void Decoder::decodeAcRefine(Component& comp, const JpegHuffmanTable& table, int
     JpegEntropyReader reader(m_data, m_size, m_pos);
     const int plus = 1 << al;
     const int minus = int(~0u << al);
+    const quint64 band = se == 63 ? ~quint64(0) : (quint64(1) << (se + 1)) - 1;
     int restartsToGo = m_restartInterval;
     int nextRestart = 0;
     unsigned eobRun = 0;
 
-    // A coefficient that is already nonzero takes one correction bit, which moves
-    // it away from zero when set and its bit is not yet there.
-    const auto correct = [&](AcBlock& block, int position) {
-        if (reader.bits(1)) {
-            const int value = block.at(position);
-            if ((value & plus) == 0)
-                block.set(position, value >= 0 ? value + plus : value + minus);
+    // Each coefficient that is already nonzero takes one correction bit, in
+    // zigzag order, which moves it away from zero when set and its bit is not
+    // yet there; it stays nonzero. The bits come in together, at most 32 at once.
+    const auto correct = [&](AcBlock& block, quint64 pending) {
+        while (pending != 0) {
+            const int count = std::min(bitCount(pending), 32);
+            const quint32 bits = reader.take(count);
+            for (int i = count - 1; i >= 0; --i) {
+                const int k = std::countr_zero(pending);
+                pending &= pending - 1;
+                const int slot = zigzagSlot[k];
+                if (slot >= 0 && ((bits >> i) & 1) != 0 && (block.coef[slot] & plus) == 0) {
+                    const int value = block.coef[slot];
+                    block.coef[slot] = qint16(value >= 0 ? value + plus : value + minus);
+                }
+            }
         }
     };
 
@@ -625,25 +755,25 @@ void Decoder::decodeAcRefine(Component& comp, const JpegHuffmanTable& table, int
                         eobRun += unsigned(reader.bits(run));
                     break;
                 }
-                // Pass the nonzero coefficients, correcting each, and run zero
-                // ones; the new coefficient, if any, takes the next zero place.
-                do {
-                    const int position = naturalOrder[k];
-                    if (block.isNonzero(position)) {
-                        correct(block, position);
-                    } else if (--run < 0) {
-                        break;
-                    }
-                    ++k;
-                } while (k <= se);
+                // Pass run zero coefficients, correcting each nonzero one on the
+                // way; the new coefficient, if any, takes the zero place after
+                // them, or lands past the band when the zeros run out.
+                const quint64 ahead = band & (~quint64(0) << k);
+                quint64 zeros = ~block.nonzero & ahead;
+                for (; run > 0 && zeros != 0; --run)
+                    zeros &= zeros - 1;
+                const int target = zeros != 0 ? std::countr_zero(zeros) : se + 1;
+                correct(block,
+                        block.nonzero & ahead & (target >= 64 ? ~quint64(0) : (quint64(1) << target) - 1));
+                k = target;
                 if (value != 0)
-                    block.set(naturalOrder[k], value);
+                    block.set(k, value);
             }
         }
         if (eobRun > 0) {
-            for (; k <= se; ++k)
-                if (block.isNonzero(naturalOrder[k]))
-                    correct(block, naturalOrder[k]);
+            // Only the nonzero coefficients left in the band take a bit.
+            if (k <= se)
+                correct(block, block.nonzero & (~quint64(0) << k) & band);
             --eobRun;
         }
     }
@@ -677,16 +807,18 @@ bool Decoder::skipScan()
 
 // libjpeg-turbo's range limit after an inverse DCT: the value is wrapped to 10
 // bits first, so that a wildly overflowing one lands somewhere defined.
+constexpr std::array<quint8, 1024> makeRangeLimit()
+{
+    std::array<quint8, 1024> table{};
+    for (int i = 0; i < 1024; ++i)
+        table[i] = quint8(i < 128 ? i + 128 : i < 512 ? 255 : i < 896 ? 0 : i - 896);
+    return table;
+}
+constexpr std::array<quint8, 1024> rangeLimitTable = makeRangeLimit();
+
 quint8 rangeLimit(qint64 value)
 {
-    const int wrapped = int(value & 1023);
-    if (wrapped < 128)
-        return quint8(wrapped + 128);
-    if (wrapped < 512)
-        return 255;
-    if (wrapped < 896)
-        return 0;
-    return quint8(wrapped - 896);
+    return rangeLimitTable[size_t(value & 1023)];
 }
 
 qint64 descale(qint64 value, int bits)
@@ -696,34 +828,34 @@ qint64 descale(qint64 value, int bits)
 
 // libjpeg-turbo's 2 by 2 reduced inverse DCT (jidctred.c), integer for integer:
 // columns first into a work area, then rows; only odd rows and columns 1, 3, 5
-// and 7 contribute besides the DC.
-void inverseDct2x2(int dc, const AcBlock& block, const std::array<qint16, 64>& quant, quint8 out[2][2])
+// and 7 contribute besides the DC. quant holds the table by slot, the DC's first.
+void inverseDct2x2(int dc, const AcBlock& block, const std::array<qint16, 25>& quant, quint8 out[2][2])
 {
     constexpr qint64 fix0720959822 = 5906;
     constexpr qint64 fix0850430095 = 6967;
     constexpr qint64 fix1272758580 = 10426;
     constexpr qint64 fix3624509785 = 29692;
-    const auto coefficient = [&](int row, int column) {
-        const int position = row * 8 + column;
-        return position == 0 ? dc : block.at(position);
-    };
 
+    // The kept coefficients as a 5 by 5 grid, rows and columns 0, 1, 3, 5, 7;
+    // the block keeps all but the DC in that order.
+    const qint16* kept = block.coef;
     int work[2][5];
     for (int c = 0; c < 5; ++c) {
-        const int column = keptRows[c];
-        const auto dequantized = [&](int row) {
-            return qint64(coefficient(row, column) * quant[row * 8 + column]);
-        };
-        if (coefficient(1, column) == 0 && coefficient(3, column) == 0 && coefficient(5, column) == 0 &&
-            coefficient(7, column) == 0) {
-            const int value = int(quint32(coefficient(0, column) * quant[column]) << 2);
+        const int top = c == 0 ? dc : kept[c - 1];
+        const int g1 = kept[5 + c - 1];
+        const int g3 = kept[10 + c - 1];
+        const int g5 = kept[15 + c - 1];
+        const int g7 = kept[20 + c - 1];
+        if ((g1 | g3 | g5 | g7) == 0) {
+            const int value = int(quint32(top * quant[c]) << 2);
             work[0][c] = value;
             work[1][c] = value;
             continue;
         }
-        const qint64 even = dequantized(0) * (qint64(1) << 15);
-        const qint64 odd = dequantized(7) * -fix0720959822 + dequantized(5) * fix0850430095 +
-                           dequantized(3) * -fix1272758580 + dequantized(1) * fix3624509785;
+        const qint64 even = qint64(top * quant[c]) * (qint64(1) << 15);
+        const qint64 odd =
+            qint64(g7 * quant[20 + c]) * -fix0720959822 + qint64(g5 * quant[15 + c]) * fix0850430095 +
+            qint64(g3 * quant[10 + c]) * -fix1272758580 + qint64(g1 * quant[5 + c]) * fix3624509785;
         work[0][c] = int(descale(even + odd, 13));
         work[1][c] = int(descale(even - odd, 13));
     }
@@ -743,84 +875,128 @@ void inverseDct2x2(int dc, const AcBlock& block, const std::array<qint16, 64>& q
     }
 }
 
+// The samples of one component as libjpeg-turbo's inverse DCT leaves them, one
+// row of blocks at a time, and where each output pixel takes its sample from:
+// upsampling at this size is plain replication in libjpeg-turbo.
+class SampleRows
+{
+public:
+    SampleRows(const Component& comp, int maxH, int maxV, int outWidth)
+        : m_comp(comp), m_width(comp.blocksWide * comp.scaledSize),
+          m_stepY(maxV / (comp.v * comp.scaledSize)), m_rows(size_t(m_width) * size_t(comp.scaledSize)),
+          m_column(size_t(outWidth))
+    {
+        const int stepX = maxH / (comp.h * comp.scaledSize);
+        for (int x = 0; x < outWidth; ++x)
+            m_column[size_t(x)] = std::min(x / stepX, m_width - 1);
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c)
+                m_quant[size_t(r * 5 + c)] = comp.quant[size_t(keptRows[r] * 8 + keptRows[c])];
+    }
+
+    // The samples of output row y, and for each output column the index into them.
+    const quint8* row(int y)
+    {
+        const int sampleRow = std::min(y / m_stepY, m_comp.blocksHigh * m_comp.scaledSize - 1);
+        const int blockRow = sampleRow / m_comp.scaledSize;
+        if (blockRow != m_blockRow)
+            decodeBlockRow(blockRow);
+        return m_rows.data() + size_t(sampleRow % m_comp.scaledSize) * size_t(m_width);
+    }
+    const int* columns() const { return m_column.data(); }
+
+private:
+    void decodeBlockRow(int by)
+    {
+        m_blockRow = by;
+        const qint16* dc = m_comp.dc.get() + qint64(by) * m_comp.paddedWide;
+        if (m_comp.scaledSize == 1) {
+            // jpeg_idct_1x1: the DC alone, dequantised and divided by 8.
+            for (int bx = 0; bx < m_comp.blocksWide; ++bx)
+                m_rows[size_t(bx)] = rangeLimit(descale(dc[bx] * m_comp.quant[0], 3));
+            return;
+        }
+        const AcBlock* blocks = m_comp.ac.get() + qint64(by) * m_comp.blocksWide;
+        quint8* top = m_rows.data();
+        quint8* bottom = top + m_width;
+        for (int bx = 0; bx < m_comp.blocksWide; ++bx) {
+            if ((blocks[bx].nonzero & keptMask) == 0) {
+                // What the inverse DCT makes of a lone DC, through both passes.
+                const quint8 flat = rangeLimit(descale(int(quint32(dc[bx] * m_quant[0]) << 2), 5));
+                top[2 * bx] = top[2 * bx + 1] = bottom[2 * bx] = bottom[2 * bx + 1] = flat;
+                continue;
+            }
+            quint8 out[2][2];
+            inverseDct2x2(dc[bx], blocks[bx], m_quant, out);
+            top[2 * bx] = out[0][0];
+            top[2 * bx + 1] = out[0][1];
+            bottom[2 * bx] = out[1][0];
+            bottom[2 * bx + 1] = out[1][1];
+        }
+    }
+
+    const Component& m_comp;
+    int m_width;
+    int m_stepY;
+    int m_blockRow = -1;
+    std::vector<quint8> m_rows;
+    std::vector<int> m_column;
+    std::array<qint16, 25> m_quant{};
+};
+
 QImage Decoder::render() const
 {
     const int outWidth = (m_width + 7) / 8;
     const int outHeight = (m_height + 7) / 8;
-
-    // Each component as libjpeg-turbo's inverse DCT leaves it, before upsampling.
-    struct Plane
-    {
-        std::unique_ptr<quint8[]> samples;
-        int width;
-        int height;
-        int stepX; // output pixels per sample
-        int stepY;
-    };
-    std::array<Plane, 3> planes;
-    for (int c = 0; c < m_componentCount; ++c) {
-        const Component& comp = m_components[c];
-        Plane& plane = planes[c];
-        const int size = comp.scaledSize;
-        plane.width = comp.blocksWide * size;
-        plane.height = comp.blocksHigh * size;
-        plane.stepX = m_maxH / (comp.h * size);
-        plane.stepY = m_maxV / (comp.v * size);
-        plane.samples.reset(new quint8[size_t(plane.width) * size_t(plane.height)]);
-        for (int by = 0; by < comp.blocksHigh; ++by) {
-            for (int bx = 0; bx < comp.blocksWide; ++bx) {
-                const int dc = comp.dc[qint64(by) * comp.paddedWide + bx];
-                if (size == 1) {
-                    // jpeg_idct_1x1: the DC alone, dequantised and divided by 8.
-                    plane.samples[size_t(by) * plane.width + bx] = rangeLimit(descale(dc * comp.quant[0], 3));
-                    continue;
-                }
-                quint8 out[2][2];
-                inverseDct2x2(dc, comp.ac[qint64(by) * comp.blocksWide + bx], comp.quant, out);
-                for (int r = 0; r < 2; ++r)
-                    for (int x = 0; x < 2; ++x)
-                        plane.samples[size_t(by * 2 + r) * plane.width + bx * 2 + x] = out[r][x];
-            }
-        }
-    }
-
     QImage image(outWidth, outHeight, QImage::Format_RGB32);
     if (image.isNull())
         throw PictureError(QStringLiteral("There is not enough memory to open the picture."));
 
+    if (m_componentCount == 1) {
+        SampleRows grey(m_components[0], m_maxH, m_maxV, outWidth);
+        for (int y = 0; y < outHeight; ++y) {
+            const quint8* samples = grey.row(y);
+            const int* columns = grey.columns();
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < outWidth; ++x) {
+                const int luma = samples[columns[x]];
+                line[x] = qRgb(luma, luma, luma);
+            }
+        }
+        return image;
+    }
+
     // jdcolor.c's YCbCr to RGB tables, in 16-bit fixed point.
     std::array<int, 256> crToR;
     std::array<int, 256> cbToB;
-    std::array<qint64, 256> crToG;
-    std::array<qint64, 256> cbToG;
+    std::array<int, 256> crToG;
+    std::array<int, 256> cbToG;
     for (int i = 0; i < 256; ++i) {
-        const qint64 x = i - 128;
-        crToR[i] = int((91881 * x + 32768) >> 16);
-        cbToB[i] = int((116130 * x + 32768) >> 16);
+        const int x = i - 128;
+        crToR[i] = (91881 * x + 32768) >> 16;
+        cbToB[i] = (116130 * x + 32768) >> 16;
         crToG[i] = -46802 * x;
         cbToG[i] = -22554 * x + 32768;
     }
     const auto clamp = [](int value) { return value < 0 ? 0 : value > 255 ? 255 : value; };
 
-    // Upsampling at this size is plain replication in libjpeg-turbo.
-    const auto sample = [&](int c, int x, int y) {
-        const Plane& plane = planes[c];
-        const int sx = std::min(x / plane.stepX, plane.width - 1);
-        const int sy = std::min(y / plane.stepY, plane.height - 1);
-        return int(plane.samples[size_t(sy) * plane.width + sx]);
-    };
+    SampleRows luma(m_components[0], m_maxH, m_maxV, outWidth);
+    SampleRows blue(m_components[1], m_maxH, m_maxV, outWidth);
+    SampleRows red(m_components[2], m_maxH, m_maxV, outWidth);
     for (int y = 0; y < outHeight; ++y) {
+        const quint8* ys = luma.row(y);
+        const quint8* cbs = blue.row(y);
+        const quint8* crs = red.row(y);
+        const int* yColumns = luma.columns();
+        const int* cbColumns = blue.columns();
+        const int* crColumns = red.columns();
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < outWidth; ++x) {
-            const int luma = sample(0, x, y);
-            if (m_componentCount == 1) {
-                line[x] = qRgb(luma, luma, luma);
-                continue;
-            }
-            const int cb = sample(1, x, y);
-            const int cr = sample(2, x, y);
-            line[x] = qRgb(clamp(luma + crToR[cr]), clamp(luma + int((cbToG[cb] + crToG[cr]) >> 16)),
-                           clamp(luma + cbToB[cb]));
+            const int l = ys[yColumns[x]];
+            const int cb = cbs[cbColumns[x]];
+            const int cr = crs[crColumns[x]];
+            line[x] =
+                qRgb(clamp(l + crToR[cr]), clamp(l + ((cbToG[cb] + crToG[cr]) >> 16)), clamp(l + cbToB[cb]));
         }
     }
     return image;

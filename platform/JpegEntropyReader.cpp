@@ -2,6 +2,10 @@
 
 #include "PictureError.h"
 
+#include <QtEndian>
+
+#include <cstring>
+
 bool JpegHuffmanTable::build(const std::array<quint8, 17>& counts, const std::array<quint8, 256>& symbols,
                              bool isDc)
 {
@@ -72,6 +76,21 @@ void JpegEntropyReader::throwDamaged(const char* what)
 
 void JpegEntropyReader::fill()
 {
+    // Most of the time the next eight bytes hold no 0xFF and go in whole.
+    if (!m_stopped && m_pos + 8 <= m_size) {
+        std::uint64_t word;
+        std::memcpy(&word, m_data + m_pos, 8);
+        word = qFromBigEndian(word);
+        const std::uint64_t inverted = ~word;
+        const bool hasFF = ((inverted - 0x0101010101010101ULL) & ~inverted & 0x8080808080808080ULL) != 0;
+        if (!hasFF) {
+            const int bytes = (64 - m_count) / 8;
+            m_buffer |= (word >> (64 - 8 * bytes)) << (64 - 8 * bytes - m_count);
+            m_count += 8 * bytes;
+            m_pos += bytes;
+            return;
+        }
+    }
     while (m_count <= 56 && !m_stopped) {
         if (m_pos >= m_size) {
             m_stopped = true;

@@ -65,6 +65,16 @@ public:
         return value;
     }
 
+    // The next n bits (1 to 32) as an unsigned number, the first the highest.
+    quint32 take(int n)
+    {
+        if (m_count < n)
+            fill();
+        const quint32 value = quint32(m_buffer >> (64 - n));
+        skip(n);
+        return value;
+    }
+
     // A received magnitude of n bits (1 to 15) as the signed value it stands for.
     int extended(int n)
     {
