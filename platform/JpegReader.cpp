@@ -5,7 +5,7 @@
 #include "JpegDcDecoder.h"
 #include "PictureError.h"
 
-#include <QtEndian>
+#include <QList>
 
 #include <algorithm>
 #include <csetjmp>
@@ -108,6 +108,7 @@ struct Session
     jpeg_decompress_struct cinfo;
     ErrorManager errors;
     jpeg_progress_mgr progress{};
+    bool coefficientsMissing = false;
 };
 
 bool readHeader(Session& session, const uchar* data, qsizetype size)
@@ -162,6 +163,15 @@ bool decodeInto(Session& session, uchar* pixels, qsizetype bytesPerLine)
         for (JDIMENSION i = 0; i < count; ++i)
             rows[i] = pixels + qsizetype(first + i) * bytesPerLine;
         jpeg_read_scanlines(&cinfo, rows, count);
+    }
+    // A progressive file cut between scans decodes without a warning, its
+    // missing detail left at zero; only the precision its coefficients reached
+    // tells. They are all in by now, and gone once the decode is finished.
+    if (cinfo.progressive_mode) {
+        for (int c = 0; c < cinfo.num_components; ++c)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (cinfo.coef_bits[c][k] != 0)
+                    session.coefficientsMissing = true;
     }
     jpeg_finish_decompress(&cinfo);
     return true;
@@ -219,6 +229,40 @@ qint64 coefficientBytes(const jpeg_decompress_struct& cinfo)
     return bytes;
 }
 
+// Whether every component of the frame appears in a scan before the data ends.
+// A sequential file of several scans that stops between them decodes without a
+// warning, the components still to come left grey; progressive files tell the
+// same by the precision of their coefficients.
+bool everyComponentScanned(const uchar* data, qsizetype size, QList<int> unseen)
+{
+    qsizetype pos = 2;
+    while (!unseen.isEmpty()) {
+        // The next marker; inside coded data FF is followed by 00 or a restart.
+        int marker = 0;
+        while (marker == 0) {
+            while (pos < size && data[pos] != 0xFF)
+                ++pos;
+            while (pos < size && data[pos] == 0xFF)
+                ++pos;
+            if (pos >= size)
+                return false;
+            marker = data[pos++];
+            if (marker >= 0xD0 && marker <= 0xD7)
+                marker = 0;
+        }
+        if (marker == 0xD9 || pos + 2 > size)
+            return false;
+        const qsizetype end = pos + ((data[pos] << 8) | data[pos + 1]);
+        if (marker == 0xDA && pos + 3 <= size) {
+            const int count = data[pos + 2];
+            for (int i = 0; i < count && pos + 3 + 2 * i < size; ++i)
+                unseen.removeAll(data[pos + 3 + 2 * i]);
+        }
+        pos = end;
+    }
+    return true;
+}
+
 } // namespace
 
 DecodedPicture readJpeg(QByteArrayView data, QSize atLeast)
@@ -258,7 +302,12 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast)
         throwFailure(session);
     if (qint64(cinfo.output_width) * cinfo.output_height > ImageLimits::maxDecodedPixels)
         throw PictureError(tooLargeReason(cinfo.image_width, cinfo.image_height));
-    if (jpeg_has_multiple_scans(&cinfo) && coefficientBytes(cinfo) > maxJpegCoefficientBytes)
+    const bool multipleScans = jpeg_has_multiple_scans(&cinfo);
+    // What is needed after the decode, when libjpeg-turbo has freed its frame.
+    QList<int> componentIds;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        componentIds.append(cinfo.comp_info[c].component_id);
+    if (multipleScans && coefficientBytes(cinfo) > maxJpegCoefficientBytes)
         throw PictureError(tooLargeReason(cinfo.image_width, cinfo.image_height));
 
     if (scale == 1 && cinfo.progressive_mode && !cmyk) {
@@ -279,14 +328,11 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast)
     if (session.errors.damaged)
         throw PictureError(QStringLiteral("The picture is damaged (%1).")
                                .arg(QString::fromLocal8Bit(session.errors.damage)));
-    if (cinfo.progressive_mode) {
-        // A progressive file cut between scans decodes without a warning, its
-        // missing detail left at zero; only the precision reached tells.
-        for (int c = 0; c < cinfo.num_components; ++c)
-            for (int k = 0; k < DCTSIZE2; ++k)
-                if (cinfo.coef_bits[c][k] != 0)
-                    throw PictureError(incompleteReason());
-    }
+    if (session.coefficientsMissing)
+        throw PictureError(incompleteReason());
+    if (!cinfo.progressive_mode && multipleScans && session.errors.ranOut &&
+        !everyComponentScanned(bytes, data.size(), componentIds))
+        throw PictureError(incompleteReason());
 
     if (cmyk) {
         picture.pixels = DecodedPicture::Pixels::Cmyk;

@@ -148,6 +148,13 @@ QByteArray smallProgressive(int restartInterval = 0, Script script = Script::Sta
     return JpegWriter::encode(JpegWriter::photoLike(96, 80, 7), progressive(2, 2, script, restartInterval));
 }
 
+// The file with bytes put in just before its scan number `scan` (from 0).
+QByteArray insertedBeforeScan(const QByteArray& jpeg, int scan, const QByteArray& bytes)
+{
+    const qsizetype at = scansOf(jpeg).at(scan).start;
+    return jpeg.left(at) + bytes + jpeg.mid(at);
+}
+
 QByteArray withApp1(const QByteArray& jpeg, const QByteArray& payload)
 {
     QByteArray segment("\xFF\xE1", 2);
@@ -260,6 +267,22 @@ void JpegReaderTest::reducedDecodeEqualsLibjpeg_data()
     lowQuality.quality = 20;
     QTest::addRow("4:2:0 at quality 20: long end-of-band runs")
         << JpegWriter::encode(JpegWriter::photoLike(333, 217, 5), lowQuality);
+
+    // libjpeg-turbo fixes a component's quantisation table at its first scan:
+    // the luma keeps the table it started with, the chroma, whose first scans
+    // come later, take the new ones.
+    const QByteArray separate = JpegWriter::encode(photo, progressive(2, 2, Script::NonInterleavedDc));
+    QByteArray tables("\xFF\xDB\x00\x84", 4);
+    for (int table = 0; table < 2; ++table) {
+        tables.append(char(table));
+        for (int i = 0; i < 64; ++i)
+            tables.append(char(3 + (i * 5 + table * 11) % 40));
+    }
+    QTest::addRow("quantisation tables redefined after the first scan")
+        << insertedBeforeScan(separate, 1, tables);
+    QTest::addRow("stray bytes between scans")
+        << insertedBeforeScan(separate, 4, QByteArray("\x12\x34\xFF\x00\x56", 5));
+
     Options highQuality = progressive(2, 2, Script::InterleavedDcWithRefinement);
     highQuality.quality = 100;
     QTest::addRow("4:2:0 at quality 100: large coefficients")
@@ -348,8 +371,12 @@ void JpegReaderTest::completeness_data()
     const QImage photo = JpegWriter::photoLike(333, 217, 4);
     const QByteArray baseline = JpegWriter::encode(photo, Options{});
     const QByteArray progressiveFile = JpegWriter::encode(photo, progressive(2, 2));
+    Options perComponent;
+    perComponent.script = {Scan{{0}, 0, 63, 0, 0}, Scan{{1}, 0, 63, 0, 0}, Scan{{2}, 0, 63, 0, 0}};
+    const QByteArray sequentialScans = JpegWriter::encode(photo, perComponent);
     const Kind kinds[] = {{"baseline at full size", baseline, QSize()},
                           {"baseline at 1/8", baseline, QSize(40, 20)},
+                          {"sequential, a scan per component", sequentialScans, QSize()},
                           {"progressive at full size", progressiveFile, QSize()},
                           {"progressive at 1/8 (reduced decoder)", progressiveFile, QSize(40, 20)}};
 

@@ -66,13 +66,11 @@ bool compress(jpeg_compress_struct& cinfo, Errors& errors, const QImage& source,
     cinfo.restart_interval = unsigned(options.restartInterval);
     cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
     cinfo.write_Adobe_marker = options.adobeMarker ? TRUE : FALSE;
-    if (options.progressive) {
-        if (scans.empty()) {
-            jpeg_simple_progression(&cinfo);
-        } else {
-            cinfo.scan_info = scans.data();
-            cinfo.num_scans = int(scans.size());
-        }
+    if (!scans.empty()) {
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = int(scans.size());
+    } else if (options.progressive) {
+        jpeg_simple_progression(&cinfo);
     }
     jpeg_start_compress(&cinfo, TRUE);
     if (!options.iccProfile.isEmpty())
