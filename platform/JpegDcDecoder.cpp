@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,16 +45,6 @@ constexpr std::array<qint8, 64> makeSlots()
 }
 constexpr std::array<qint8, 64> acSlot = makeSlots();
 
-// Set bits of a word, without the library call that std::popcount becomes on
-// processors without a popcount instruction.
-int bitCount(quint64 word)
-{
-    word = word - ((word >> 1) & 0x5555555555555555ULL);
-    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
-    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return int((word * 0x0101010101010101ULL) >> 56);
-}
-
 // Slot of each coefficient in zigzag order, -1 for those the inverse DCT ignores.
 constexpr std::array<qint8, 64> makeZigzagSlots()
 {
@@ -77,6 +66,16 @@ constexpr quint64 makeKeptMask()
 }
 constexpr quint64 keptMask = makeKeptMask();
 
+// Set bits of a word, without the library call that std::popcount becomes on
+// processors without a popcount instruction.
+int bitCount(quint64 word)
+{
+    word = word - ((word >> 1) & 0x5555555555555555ULL);
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((word * 0x0101010101010101ULL) >> 56);
+}
+
 // The AC coefficients of a block decoded at two pixels a side. A refinement scan
 // has to know which of all 63 are nonzero, even where the value is not needed;
 // that is kept as one bit per coefficient in zigzag order, the order the scans
@@ -96,9 +95,6 @@ struct AcBlock
         if (zigzagSlot[k] >= 0)
             coef[zigzagSlot[k]] = stored;
     }
-    bool isNonzero(int k) const { return (nonzero >> k) & 1; }
-    // By position in the 8 by 8 block, for the inverse DCT.
-    int at(int position) const { return acSlot[position] >= 0 ? coef[acSlot[position]] : 0; }
 };
 
 // Large zeroed arrays come straight from the kernel, whose fresh pages cost

@@ -132,6 +132,18 @@ QList<Scan> scriptFor(Script script, int components)
     return scans;
 }
 
+// Every AC coefficient of every component in a band of its own, first sent
+// with `shift` bits dropped and then refined one bit at a time.
+QList<Scan> scanPerCoefficient(int shift)
+{
+    QList<Scan> scans{Scan{{0, 1, 2}, 0, 0, 0, 0}};
+    for (int c = 0; c < 3; ++c)
+        for (int k = 1; k < 64; ++k)
+            for (int al = shift; al >= 0; --al)
+                scans << Scan{{c}, k, k, al == shift ? 0 : al + 1, al};
+    return scans;
+}
+
 Options progressive(int lumaH, int lumaV, Script script = Script::Standard, int restartInterval = 0)
 {
     Options options;
@@ -207,6 +219,7 @@ private slots:
     void damagedScansAreRefused_data();
     void damagedScansAreRefused();
     void damageAnywhereIsRefusedOrDecoded();
+    void tooManyScansAreRefused();
     void exifOrientation_data();
     void exifOrientation();
     void scaleCoversTheBoxAsShown_data();
@@ -282,6 +295,11 @@ void JpegReaderTest::reducedDecodeEqualsLibjpeg_data()
         << insertedBeforeScan(separate, 1, tables);
     QTest::addRow("stray bytes between scans")
         << insertedBeforeScan(separate, 4, QByteArray("\x12\x34\xFF\x00\x56", 5));
+
+    Options perCoefficient = progressive(2, 2);
+    perCoefficient.script = scanPerCoefficient(2);
+    QTest::addRow("every coefficient in a band of its own, refined twice: 568 scans")
+        << JpegWriter::encode(JpegWriter::photoLike(120, 72, 8), perCoefficient);
 
     Options highQuality = progressive(2, 2, Script::InterleavedDcWithRefinement);
     highQuality.quality = 100;
@@ -536,6 +554,24 @@ void JpegReaderTest::damageAnywhereIsRefusedOrDecoded()
         }
     }
     QVERIFY2(refused > 0, "no damaged file was refused");
+}
+
+void JpegReaderTest::tooManyScansAreRefused()
+{
+    // Legal, but each scan walks the whole picture: a few bytes a scan would
+    // make a small file take minutes.
+    Options options = progressive(2, 2);
+    options.script = scanPerCoefficient(5);
+    QVERIFY(options.script.size() > maxJpegScans);
+    const QByteArray jpeg = JpegWriter::encode(JpegWriter::photoLike(16, 16), options);
+    for (QSize box : {QSize(1, 1), QSize()}) {
+        try {
+            readJpeg(jpeg, box);
+            QFAIL("a file of too many scans must be refused");
+        } catch (const PictureError& error) {
+            QCOMPARE(error.reason(), QStringLiteral("The picture is damaged: it holds too many scans."));
+        }
+    }
 }
 
 void JpegReaderTest::exifOrientation_data()
