@@ -1,8 +1,9 @@
 #pragma once
 
+#include "JpegHuffmanTable.h"
+
 #include <QtGlobal>
 
-#include <array>
 #include <cstdint>
 
 // The Huffman-coded bit stream of one JPEG scan, read the way libjpeg-turbo reads
@@ -13,27 +14,6 @@
 // Reading past the end is the one thing that tells a cut file from a whole one, so
 // it is reported exactly: peeking ahead is free, but taking a bit that the stream
 // does not hold throws PictureError ("incomplete").
-
-// One decoding table built from a DHT segment.
-class JpegHuffmanTable
-{
-public:
-    // Builds the table from the 16 code-length counts and the symbols. False when
-    // the counts describe no valid code, or a DC table holds a symbol above 15:
-    // the cases libjpeg-turbo refuses when a scan first uses the table.
-    bool build(const std::array<quint8, 17>& counts, const std::array<quint8, 256>& symbols, bool isDc);
-
-    static constexpr int lookaheadBits = 9;
-
-private:
-    friend class JpegEntropyReader;
-    // Codes no longer than lookaheadBits: (length << 8) | symbol, 0 for longer ones.
-    std::array<quint16, 1 << lookaheadBits> m_fast{};
-    std::array<qint32, 18> m_maxCode{};     // largest code of each length, -1 for none
-    std::array<qint32, 18> m_valueOffset{}; // symbol index minus code, per length
-    std::array<quint8, 256> m_symbols{};
-};
-
 class JpegEntropyReader
 {
 public:
