@@ -270,6 +270,8 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast)
     if (data.isEmpty())
         throw PictureError(QStringLiteral("The file is empty."));
     const auto* bytes = reinterpret_cast<const uchar*>(data.data());
+    if (data.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        throw PictureError(QStringLiteral("The file is not a JPEG picture."));
 
     Session session;
     if (!readHeader(session, bytes, data.size()))

@@ -220,6 +220,8 @@ private slots:
     void damagedScansAreRefused();
     void damageAnywhereIsRefusedOrDecoded();
     void tooManyScansAreRefused();
+    void refusesWhatIsNotAJpeg_data();
+    void refusesWhatIsNotAJpeg();
     void exifOrientation_data();
     void exifOrientation();
     void scaleCoversTheBoxAsShown_data();
@@ -571,6 +573,35 @@ void JpegReaderTest::tooManyScansAreRefused()
         } catch (const PictureError& error) {
             QCOMPARE(error.reason(), QStringLiteral("The picture is damaged: it holds too many scans."));
         }
+    }
+}
+
+void JpegReaderTest::refusesWhatIsNotAJpeg_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QString notJpeg = QStringLiteral("The file is not a JPEG picture.");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("The file is empty.");
+    QTest::newRow("one byte") << QByteArray("\xFF", 1) << notJpeg;
+    QTest::newRow("text") << QByteArray("Dear diary, today I painted.\n") << notJpeg;
+    QTest::newRow("PNG signature") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << notJpeg;
+    QTest::newRow("start-of-image marker and nothing else")
+        << QByteArray("\xFF\xD8", 2)
+        << QStringLiteral("The picture is incomplete: the file ends before the image does.");
+    QTest::newRow("end-of-image right after the start")
+        << QByteArray("\xFF\xD8\xFF\xD9", 4)
+        << QStringLiteral("The picture cannot be read (JPEG datastream contains no image).");
+}
+
+void JpegReaderTest::refusesWhatIsNotAJpeg()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    try {
+        readJpeg(bytes, QSize());
+        QFAIL("this must not open");
+    } catch (const PictureError& error) {
+        QCOMPARE(error.reason(), reason);
     }
 }
 
