@@ -1,6 +1,8 @@
 #include "JpegDcDecoder.h"
 
 #include "ImageLimits.h"
+#include "JpegEighth.h"
+#include "JpegEighthImage.h"
 #include "JpegEntropyReader.h"
 #include "PictureError.h"
 
@@ -11,60 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
+using namespace JpegEighth;
 
 namespace {
-
-// Where the k-th coefficient of a block in zigzag order sits in the 8 by 8 block.
-// A damaged run length can point past the end of the band; libjpeg-turbo then
-// writes the last coefficient, and so do we.
-constexpr std::array<int, 80> naturalOrder = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                              12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                              35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                              58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
-                                              63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
-
-// The 2 by 2 reduced inverse DCT reads rows and columns 0, 1, 3, 5 and 7 only, so
-// of the AC coefficients just those 24 are kept: slot 5 * row index + column
-// index, minus one for the DC, which is kept apart.
-constexpr int keptRows[5] = {0, 1, 3, 5, 7};
-constexpr std::array<qint8, 64> makeSlots()
-{
-    std::array<qint8, 64> table{};
-    for (auto& slot : table)
-        slot = -1;
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c)
-            if (r + c > 0)
-                table[keptRows[r] * 8 + keptRows[c]] = qint8(r * 5 + c - 1);
-    return table;
-}
-constexpr std::array<qint8, 64> acSlot = makeSlots();
-
-// Slot of each coefficient in zigzag order, -1 for those the inverse DCT ignores.
-constexpr std::array<qint8, 64> makeZigzagSlots()
-{
-    std::array<qint8, 64> table{};
-    for (int k = 0; k < 64; ++k)
-        table[k] = acSlot[naturalOrder[k]];
-    return table;
-}
-constexpr std::array<qint8, 64> zigzagSlot = makeZigzagSlots();
-
-// The kept coefficients as bits in zigzag order.
-constexpr quint64 makeKeptMask()
-{
-    quint64 mask = 0;
-    for (int k = 0; k < 64; ++k)
-        if (zigzagSlot[k] >= 0)
-            mask |= quint64(1) << k;
-    return mask;
-}
-constexpr quint64 keptMask = makeKeptMask();
 
 // Set bits of a word, without the library call that std::popcount becomes on
 // processors without a popcount instruction.
@@ -75,121 +27,6 @@ int bitCount(quint64 word)
     word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     return int((word * 0x0101010101010101ULL) >> 56);
 }
-
-// The AC coefficients of a block decoded at two pixels a side. A refinement scan
-// has to know which of all 63 are nonzero, even where the value is not needed;
-// that is kept as one bit per coefficient in zigzag order, the order the scans
-// visit them in. A damaged run length past the last coefficient lands on it, as
-// in libjpeg-turbo.
-struct AcBlock
-{
-    quint64 nonzero;
-    qint16 coef[24];
-
-    void set(int k, int value)
-    {
-        k = std::min(k, 63);
-        const qint16 stored = qint16(value);
-        const quint64 bit = quint64(1) << k;
-        nonzero = stored != 0 ? nonzero | bit : nonzero & ~bit;
-        if (zigzagSlot[k] >= 0)
-            coef[zigzagSlot[k]] = stored;
-    }
-};
-
-// Large zeroed arrays come straight from the kernel, whose fresh pages cost
-// nothing until touched: a hostile header that declares a huge picture but holds
-// little data is refused before it has cost much memory. Where the kernel allows,
-// the pages are huge ones, which spares thousands of page faults per photo.
-template <typename T> class ZeroedArray
-{
-public:
-    ZeroedArray() = default;
-    explicit ZeroedArray(qint64 count)
-    {
-        const size_t bytes = size_t(std::max<qint64>(count, 1)) * sizeof(T);
-#ifdef __linux__
-        constexpr size_t hugePage = size_t(2) << 20;
-        if (bytes >= hugePage / 4) {
-            const size_t whole = (bytes + hugePage - 1) & ~(hugePage - 1);
-            m_mappingSize = whole + hugePage;
-            m_mapping =
-                mmap(nullptr, m_mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (m_mapping == MAP_FAILED) {
-                m_mapping = nullptr;
-                throwOutOfMemory();
-            }
-            const auto aligned = (reinterpret_cast<uintptr_t>(m_mapping) + hugePage - 1) & ~(hugePage - 1);
-            madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
-            m_data = reinterpret_cast<T*>(aligned);
-            return;
-        }
-#endif
-        m_data = static_cast<T*>(std::calloc(bytes, 1));
-        if (!m_data)
-            throwOutOfMemory();
-    }
-    ~ZeroedArray()
-    {
-        release();
-    }
-    ZeroedArray(const ZeroedArray&) = delete;
-    ZeroedArray& operator=(const ZeroedArray&) = delete;
-    ZeroedArray& operator=(ZeroedArray&& other) noexcept
-    {
-        std::swap(m_data, other.m_data);
-        std::swap(m_mapping, other.m_mapping);
-        std::swap(m_mappingSize, other.m_mappingSize);
-        return *this;
-    }
-
-    T* get() const
-    {
-        return m_data;
-    }
-    T& operator[](qint64 i) const
-    {
-        return m_data[i];
-    }
-
-private:
-    [[noreturn]] static void throwOutOfMemory()
-    {
-        throw PictureError(QStringLiteral("There is not enough memory to open the picture."));
-    }
-    void release()
-    {
-#ifdef __linux__
-        if (m_mapping) {
-            munmap(m_mapping, m_mappingSize);
-            return;
-        }
-#endif
-        std::free(m_data);
-    }
-
-    T* m_data = nullptr;
-    void* m_mapping = nullptr;
-    size_t m_mappingSize = 0;
-};
-
-struct Component
-{
-    int id = 0;
-    int h = 1;
-    int v = 1;
-    int quantIndex = 0;
-    int scaledSize = 1; // pixels a side that one block becomes, as libjpeg-turbo picks it
-    int blocksWide = 0; // blocks holding picture
-    int blocksHigh = 0;
-    int paddedWide = 0; // blocks in whole MCUs
-    int paddedHigh = 0;
-    bool latched = false; // the quantisation table is fixed at the first scan that has the component
-    std::array<qint16, 64> quant{};
-    std::array<int, 64> coefBits{}; // the precision each coefficient has arrived at, -1 for none yet
-    ZeroedArray<qint16> dc;
-    ZeroedArray<AcBlock> ac;
-};
 
 struct RawHuffmanTable
 {
@@ -225,7 +62,6 @@ private:
     void decodeAcFirst(Component& comp, const JpegHuffmanTable& table, int ss, int se, int al);
     void decodeAcRefine(Component& comp, const JpegHuffmanTable& table, int ss, int se, int al);
     bool skipScan();
-    QImage render() const;
 
     const uchar* m_data;
     qsizetype m_size;
@@ -236,16 +72,11 @@ private:
     bool m_sawJfif = false;
     bool m_sawAdobe = false;
     int m_adobeTransform = 0;
-    int m_width = 0;
-    int m_height = 0;
-    int m_maxH = 1;
-    int m_maxV = 1;
     int m_mcusWide = 0;
     int m_mcusHigh = 0;
-    int m_componentCount = 0;
     int m_restartInterval = 0;
     int m_scans = 0;
-    std::array<Component, 3> m_components;
+    Frame m_frame;
     std::array<std::optional<std::array<quint16, 64>>, 4> m_quantTables;
     std::array<std::optional<RawHuffmanTable>, 4> m_dcTables;
     std::array<std::optional<RawHuffmanTable>, 4> m_acTables;
@@ -349,11 +180,11 @@ QImage Decoder::run()
         m_pos = end;
     }
 
-    for (int c = 0; c < m_componentCount; ++c)
-        for (int bits : m_components[c].coefBits)
+    for (int c = 0; c < m_frame.componentCount; ++c)
+        for (int bits : m_frame.components[c].coefBits)
             if (bits != 0)
                 JpegEntropyReader::throwIncomplete();
-    return render();
+    return jpegEighthImage(m_frame);
 }
 
 bool Decoder::readFrame(qsizetype end)
@@ -362,18 +193,19 @@ bool Decoder::readFrame(qsizetype end)
     if (end - body < 6)
         throwDamaged("the frame header is too short");
     const int precision = m_data[body];
-    m_height = u16(body + 1);
-    m_width = u16(body + 3);
-    m_componentCount = m_data[body + 5];
-    if (precision != 8 || m_width == 0 || m_height == 0 || (m_componentCount != 1 && m_componentCount != 3))
+    m_frame.height = u16(body + 1);
+    m_frame.width = u16(body + 3);
+    m_frame.componentCount = m_data[body + 5];
+    if (precision != 8 || m_frame.width == 0 || m_frame.height == 0 ||
+        (m_frame.componentCount != 1 && m_frame.componentCount != 3))
         return false;
-    if (end - body != 6 + 3 * m_componentCount)
+    if (end - body != 6 + 3 * m_frame.componentCount)
         return false;
-    if (qint64(m_width) * m_height > ImageLimits::maxDeclaredPixels)
+    if (qint64(m_frame.width) * m_frame.height > ImageLimits::maxDeclaredPixels)
         return false;
 
-    for (int c = 0; c < m_componentCount; ++c) {
-        Component& comp = m_components[c];
+    for (int c = 0; c < m_frame.componentCount; ++c) {
+        Component& comp = m_frame.components[c];
         const qsizetype at = body + 6 + 3 * c;
         comp.id = m_data[at];
         comp.h = m_data[at + 1] >> 4;
@@ -382,13 +214,13 @@ bool Decoder::readFrame(qsizetype end)
         if (comp.h < 1 || comp.h > 4 || comp.v < 1 || comp.v > 4)
             return false;
         for (int other = 0; other < c; ++other)
-            if (m_components[other].id == comp.id)
+            if (m_frame.components[other].id == comp.id)
                 return false;
-        m_maxH = std::max(m_maxH, comp.h);
-        m_maxV = std::max(m_maxV, comp.v);
+        m_frame.maxH = std::max(m_frame.maxH, comp.h);
+        m_frame.maxV = std::max(m_frame.maxV, comp.v);
     }
 
-    if (m_componentCount == 3) {
+    if (m_frame.componentCount == 3) {
         // Which colours three components hold, decided as libjpeg-turbo decides.
         bool rgb = false;
         if (m_sawJfif)
@@ -396,27 +228,28 @@ bool Decoder::readFrame(qsizetype end)
         else if (m_sawAdobe)
             rgb = m_adobeTransform == 0;
         else
-            rgb = m_components[0].id == 'R' && m_components[1].id == 'G' && m_components[2].id == 'B';
+            rgb = m_frame.components[0].id == 'R' && m_frame.components[1].id == 'G' &&
+                  m_frame.components[2].id == 'B';
         if (rgb)
             return false;
     }
 
-    m_mcusWide = (m_width + 8 * m_maxH - 1) / (8 * m_maxH);
-    m_mcusHigh = (m_height + 8 * m_maxV - 1) / (8 * m_maxV);
+    m_mcusWide = (m_frame.width + 8 * m_frame.maxH - 1) / (8 * m_frame.maxH);
+    m_mcusHigh = (m_frame.height + 8 * m_frame.maxV - 1) / (8 * m_frame.maxV);
     qint64 bytes = 0;
-    for (int c = 0; c < m_componentCount; ++c) {
-        Component& comp = m_components[c];
+    for (int c = 0; c < m_frame.componentCount; ++c) {
+        Component& comp = m_frame.components[c];
         // libjpeg-turbo at 1/8 grows a component's block from one pixel to two
         // (then four...) while that still divides the largest sampling, which
         // spares the chroma of a 4:2:0 photo from being upsampled.
         int size = 1;
-        while (size < 8 && m_maxH % (comp.h * size * 2) == 0 && m_maxV % (comp.v * size * 2) == 0)
+        while (size < 8 && m_frame.maxH % (comp.h * size * 2) == 0 && m_frame.maxV % (comp.v * size * 2) == 0)
             size *= 2;
-        if (size > 2 || m_maxH % (comp.h * size) != 0 || m_maxV % (comp.v * size) != 0)
+        if (size > 2 || m_frame.maxH % (comp.h * size) != 0 || m_frame.maxV % (comp.v * size) != 0)
             return false;
         comp.scaledSize = size;
-        comp.blocksWide = int((qint64(m_width) * comp.h + 8 * m_maxH - 1) / (8 * m_maxH));
-        comp.blocksHigh = int((qint64(m_height) * comp.v + 8 * m_maxV - 1) / (8 * m_maxV));
+        comp.blocksWide = int((qint64(m_frame.width) * comp.h + 8 * m_frame.maxH - 1) / (8 * m_frame.maxH));
+        comp.blocksHigh = int((qint64(m_frame.height) * comp.v + 8 * m_frame.maxV - 1) / (8 * m_frame.maxV));
         comp.paddedWide = m_mcusWide * comp.h;
         comp.paddedHigh = m_mcusHigh * comp.v;
         comp.coefBits.fill(-1);
@@ -426,8 +259,8 @@ bool Decoder::readFrame(qsizetype end)
     }
     if (bytes > maxJpegCoefficientBytes)
         return false;
-    for (int c = 0; c < m_componentCount; ++c) {
-        Component& comp = m_components[c];
+    for (int c = 0; c < m_frame.componentCount; ++c) {
+        Component& comp = m_frame.components[c];
         comp.dc = ZeroedArray<qint16>(qint64(comp.paddedWide) * comp.paddedHigh);
         if (comp.scaledSize == 2)
             comp.ac = ZeroedArray<AcBlock>(qint64(comp.blocksWide) * comp.blocksHigh);
@@ -489,9 +322,9 @@ bool Decoder::readScan(qsizetype end)
     std::array<int, 4> acTables{};
     for (int i = 0; i < count; ++i) {
         const int id = m_data[m_pos + 1 + 2 * i];
-        for (int c = 0; c < m_componentCount; ++c)
-            if (m_components[c].id == id)
-                comps[i] = &m_components[c];
+        for (int c = 0; c < m_frame.componentCount; ++c)
+            if (m_frame.components[c].id == id)
+                comps[i] = &m_frame.components[c];
         if (!comps[i])
             throwDamaged("a scan names a component the frame does not have");
         for (int other = 0; other < i; ++other)
@@ -799,203 +632,6 @@ bool Decoder::skipScan()
         m_pos = next - 1;
         return true;
     }
-}
-
-// libjpeg-turbo's range limit after an inverse DCT: the value is wrapped to 10
-// bits first, so that a wildly overflowing one lands somewhere defined.
-constexpr std::array<quint8, 1024> makeRangeLimit()
-{
-    std::array<quint8, 1024> table{};
-    for (int i = 0; i < 1024; ++i)
-        table[i] = quint8(i < 128 ? i + 128 : i < 512 ? 255 : i < 896 ? 0 : i - 896);
-    return table;
-}
-constexpr std::array<quint8, 1024> rangeLimitTable = makeRangeLimit();
-
-quint8 rangeLimit(qint64 value)
-{
-    return rangeLimitTable[size_t(value & 1023)];
-}
-
-qint64 descale(qint64 value, int bits)
-{
-    return (value + (qint64(1) << (bits - 1))) >> bits;
-}
-
-// libjpeg-turbo's 2 by 2 reduced inverse DCT (jidctred.c), integer for integer:
-// columns first into a work area, then rows; only odd rows and columns 1, 3, 5
-// and 7 contribute besides the DC. quant holds the table by slot, the DC's first.
-void inverseDct2x2(int dc, const AcBlock& block, const std::array<qint16, 25>& quant, quint8 out[2][2])
-{
-    constexpr qint64 fix0720959822 = 5906;
-    constexpr qint64 fix0850430095 = 6967;
-    constexpr qint64 fix1272758580 = 10426;
-    constexpr qint64 fix3624509785 = 29692;
-
-    // The kept coefficients as a 5 by 5 grid, rows and columns 0, 1, 3, 5, 7;
-    // the block keeps all but the DC in that order.
-    const qint16* kept = block.coef;
-    int work[2][5];
-    for (int c = 0; c < 5; ++c) {
-        const int top = c == 0 ? dc : kept[c - 1];
-        const int g1 = kept[5 + c - 1];
-        const int g3 = kept[10 + c - 1];
-        const int g5 = kept[15 + c - 1];
-        const int g7 = kept[20 + c - 1];
-        if ((g1 | g3 | g5 | g7) == 0) {
-            const int value = int(quint32(top * quant[c]) << 2);
-            work[0][c] = value;
-            work[1][c] = value;
-            continue;
-        }
-        const qint64 even = qint64(top * quant[c]) * (qint64(1) << 15);
-        const qint64 odd =
-            qint64(g7 * quant[20 + c]) * -fix0720959822 + qint64(g5 * quant[15 + c]) * fix0850430095 +
-            qint64(g3 * quant[10 + c]) * -fix1272758580 + qint64(g1 * quant[5 + c]) * fix3624509785;
-        work[0][c] = int(descale(even + odd, 13));
-        work[1][c] = int(descale(even - odd, 13));
-    }
-    for (int r = 0; r < 2; ++r) {
-        const int* w = work[r];
-        if (w[1] == 0 && w[2] == 0 && w[3] == 0 && w[4] == 0) {
-            const quint8 value = rangeLimit(descale(w[0], 5));
-            out[r][0] = value;
-            out[r][1] = value;
-            continue;
-        }
-        const qint64 even = qint64(w[0]) * (qint64(1) << 15);
-        const qint64 odd = qint64(w[4]) * -fix0720959822 + qint64(w[3]) * fix0850430095 +
-                           qint64(w[2]) * -fix1272758580 + qint64(w[1]) * fix3624509785;
-        out[r][0] = rangeLimit(descale(even + odd, 20));
-        out[r][1] = rangeLimit(descale(even - odd, 20));
-    }
-}
-
-// The samples of one component as libjpeg-turbo's inverse DCT leaves them, one
-// row of blocks at a time, and where each output pixel takes its sample from:
-// upsampling at this size is plain replication in libjpeg-turbo.
-class SampleRows
-{
-public:
-    SampleRows(const Component& comp, int maxH, int maxV, int outWidth)
-        : m_comp(comp), m_width(comp.blocksWide * comp.scaledSize),
-          m_stepY(maxV / (comp.v * comp.scaledSize)), m_rows(size_t(m_width) * size_t(comp.scaledSize)),
-          m_column(size_t(outWidth))
-    {
-        const int stepX = maxH / (comp.h * comp.scaledSize);
-        for (int x = 0; x < outWidth; ++x)
-            m_column[size_t(x)] = std::min(x / stepX, m_width - 1);
-        for (int r = 0; r < 5; ++r)
-            for (int c = 0; c < 5; ++c)
-                m_quant[size_t(r * 5 + c)] = comp.quant[size_t(keptRows[r] * 8 + keptRows[c])];
-    }
-
-    // The samples of output row y, and for each output column the index into them.
-    const quint8* row(int y)
-    {
-        const int sampleRow = std::min(y / m_stepY, m_comp.blocksHigh * m_comp.scaledSize - 1);
-        const int blockRow = sampleRow / m_comp.scaledSize;
-        if (blockRow != m_blockRow)
-            decodeBlockRow(blockRow);
-        return m_rows.data() + size_t(sampleRow % m_comp.scaledSize) * size_t(m_width);
-    }
-    const int* columns() const { return m_column.data(); }
-
-private:
-    void decodeBlockRow(int by)
-    {
-        m_blockRow = by;
-        const qint16* dc = m_comp.dc.get() + qint64(by) * m_comp.paddedWide;
-        if (m_comp.scaledSize == 1) {
-            // jpeg_idct_1x1: the DC alone, dequantised and divided by 8.
-            for (int bx = 0; bx < m_comp.blocksWide; ++bx)
-                m_rows[size_t(bx)] = rangeLimit(descale(dc[bx] * m_comp.quant[0], 3));
-            return;
-        }
-        const AcBlock* blocks = m_comp.ac.get() + qint64(by) * m_comp.blocksWide;
-        quint8* top = m_rows.data();
-        quint8* bottom = top + m_width;
-        for (int bx = 0; bx < m_comp.blocksWide; ++bx) {
-            if ((blocks[bx].nonzero & keptMask) == 0) {
-                // What the inverse DCT makes of a lone DC, through both passes.
-                const quint8 flat = rangeLimit(descale(int(quint32(dc[bx] * m_quant[0]) << 2), 5));
-                top[2 * bx] = top[2 * bx + 1] = bottom[2 * bx] = bottom[2 * bx + 1] = flat;
-                continue;
-            }
-            quint8 out[2][2];
-            inverseDct2x2(dc[bx], blocks[bx], m_quant, out);
-            top[2 * bx] = out[0][0];
-            top[2 * bx + 1] = out[0][1];
-            bottom[2 * bx] = out[1][0];
-            bottom[2 * bx + 1] = out[1][1];
-        }
-    }
-
-    const Component& m_comp;
-    int m_width;
-    int m_stepY;
-    int m_blockRow = -1;
-    std::vector<quint8> m_rows;
-    std::vector<int> m_column;
-    std::array<qint16, 25> m_quant{};
-};
-
-QImage Decoder::render() const
-{
-    const int outWidth = (m_width + 7) / 8;
-    const int outHeight = (m_height + 7) / 8;
-    QImage image(outWidth, outHeight, QImage::Format_RGB32);
-    if (image.isNull())
-        throw PictureError(QStringLiteral("There is not enough memory to open the picture."));
-
-    if (m_componentCount == 1) {
-        SampleRows grey(m_components[0], m_maxH, m_maxV, outWidth);
-        for (int y = 0; y < outHeight; ++y) {
-            const quint8* samples = grey.row(y);
-            const int* columns = grey.columns();
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < outWidth; ++x) {
-                const int luma = samples[columns[x]];
-                line[x] = qRgb(luma, luma, luma);
-            }
-        }
-        return image;
-    }
-
-    // jdcolor.c's YCbCr to RGB tables, in 16-bit fixed point.
-    std::array<int, 256> crToR;
-    std::array<int, 256> cbToB;
-    std::array<int, 256> crToG;
-    std::array<int, 256> cbToG;
-    for (int i = 0; i < 256; ++i) {
-        const int x = i - 128;
-        crToR[i] = (91881 * x + 32768) >> 16;
-        cbToB[i] = (116130 * x + 32768) >> 16;
-        crToG[i] = -46802 * x;
-        cbToG[i] = -22554 * x + 32768;
-    }
-    const auto clamp = [](int value) { return value < 0 ? 0 : value > 255 ? 255 : value; };
-
-    SampleRows luma(m_components[0], m_maxH, m_maxV, outWidth);
-    SampleRows blue(m_components[1], m_maxH, m_maxV, outWidth);
-    SampleRows red(m_components[2], m_maxH, m_maxV, outWidth);
-    for (int y = 0; y < outHeight; ++y) {
-        const quint8* ys = luma.row(y);
-        const quint8* cbs = blue.row(y);
-        const quint8* crs = red.row(y);
-        const int* yColumns = luma.columns();
-        const int* cbColumns = blue.columns();
-        const int* crColumns = red.columns();
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < outWidth; ++x) {
-            const int l = ys[yColumns[x]];
-            const int cb = cbs[cbColumns[x]];
-            const int cr = crs[crColumns[x]];
-            line[x] =
-                qRgb(clamp(l + crToR[cr]), clamp(l + ((cbToG[cb] + crToG[cr]) >> 16)), clamp(l + cbToB[cb]));
-        }
-    }
-    return image;
 }
 
 } // namespace
