@@ -1,8 +1,11 @@
 // Timings of the work a user waits for: the largest shear of a painting, and a
-// camera photo opened into a source box, beside a full-size decode of it.
+// camera photo opened into a source box, beside a full-size decode of it; the
+// JPEG reader on 24-megapixel photos beside libjpeg-turbo's own 1/8 decode.
 #include "painting/SkewRenderer.h"
 #include "platform/ImageFiles.h"
+#include "platform/JpegReader.h"
 #include "platform/PictureImage.h"
+#include "tests/JpegWriter.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -77,6 +80,46 @@ void fullSizeDecode(benchmark::State& state)
     }
 }
 BENCHMARK(fullSizeDecode)->Unit(benchmark::kMillisecond);
+
+// A 6000 by 4000 photo-like JPEG at quality 90, 4:2:0, in memory, baseline or
+// with libjpeg's standard progression.
+const QByteArray& photo24(bool progressive)
+{
+    static const QImage pixels = JpegWriter::photoLike(6000, 4000, 42);
+    static const auto encode = [](bool progressiveScans) {
+        JpegWriter::Options options;
+        options.progressive = progressiveScans;
+        const QByteArray bytes = JpegWriter::encode(pixels, options);
+        std::printf("24-megapixel %s photo: %lld bytes\n", progressiveScans ? "progressive" : "baseline",
+                    static_cast<long long>(bytes.size()));
+        return bytes;
+    };
+    static const QByteArray baseline = encode(false);
+    static const QByteArray progressiveFile = encode(true);
+    return progressive ? progressiveFile : baseline;
+}
+
+// The reader as the loader will call it for the largest source box.
+void readJpegForSourceBox(benchmark::State& state)
+{
+    const QByteArray& jpeg = photo24(state.range(0) != 0);
+    for (auto _ : state) {
+        const DecodedPicture picture = readJpeg(jpeg, QSize(105, 197));
+        benchmark::DoNotOptimize(picture.image.constBits());
+    }
+}
+BENCHMARK(readJpegForSourceBox)->ArgName("progressive")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The yardstick: libjpeg-turbo's own decode of the whole file at 1/8.
+void libjpegEighth(benchmark::State& state)
+{
+    const QByteArray& jpeg = photo24(state.range(0) != 0);
+    for (auto _ : state) {
+        const QImage image = JpegWriter::libjpegDecode(jpeg, 1);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(libjpegEighth)->ArgName("progressive")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,14 @@
-// Loads every file named on the command line as the program would and prints
-// what came of it, for exploring how the loader takes damaged or unusual files.
-// With --heif-reader first, HEIC and AVIF files go straight to readHeif, which the
-// loader does not call yet, for timing it beside other tools.
-#include "platform/HeifReader.h"
+// Loads every file named on the command line as Open Image does and prints what
+// came of it, for exploring how the loader takes damaged or unusual files and for
+// timing it beside other tools.
+//
+//   picture-probe [--box WxH] FILE...
+//
+// --box sets the size the picture is wanted at (55x59 by default): the loader
+// decodes no more of a photo than that size needs.
 #include "platform/ImageFiles.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
 #include <cstring>
@@ -14,21 +16,19 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool heifReader = argc > 1 && std::strcmp(argv[1], "--heif-reader") == 0;
+    QSize box(55, 59);
     int failures = 0;
-    for (int i = heifReader ? 2 : 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--box") == 0 && i + 1 < argc) {
+            int width = 0;
+            int height = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) == 2)
+                box = QSize(width, height);
+            continue;
+        }
         const QString path = QString::fromLocal8Bit(argv[i]);
         try {
-            QImage image;
-            if (heifReader) {
-                QFile file(path);
-                if (!file.open(QIODevice::ReadOnly))
-                    throw PictureError(
-                        QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
-                image = readHeif(file.readAll(), QSize(55, 59)).image;
-            } else {
-                image = LoadPicture(path, QSize(55, 59));
-            }
+            const QImage image = LoadPicture(path, box);
             std::printf("ok\t%dx%d\t%s\n", image.width(), image.height(), argv[i]);
         } catch (const PictureError& error) {
             ++failures;
