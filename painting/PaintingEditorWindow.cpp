@@ -2,9 +2,11 @@
 
 #include "EditorLayout.h"
 
+#include "platform/BusyWork.h"
 #include "platform/Frame.h"
 #include "platform/PictureBox.h"
 #include "platform/PictureError.h"
+#include "platform/PictureFormat.h"
 #include "platform/WindowRegistry.h"
 #include "platform/WindowStyle.h"
 #include "templates/PaintingTemplate.h"
@@ -16,7 +18,11 @@
 
 namespace {
 
-const QString openFilter = QStringLiteral("Image Files |*.bmp;*.gif;*.jpg;*.jpeg");
+// Every kind of picture the program reads, under the description players know.
+QString openFilter()
+{
+    return QStringLiteral("Image Files |") + pictureFilePatterns().join(QLatin1Char(';'));
+}
 const QString saveFilter = QStringLiteral("BMP (*.bmp)|*.bmp|");
 const QString overlapNote = QStringLiteral(
     "NOTE:  Don't worry about the painting overlapping the yellow part of the sprite pictures.  When you "
@@ -131,13 +137,16 @@ void PaintingEditorWindow::showDestinations()
 void PaintingEditorWindow::openImage(int sourceIndex)
 {
     m_openDialog->FileName = QString();
-    m_openDialog->Filter = openFilter;
+    m_openDialog->Filter = openFilter();
     m_openDialog->ShowOpen();
     const QString fileName = m_openDialog->FileName;
     if (fileName.isEmpty())
         return; // cancelled
     try {
-        m_session.openImage(sourceIndex, fileName);
+        // A large photo may take a moment; the window goes on repainting meanwhile.
+        const QImage picture =
+            whileBusy([this, sourceIndex, fileName] { return m_session.readPicture(sourceIndex, fileName); });
+        m_session.placePicture(sourceIndex, picture);
         showSources();
     } catch (const PictureError& error) {
         reportError(QStringLiteral("The picture \"%1\" cannot be opened.\n\n%2")

@@ -33,10 +33,18 @@ const PictureImage& PaintingSession::source(const QString& boxName) const
 
 void PaintingSession::openImage(int sourceIndex, const QString& fileName)
 {
-    PictureImage& box = m_sources[sourceIndex];
-    // Loaded first: a picture that cannot be read leaves the box as it was.
-    const QImage picture = LoadPicture(fileName, box.clientSize());
-    box.PaintPicture(picture);
+    // Read first: a picture that cannot be read leaves the box as it was.
+    placePicture(sourceIndex, readPicture(sourceIndex, fileName));
+}
+
+QImage PaintingSession::readPicture(int sourceIndex, const QString& fileName) const
+{
+    return LoadPicture(fileName, m_sources[sourceIndex].clientSize());
+}
+
+void PaintingSession::placePicture(int sourceIndex, const QImage& picture)
+{
+    m_sources[sourceIndex].PaintPicture(picture);
 }
 
 void PaintingSession::runPlacements()

@@ -32,6 +32,10 @@ public:
 
     // Open Image: the picture in the file, stretched over the whole box.
     void openImage(int sourceIndex, const QString& fileName);
+    // The same in two steps, for a window that reads the file on a thread of its
+    // own: reading changes nothing and may run anywhere; placing is quick.
+    QImage readPicture(int sourceIndex, const QString& fileName) const;
+    void placePicture(int sourceIndex, const QImage& picture);
 
     // Create Painting: every placement of the record, in its order, onto what the
     // destination boxes show. Nothing is cleared first.

@@ -1,18 +1,23 @@
 #include "ImageFiles.h"
 
+#include "Bmp16Reader.h"
 #include "BmpStructure.h"
 #include "BmpWriter.h"
+#include "ColourProfile.h"
+#include "EmbeddedProfiles.h"
 #include "GifStructure.h"
+#include "HeifReader.h"
+#include "JpegReader.h"
+#include "PictureFormat.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
 #include <QStorageInfo>
-
-#include <algorithm>
 
 namespace {
 
@@ -25,56 +30,6 @@ QString tooLargeReason(QSize size)
 
 const QString incompleteReason =
     QStringLiteral("The picture is incomplete: the file ends before the image does.");
-
-// libjpeg fills a JPEG that stops short with grey and calls it a warning, so a
-// cut-off download would open as half a photo. Every complete JPEG ends its image
-// with an end-of-image marker after the start of its first scan; inside the
-// compressed data 0xFF is always followed by 0x00 or a restart code, so the marker
-// cannot appear there by chance.
-bool jpegLooksTruncated(QByteArrayView file)
-{
-    const auto* data = reinterpret_cast<const uchar*>(file.data());
-    const qint64 size = file.size();
-    qint64 pos = 2; // past the start-of-image marker
-    qint64 scanStart = -1;
-    while (pos + 4 <= size) {
-        if (data[pos] != 0xFF)
-            return false; // not a layout we understand: leave the verdict to the decoder
-        const uchar marker = data[pos + 1];
-        if (marker == 0xFF) {
-            ++pos; // fill byte
-            continue;
-        }
-        if (marker == 0xDA) {
-            scanStart = pos;
-            break;
-        }
-        const qint64 length = (qint64(data[pos + 2]) << 8) | data[pos + 3];
-        if (length < 2)
-            return false;
-        pos += 2 + length;
-    }
-    if (scanStart < 0)
-        return true; // headers end before any image data
-    for (qint64 i = size - 2; i > scanStart; --i) {
-        if (data[i] == 0xFF && data[i + 1] == 0xD9)
-            return false;
-    }
-    return true;
-}
-
-// The reduced size to ask the decoder for: the smallest of 1/2, 1/4 and 1/8 that
-// still covers the shown size whichever way the photo turns, so that the stretch
-// that follows only ever shrinks.
-QSize reducedDecodeSize(QSize declared, QSize shownAtMost)
-{
-    const int needed = std::max(shownAtMost.width(), shownAtMost.height());
-    int denominator = 8;
-    while (denominator > 1 &&
-           (declared.width() / denominator < needed || declared.height() / denominator < needed))
-        denominator /= 2;
-    return QSize(declared.width() / denominator, declared.height() / denominator);
-}
 
 bool tooMany(QSize size, qint64 limit)
 {
@@ -116,34 +71,53 @@ private:
     QByteArray m_bytes;
 };
 
-} // namespace
-
-QImage LoadPicture(const QString& fileName, QSize shownAtMost)
+// The formats Qt reads, and where Qt keeps the plugin that reads them: BMP and
+// PNG are part of QtGui itself.
+struct QtFormat
 {
-    const FileBytes file(fileName);
-    QByteArray bytes = file.bytes();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    // A second line of defence behind the size checks below, in whole MiB.
-    reader.setAllocationLimit(int(ImageLimits::maxDecodedPixels * 4 / (1024 * 1024)) + 1);
+    PictureFormat format;
+    const char* name;
+    const char* package; // the Debian package with the plugin, or nothing
+};
 
-    const QByteArray format = reader.format();
-    if (format.isEmpty())
+constexpr QtFormat qtFormats[] = {
+    {PictureFormat::Bmp, "bmp", nullptr},
+    {PictureFormat::Png, "png", nullptr},
+    {PictureFormat::Gif, "gif", "libqt6gui6"},
+    {PictureFormat::WebP, "webp", "qt6-image-formats-plugins"},
+    {PictureFormat::Tiff, "tiff", "qt6-image-formats-plugins"},
+};
+
+// BMP, PNG, GIF (its first frame), WebP and TIFF (its first page), read by Qt
+// after the checks Qt leaves out: a file cut short, a size too large to hold.
+// Every picture is decoded whole: none of these decodes faster at a reduced size.
+DecodedPicture readWithQt(const QByteArray& bytes, const QtFormat& kind)
+{
+    const QString name = pictureFormatName(kind.format);
+    if (kind.package && !QImageReader::supportedImageFormats().contains(kind.name))
         throw PictureError(
-            QStringLiteral("The file is not a picture that this program can open (BMP, GIF, JPEG or PNG)."));
+            QStringLiteral("This is a %1 picture, and this computer lacks the part of Qt that reads "
+                           "%1 pictures: install the package %2.")
+                .arg(name, QLatin1String(kind.package)));
 
     // A file cut short is told as such before anything else is read from it.
     GifStructure gif;
-    if (format == "gif") {
+    if (kind.format == PictureFormat::Gif) {
         gif = GifStructure::read(bytes);
         if (!gif.firstImageComplete)
             throw PictureError(incompleteReason);
     }
-    if ((format == "jpeg" && jpegLooksTruncated(bytes)) || (format == "bmp" && bmpLooksTruncated(bytes)))
+    if (kind.format == PictureFormat::Bmp && bmpLooksTruncated(bytes))
         throw PictureError(incompleteReason);
+
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, kind.name);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(true); // a TIFF's own orientation
+    // A second line of defence behind the size checks below, in whole MiB.
+    reader.setAllocationLimit(int(ImageLimits::maxDecodedPixels * 4 / (1024 * 1024)) + 1);
 
     // A BMP stored top-down declares a negative height; Qt draws every frame of
     // a GIF on a canvas the size of its logical screen.
@@ -154,25 +128,99 @@ QImage LoadPicture(const QString& fileName, QSize shownAtMost)
     if (declared.isEmpty())
         throw PictureError(QStringLiteral(
             "The picture cannot be read: its header is damaged or of a kind this program does not know."));
-    if (tooMany(declared, ImageLimits::maxDeclaredPixels))
+    if (tooMany(declared, ImageLimits::maxDecodedPixels))
         throw PictureError(tooLargeReason(declared));
 
-    // Only a JPEG decodes faster at a reduced size; every other format would be
-    // decoded whole and then scaled, so it is decoded whole and stretched once.
-    QSize decoded = declared;
-    if (format == "jpeg" && shownAtMost.isValid() && !shownAtMost.isEmpty()) {
-        decoded = reducedDecodeSize(declared, shownAtMost);
-        if (decoded != declared)
-            reader.setScaledSize(decoded);
-    }
-    if (tooMany(decoded, ImageLimits::maxDecodedPixels))
-        throw PictureError(tooLargeReason(declared));
-
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
+    DecodedPicture picture;
+    picture.storedSize = declared;
+    if (kind.format == PictureFormat::Bmp)
+        picture.image = readBmp16(bytes);
+    if (picture.image.isNull() && (!reader.read(&picture.image) || picture.image.isNull()))
         throw PictureError(
             QStringLiteral("The picture is damaged or incomplete (%1).").arg(reader.errorString()));
-    return image;
+
+    switch (kind.format) {
+    case PictureFormat::Png:
+        picture.iccProfile = pngColourProfile(bytes);
+        break;
+    case PictureFormat::Bmp:
+        picture.iccProfile = bmpColourProfile(bytes);
+        break;
+    case PictureFormat::WebP:
+    case PictureFormat::Tiff:
+        if (picture.image.colorSpace().isValid())
+            picture.iccProfile = picture.image.colorSpace().iccProfile();
+        break;
+    default:
+        break;
+    }
+    return picture;
+}
+
+// The picture turned as an EXIF orientation says it must be shown: 2 to 4 mirror
+// or turn it half round, 5 to 8 turn it a quarter and so swap its sides.
+QImage oriented(const QImage& image, int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return image.mirrored(true, false);
+    case 3:
+        return image.mirrored(true, true);
+    case 4:
+        return image.mirrored(false, true);
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        break;
+    default:
+        return image;
+    }
+    const int width = image.width();
+    const int height = image.height();
+    QImage turned(height, width, image.format());
+    for (int y = 0; y < width; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(turned.scanLine(y));
+        for (int x = 0; x < height; ++x) {
+            // Which stored pixel shows at (x, y).
+            const QPoint from = orientation == 5   ? QPoint(y, x)
+                                : orientation == 6 ? QPoint(y, height - 1 - x)
+                                : orientation == 7 ? QPoint(width - 1 - y, height - 1 - x)
+                                                   : QPoint(width - 1 - y, x);
+            line[x] = reinterpret_cast<const QRgb*>(image.constScanLine(from.y()))[from.x()];
+        }
+    }
+    return turned;
+}
+
+} // namespace
+
+QImage LoadPicture(const QString& fileName, QSize atLeast)
+{
+    const FileBytes file(fileName);
+    const QByteArray& bytes = file.bytes();
+    const PictureFormat format = sniffPictureFormat(bytes);
+    DecodedPicture picture;
+    switch (format) {
+    case PictureFormat::Jpeg:
+        picture = readJpeg(bytes, atLeast);
+        break;
+    case PictureFormat::Heif:
+    case PictureFormat::Avif:
+        picture = readHeif(bytes, atLeast);
+        break;
+    case PictureFormat::Unknown:
+        throw PictureError(
+            QStringLiteral("The file is not a picture that this program can open (BMP, GIF, JPEG, "
+                           "PNG, WebP, TIFF, HEIC or AVIF)."));
+    default:
+        for (const QtFormat& kind : qtFormats)
+            if (kind.format == format)
+                picture = readWithQt(bytes, kind);
+        break;
+    }
+    // Every picture is shown in sRGB, the right way round, whatever its format.
+    return oriented(toSrgb(picture), picture.orientation);
 }
 
 void SavePicture(const QImage& image, const QString& fileName)

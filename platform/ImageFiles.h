@@ -7,13 +7,16 @@
 #include <QSize>
 #include <QString>
 
-// Reads a BMP, GIF (first frame), JPEG or PNG file as a picture the right way up
-// (its EXIF orientation applied). When the caller will only show it at
-// shownAtMost, a JPEG is decoded at the smallest reduced size that still covers
-// it, which makes a camera photo open many times faster.
+// Reads a BMP, GIF (first frame), JPEG, PNG, WebP, TIFF (first page), HEIC/HEIF
+// or AVIF file, told apart by its content, as a picture the right way up (its
+// orientation applied) in sRGB (its colour profile applied). When the caller
+// needs only atLeast pixels in each direction, a JPEG is decoded at the smallest
+// reduced size that still covers that, and a HEIC from its thumbnail when that is
+// large enough: a camera photo then opens many times faster. Other formats come
+// whole. Every picture comes as Format_RGB32, or ARGB32 where it has alpha.
 // Throws PictureError with a reason for anything that is not a readable picture,
-// including files that declare dimensions too large to hold in memory.
-QImage LoadPicture(const QString& fileName, QSize shownAtMost = {});
+// including files cut short and files that declare dimensions too large to hold.
+QImage LoadPicture(const QString& fileName, QSize atLeast = {});
 
 // Writes the image as an uncompressed 24-bit BMP under exactly this name, whatever
 // its extension. The data goes to a temporary file beside it that then replaces

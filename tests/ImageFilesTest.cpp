@@ -101,6 +101,7 @@ private slots:
     void refusesWhatIsNotAReadablePicture_data();
     void refusesWhatIsNotAReadablePicture();
     void theBlankFixturesAreRealPictures();
+    void aJpegMissingOnlyItsEndMarkerOpens();
     void refusesWhatIsNotAPlainFile();
     void largePhotoIsDecodedReducedForASmallBox_data();
     void largePhotoIsDecodedReducedForASmallBox();
@@ -479,6 +480,22 @@ void ImageFilesTest::refusesWhatIsNotAReadablePicture()
     }
 }
 
+void ImageFilesTest::aJpegMissingOnlyItsEndMarkerOpens()
+{
+    // The rule: a JPEG is whole when every scan is; the end-of-image marker after
+    // the last one adds nothing. The row "truncated JPEG" above is the other way:
+    // its scan data stops early.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(quadrants(64, 48).save(&buffer, "JPEG", 90));
+    QVERIFY(jpeg.endsWith("\xFF\xD9"));
+    QTemporaryDir dir;
+    writeFile(dir.filePath("whole.jpg"), jpeg);
+    writeFile(dir.filePath("unended.jpg"), jpeg.chopped(2));
+    QCOMPARE(LoadPicture(dir.filePath("unended.jpg")), LoadPicture(dir.filePath("whole.jpg")));
+}
+
 void ImageFilesTest::theBlankFixturesAreRealPictures()
 {
     // The bombs above are refused for their size, not for being broken: the same
@@ -526,8 +543,9 @@ void ImageFilesTest::largePhotoIsDecodedReducedForASmallBox_data()
     QTest::addColumn<QSize>("decoded");
     QTest::newRow("24-megapixel landscape at 1/8") << QSize(6000, 4000) << QSize(750, 500);
     QTest::newRow("portrait at 1/8") << QSize(4000, 6000) << QSize(500, 750);
-    QTest::newRow("small photo at 1/4: 1/8 would not cover the box") << QSize(400, 300) << QSize(100, 75);
-    QTest::newRow("photo too small to reduce") << QSize(100, 90) << QSize(100, 90);
+    QTest::newRow("a small photo at 2/8: 1/8 would not cover the box") << QSize(400, 300) << QSize(100, 75);
+    QTest::newRow("a small photo at 6/8, the least that covers 55 by 59") << QSize(100, 90) << QSize(75, 68);
+    QTest::newRow("a photo smaller than the box, whole") << QSize(50, 40) << QSize(50, 40);
 }
 
 void ImageFilesTest::largePhotoIsDecodedReducedForASmallBox()

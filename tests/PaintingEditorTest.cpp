@@ -233,7 +233,17 @@ void PaintingEditorTest::eachButtonReachesTheSession()
     const FileDialogRequest& request = m_desktop.dialogs.last();
     QCOMPARE(request.mode, FileDialogRequest::Mode::Open);
     QCOMPARE(request.fileName, QString());
-    QCOMPARE(request.nameFilter, QStringLiteral("Image Files (*.bmp *.gif *.jpg *.jpeg)"));
+    // Every format the program reads, under the description players know.
+    QVERIFY2(request.nameFilter.startsWith(QStringLiteral("Image Files (*.bmp ")),
+             qPrintable(request.nameFilter));
+    for (const char* extension :
+         {"bmp", "gif", "jpg", "jpeg", "png", "webp", "tif", "tiff", "heic", "heif", "avif"}) {
+        QVERIFY2(request.nameFilter.contains(QStringLiteral("*.%1 ").arg(QLatin1String(extension))),
+                 extension);
+        QVERIFY2(
+            request.nameFilter.contains(QStringLiteral("*.%1").arg(QString::fromLatin1(extension).toUpper())),
+            extension);
+    }
     QCOMPARE(shown("Picture2"), window->session().source(0).Image());
     QVERIFY(shown("Picture2") != TemplateImages::sourceImage(record));
 

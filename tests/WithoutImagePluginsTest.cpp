@@ -5,6 +5,7 @@
 
 #include "app/MainMenuWindow.h"
 #include "painting/PaintingEditorWindow.h"
+#include "platform/ImageFiles.h"
 #include "platform/PictureBox.h"
 #include "platform/WindowRegistry.h"
 #include "templates/TemplateCatalogue.h"
@@ -12,6 +13,7 @@
 #include "templates/TemplateImages.h"
 
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The program starts and shows its own pictures on a desktop that lacks Qt's
@@ -23,6 +25,8 @@ class WithoutImagePluginsTest : public QObject
 private slots:
     void initTestCase();
     void windowsShowTheirBuiltInPictures();
+    void aMissingDecoderNamesItsPackage_data();
+    void aMissingDecoderNamesItsPackage();
 };
 
 void WithoutImagePluginsTest::initTestCase()
@@ -52,6 +56,32 @@ void WithoutImagePluginsTest::windowsShowTheirBuiltInPictures()
              TemplateImages::sprite(*TemplateCatalogue::byWindowName("Form6"), 0));
     for (const QString& name : registry.openWindows())
         delete registry.find(name);
+}
+
+void WithoutImagePluginsTest::aMissingDecoderNamesItsPackage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("package");
+    // Only the first bytes tell the format; the decoder is missing before any is read.
+    QTest::newRow("WebP") << QByteArray("RIFF\x20\x00\x00\x00WEBPVP8 ", 16) << "qt6-image-formats-plugins";
+    QTest::newRow("TIFF") << QByteArray("II*\x00\x08\x00\x00\x00", 8) + QByteArray(64, '\0')
+                          << "qt6-image-formats-plugins";
+    QTest::newRow("GIF") << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00,", 14) << "libqt6gui6";
+}
+
+void WithoutImagePluginsTest::aMissingDecoderNamesItsPackage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, package);
+    QTemporaryDir dir;
+    QVERIFY(TestSupport::writeFile(dir.filePath("photo"), bytes));
+    try {
+        LoadPicture(dir.filePath("photo"));
+        QFAIL("no decoder, no picture");
+    } catch (const PictureError& error) {
+        QVERIFY2(error.reason().contains(QStringLiteral("install the package ") + package),
+                 qPrintable(error.reason()));
+    }
 }
 
 EASELCRAFT_TEST_MAIN(WithoutImagePluginsTest)

@@ -1,0 +1,64 @@
+#include "ProgramTestMain.h"
+
+#include "platform/BusyWork.h"
+
+#include <QCursor>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <stdexcept>
+
+// Slow work runs beside the event loop: the windows keep repainting and the
+// pointer says the program is busy.
+class BusyWorkTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void slowWorkKeepsTheLoopTurning();
+    void quickWorkShowsNothing();
+    void whatTheWorkThrowsComesBack();
+};
+
+void BusyWorkTest::slowWorkKeepsTheLoopTurning()
+{
+    int ticks = 0;
+    bool busyPointer = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyPointer = busyPointer || (cursor && cursor->shape() == Qt::WaitCursor);
+    });
+    timer.start(10);
+    const int answer = whileBusy([] {
+        QThread::msleep(500);
+        return 42;
+    });
+    QCOMPARE(answer, 42);
+    QVERIFY2(ticks >= 10, qPrintable(QStringLiteral("the loop turned %1 times").arg(ticks)));
+    QVERIFY(busyPointer);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void BusyWorkTest::quickWorkShowsNothing()
+{
+    bool busyPointer = false;
+    QTimer::singleShot(0, [&] { busyPointer = QGuiApplication::overrideCursor() != nullptr; });
+    QCOMPARE(whileBusy([] { return QStringLiteral("done"); }), QStringLiteral("done"));
+    QCoreApplication::processEvents();
+    QVERIFY(!busyPointer);
+}
+
+void BusyWorkTest::whatTheWorkThrowsComesBack()
+{
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, whileBusy([]() -> int {
+                                 QThread::msleep(200);
+                                 throw std::runtime_error("the photo is damaged");
+                             }));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+EASELCRAFT_TEST_MAIN(BusyWorkTest)
+#include "BusyWorkTest.moc"
