@@ -1,5 +1,7 @@
 #include "IconFile.h"
 
+#include "ImageFiles.h"
+
 #include <QtEndian>
 
 namespace {
@@ -43,7 +45,7 @@ QImage readDibEntry(const QByteArray& dib)
     bmp.append(dib.left(maskStart));
     qToLittleEndian<qint32>(height, bmp.data() + fileHeaderBytes + 8);
     qToLittleEndian<quint32>(0, bmp.data() + fileHeaderBytes + 20); // image size: worked out from the rest
-    QImage image = QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_ARGB32);
+    QImage image = decodeKnownFormat(bmp, "bmp").convertToFormat(QImage::Format_ARGB32);
     if (image.size() != QSize(width, height))
         return {};
 
@@ -77,7 +79,7 @@ QList<QImage> readIconImages(const QByteArray& ico)
             continue;
         const QByteArray data = ico.mid(offset, bytes);
         // Newer icons may hold a PNG instead; Qt reads PNG without a plugin too.
-        const QImage image = data.startsWith("\x89PNG") ? QImage::fromData(data, "PNG") : readDibEntry(data);
+        const QImage image = data.startsWith("\x89PNG") ? decodeKnownFormat(data, "png") : readDibEntry(data);
         if (!image.isNull())
             images << image.convertToFormat(QImage::Format_ARGB32);
     }

@@ -114,7 +114,7 @@ DecodedPicture readWithQt(const QByteArray& bytes, const QtFormat& kind)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, kind.name);
-    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false); // the format is known: no other plugin is asked
     reader.setAutoTransform(true); // a TIFF's own orientation
     // A second line of defence behind the size checks below, in whole MiB.
     reader.setAllocationLimit(int(ImageLimits::maxDecodedPixels * 4 / (1024 * 1024)) + 1);
@@ -221,6 +221,16 @@ QImage LoadPicture(const QString& fileName, QSize atLeast)
     }
     // Every picture is shown in sRGB, the right way round, whatever its format.
     return oriented(toSrgb(picture), picture.orientation);
+}
+
+QImage decodeKnownFormat(const QByteArray& bytes, const char* format)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 void SavePicture(const QImage& image, const QString& fileName)

@@ -18,6 +18,12 @@
 // including files cut short and files that declare dimensions too large to hold.
 QImage LoadPicture(const QString& fileName, QSize atLeast = {});
 
+// Decodes bytes whose format is already known ("bmp", "png", ...) with Qt's reader
+// for that format alone. Left to guess, Qt loads and asks every image plugin it
+// has, which costs more than decoding a small picture. A null image when the
+// bytes cannot be read.
+QImage decodeKnownFormat(const QByteArray& bytes, const char* format);
+
 // Writes the image as an uncompressed 24-bit BMP under exactly this name, whatever
 // its extension. The data goes to a temporary file beside it that then replaces
 // the target, so a failed save leaves an existing file untouched.

@@ -1,6 +1,7 @@
 #include "TemplateImages.h"
 
 #include "platform/IconFile.h"
+#include "platform/ImageFiles.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -54,7 +55,7 @@ QString resourcePath(const QString& fileName)
 
 QImage load(const QString& fileName)
 {
-    const QImage image = QImage::fromData(builtInBytes(fileName), "BMP");
+    const QImage image = decodeKnownFormat(builtInBytes(fileName), "bmp");
     if (image.isNull())
         qFatal("The built-in image %s cannot be read.", qPrintable(fileName));
     return image.convertToFormat(QImage::Format_RGB32);
