@@ -1,6 +1,7 @@
 #include "IconFile.h"
 
 #include "ImageFiles.h"
+#include "PlainBmpReader.h"
 
 #include <QtEndian>
 
@@ -11,9 +12,8 @@ constexpr int entryBytes = 16;
 constexpr int fileHeaderBytes = 14;
 
 // An icon entry holds a BMP without its file header, twice as high as the icon:
-// the colours, then a one-bit mask in which a set bit is transparent. Qt's own
-// BMP reader, built into QtGui, decodes the colours once a file header is put in
-// front and the height is halved.
+// the colours, then a one-bit mask in which a set bit is transparent. With a file
+// header put in front and the height halved, the colours are a plain BMP.
 QImage readDibEntry(const QByteArray& dib)
 {
     if (dib.size() < 40)
@@ -45,7 +45,7 @@ QImage readDibEntry(const QByteArray& dib)
     bmp.append(dib.left(maskStart));
     qToLittleEndian<qint32>(height, bmp.data() + fileHeaderBytes + 8);
     qToLittleEndian<quint32>(0, bmp.data() + fileHeaderBytes + 20); // image size: worked out from the rest
-    QImage image = decodeKnownFormat(bmp, "bmp").convertToFormat(QImage::Format_ARGB32);
+    QImage image = readPlainBmp(bmp).convertToFormat(QImage::Format_ARGB32);
     if (image.size() != QSize(width, height))
         return {};
 

@@ -1,7 +1,7 @@
 #include "TemplateImages.h"
 
 #include "platform/IconFile.h"
-#include "platform/ImageFiles.h"
+#include "platform/PlainBmpReader.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -55,7 +55,7 @@ QString resourcePath(const QString& fileName)
 
 QImage load(const QString& fileName)
 {
-    const QImage image = decodeKnownFormat(builtInBytes(fileName), "bmp");
+    const QImage image = readPlainBmp(builtInBytes(fileName));
     if (image.isNull())
         qFatal("The built-in image %s cannot be read.", qPrintable(fileName));
     return image.convertToFormat(QImage::Format_RGB32);

@@ -22,7 +22,7 @@ QString windowIconName();
 
 QString resourcePath(const QString& fileName);
 
-// A built-in BMP, decoded by Qt's own BMP reader (part of QtGui, no plugin).
+// A built-in BMP.
 QImage load(const QString& fileName);
 
 QImage sourceImage(const PaintingTemplate& record);

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "painting/SkewRenderer.h"
+#include "platform/PlainBmpReader.h"
 #include "templates/TemplateCatalogue.h"
 #include "templates/TemplateImages.h"
 
@@ -215,6 +216,7 @@ private slots:
     void createPaintingRepaintsTheBuiltInPainting();
     void thumbnailsSitOnARingedTile();
     void windowIconHasTwoSixteenColourImages();
+    void theProgramReadsItsBmpsAsQtDoes();
 };
 
 void AssetsTest::generatorWritesExactlyTheCommittedFiles()
@@ -471,6 +473,23 @@ void AssetsTest::windowIconHasTwoSixteenColourImages()
     QCOMPARE(large.size(), QSize(32, 32));
     QCOMPARE(qAlpha(large.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(large.pixel(15, 20)), 255);
+}
+
+void AssetsTest::theProgramReadsItsBmpsAsQtDoes()
+{
+    // Every built-in BMP is read by the program's own plain reader; Qt's reader
+    // is the reference, pixel for pixel.
+    int compared = 0;
+    for (const QString& name : QDir(QStringLiteral(":/assets")).entryList({"*.bmp"})) {
+        const QByteArray bytes = resourceBytes(name);
+        const QImage ours = readPlainBmp(bytes);
+        QVERIFY2(!ours.isNull(), qPrintable(name));
+        QCOMPARE(ours, QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32));
+        // Cut short, it is no picture rather than half of one.
+        QVERIFY2(readPlainBmp(QByteArrayView(bytes).first(bytes.size() - 100)).isNull(), qPrintable(name));
+        ++compared;
+    }
+    QCOMPARE(compared, 82);
 }
 
 QTEST_GUILESS_MAIN(AssetsTest)
