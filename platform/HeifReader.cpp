@@ -6,9 +6,8 @@
 
 #include "ColourProfile.h"
 #include "HeifBoxes.h"
+#include "HeifLibrary.h"
 #include "YCbCrPlanes.h"
-
-#include <libheif/heif.h>
 
 #include <algorithm>
 #include <memory>
@@ -18,11 +17,12 @@ namespace {
 
 struct HeifRelease
 {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-    void operator()(heif_image* image) const { heif_image_release(image); }
-    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
-    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
+    const HeifLibrary* heif = nullptr;
+    void operator()(heif_context* context) const { heif->heif_context_free(context); }
+    void operator()(heif_image_handle* handle) const { heif->heif_image_handle_release(handle); }
+    void operator()(heif_image* image) const { heif->heif_image_release(image); }
+    void operator()(heif_decoding_options* options) const { heif->heif_decoding_options_free(options); }
+    void operator()(heif_color_profile_nclx* nclx) const { heif->heif_nclx_color_profile_free(nclx); }
 };
 template <typename T> using HeifPtr = std::unique_ptr<T, HeifRelease>;
 
@@ -47,8 +47,44 @@ QString missingDecoderReason(heif_compression_format format)
                           "install the libde265-0 package.");
 }
 
+// The reading of one file, with libheif's functions at hand under their own
+// names (see HeifLibrary.h).
+class HeifReading : private HeifLibrary
+{
+public:
+    DecodedPicture read(QByteArrayView data, QSize atLeast) const;
+
+private:
+    // What gets decoded: the primary picture or one of its thumbnails, with the turns
+    // still to apply when a thumbnail carries none of its own.
+    struct Choice
+    {
+        heif_item_id id = 0;
+        HeifPtr<heif_image_handle> handle; // null for the primary picture
+        QSize shown;
+        QList<HeifTransform> extraTransforms;
+    };
+
+    struct YCbCrMeaning
+    {
+        int matrix = 2; // unspecified: libheif then takes BT.601, as we do
+        bool fullRange = true;
+    };
+
+    HeifRelease release() const { return {this}; }
+    heif_compression_format codecOf(QByteArrayView data) const;
+    QSize shownSize(const heif_image_handle* handle) const;
+    Choice choosePicture(heif_context* context, QByteArrayView data, heif_image_handle* primary,
+                         QSize atLeast) const;
+    YCbCrMeaning ycbcrMeaning(const heif_image_handle* handle, const heif_image* image) const;
+    QByteArray colourProfile(const heif_image_handle* handle) const;
+    YCbCrPlanes planesOf(const heif_image* image, const YCbCrMeaning& meaning, bool premultiplied) const;
+    QImage decodeAsRgba(const heif_image_handle* handle, heif_decoding_options* options,
+                        heif_compression_format codec) const;
+};
+
 // AVIF is the AV1 kind; HEIC and plain HEIF photos are HEVC.
-heif_compression_format codecOf(QByteArrayView data)
+heif_compression_format HeifReading::codecOf(QByteArrayView data) const
 {
     const char* mime = heif_get_file_mime_type(reinterpret_cast<const uint8_t*>(data.data()),
                                                int(std::min<qsizetype>(data.size(), 64)));
@@ -81,7 +117,7 @@ void check(const heif_error& error, heif_compression_format codec)
         refuse(error, codec);
 }
 
-QSize shownSize(const heif_image_handle* handle)
+QSize HeifReading::shownSize(const heif_image_handle* handle) const
 {
     return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
 }
@@ -95,21 +131,12 @@ bool turnsSideways(const QList<HeifTransform>& transforms)
     return quarterTurns % 2 == 1;
 }
 
-// What gets decoded: the primary picture or one of its thumbnails, with the turns
-// still to apply when a thumbnail carries none of its own.
-struct Choice
-{
-    heif_item_id id = 0;
-    HeifPtr<heif_image_handle> handle; // null for the primary picture
-    QSize shown;
-    QList<HeifTransform> extraTransforms;
-};
-
 // The smallest thumbnail that still covers atLeast as shown. Writers store a
 // thumbnail the way the primary picture is coded; most give it the primary's turns
 // too, but a thumbnail without turns of its own takes the primary's, so that it
 // never comes out sideways beside the primary.
-Choice choosePicture(heif_context* context, QByteArrayView data, heif_image_handle* primary, QSize atLeast)
+HeifReading::Choice HeifReading::choosePicture(heif_context* context, QByteArrayView data,
+                                               heif_image_handle* primary, QSize atLeast) const
 {
     Choice choice;
     choice.shown = shownSize(primary);
@@ -123,7 +150,7 @@ Choice choosePicture(heif_context* context, QByteArrayView data, heif_image_hand
             heif_image_handle* thumbnail = nullptr;
             if (heif_image_handle_get_thumbnail(primary, ids[i], &thumbnail).code != heif_error_Ok)
                 continue; // a broken thumbnail is no reason to refuse the picture
-            HeifPtr<heif_image_handle> handle(thumbnail);
+            HeifPtr<heif_image_handle> handle(thumbnail, release());
             const QList<HeifTransform> extra =
                 heifItemTransforms(data, ids[i]).isEmpty() ? primaryTransforms : QList<HeifTransform>();
             QSize shown = shownSize(thumbnail);
@@ -152,13 +179,8 @@ int shrinkFactor(QSize shown, QSize atLeast)
     return std::max(1, std::min(shown.width() / atLeast.width(), shown.height() / atLeast.height()));
 }
 
-struct YCbCrMeaning
-{
-    int matrix = 2; // unspecified: libheif then takes BT.601, as we do
-    bool fullRange = true;
-};
-
-YCbCrMeaning ycbcrMeaning(const heif_image_handle* handle, const heif_image* image)
+HeifReading::YCbCrMeaning HeifReading::ycbcrMeaning(const heif_image_handle* handle,
+                                                    const heif_image* image) const
 {
     // The file's colour box first, as libheif's own conversion does; the coded
     // stream's description only when there is none.
@@ -168,7 +190,7 @@ YCbCrMeaning ycbcrMeaning(const heif_image_handle* handle, const heif_image* ima
         if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok)
             nclx = nullptr;
     }
-    const HeifPtr<heif_color_profile_nclx> owned(nclx);
+    const HeifPtr<heif_color_profile_nclx> owned(nclx, release());
     if (!nclx)
         return {};
     return {int(nclx->matrix_coefficients), nclx->full_range_flag != 0};
@@ -177,7 +199,7 @@ YCbCrMeaning ycbcrMeaning(const heif_image_handle* handle, const heif_image* ima
 // The picture's colours as an ICC profile: the file's own as stored, or one built
 // from its colour description when that names anything but sRGB's primaries and
 // curve (iPhones describe Display P3 this way). Empty means sRGB.
-QByteArray colourProfile(const heif_image_handle* handle)
+QByteArray HeifReading::colourProfile(const heif_image_handle* handle) const
 {
     const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
     if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
@@ -191,7 +213,7 @@ QByteArray colourProfile(const heif_image_handle* handle)
     heif_color_profile_nclx* nclx = nullptr;
     if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
         return {};
-    const HeifPtr<heif_color_profile_nclx> owned(nclx);
+    const HeifPtr<heif_color_profile_nclx> owned(nclx, release());
     const Chromaticities primaries{nclx->color_primary_red_x,   nclx->color_primary_red_y,
                                    nclx->color_primary_green_x, nclx->color_primary_green_y,
                                    nclx->color_primary_blue_x,  nclx->color_primary_blue_y,
@@ -200,10 +222,11 @@ QByteArray colourProfile(const heif_image_handle* handle)
                                         int(nclx->transfer_characteristics));
 }
 
-YCbCrPlanes planesOf(const heif_image* image, const YCbCrMeaning& meaning, bool premultiplied)
+YCbCrPlanes HeifReading::planesOf(const heif_image* image, const YCbCrMeaning& meaning,
+                                  bool premultiplied) const
 {
     YCbCrPlanes planes;
-    const auto plane = [image](heif_channel channel) {
+    const auto plane = [this, image](heif_channel channel) {
         YCbCrPlanes::Plane result;
         if (heif_image_has_channel(image, channel)) {
             int stride = 0;
@@ -241,14 +264,14 @@ bool planesMakeSense(const YCbCrPlanes& planes)
 
 // Pictures that are not stored as Y, Cb and Cr planes are rare enough to leave
 // the conversion to libheif.
-QImage decodeAsRgba(const heif_image_handle* handle, heif_decoding_options* options,
-                    heif_compression_format codec)
+QImage HeifReading::decodeAsRgba(const heif_image_handle* handle, heif_decoding_options* options,
+                                 heif_compression_format codec) const
 {
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
     check(heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options),
           codec);
-    const HeifPtr<heif_image> image(decoded);
+    const HeifPtr<heif_image> image(decoded, release());
     int stride = 0;
     const uint8_t* pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     const int width = heif_image_get_width(decoded, heif_channel_interleaved);
@@ -262,12 +285,10 @@ QImage decodeAsRgba(const heif_image_handle* handle, heif_decoding_options* opti
     return QImage(pixels, width, height, stride, format).convertToFormat(QImage::Format_ARGB32);
 }
 
-} // namespace
-
-DecodedPicture readHeif(QByteArrayView data, QSize atLeast)
+DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
 {
     const heif_compression_format codec = codecOf(data);
-    const HeifPtr<heif_context> context(heif_context_alloc());
+    const HeifPtr<heif_context> context(heif_context_alloc(), release());
     if (!context)
         throw PictureError(QStringLiteral("The picture is too large to hold in memory."));
     heif_context_set_maximum_image_size_limit(context.get(), maxSide);
@@ -277,7 +298,7 @@ DecodedPicture readHeif(QByteArrayView data, QSize atLeast)
 
     heif_image_handle* primaryHandle = nullptr;
     check(heif_context_get_primary_image_handle(context.get(), &primaryHandle), codec);
-    const HeifPtr<heif_image_handle> primary(primaryHandle);
+    const HeifPtr<heif_image_handle> primary(primaryHandle, release());
     const QSize shown = shownSize(primaryHandle);
     if (shown.isEmpty())
         throw PictureError(QStringLiteral("The picture cannot be read: its header gives it no size."));
@@ -291,7 +312,7 @@ DecodedPicture readHeif(QByteArrayView data, QSize atLeast)
     if (qint64(choice.shown.width()) * choice.shown.height() > ImageLimits::maxDecodedPixels)
         throw PictureError(tooLargeReason(shown));
 
-    const HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc());
+    const HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc(), release());
     if (!options)
         throw PictureError(QStringLiteral("The picture is too large to hold in memory."));
     QImage pixels;
@@ -305,7 +326,7 @@ DecodedPicture readHeif(QByteArrayView data, QSize atLeast)
                                                           : heif_chroma_444;
         heif_image* decoded = nullptr;
         check(heif_decode_image(chosen, &decoded, space, chroma, options.get()), codec);
-        const HeifPtr<heif_image> image(decoded);
+        const HeifPtr<heif_image> image(decoded, release());
         const YCbCrPlanes planes = planesOf(decoded, ycbcrMeaning(chosen, decoded),
                                             heif_image_handle_is_premultiplied_alpha(chosen) != 0);
         if (heif_image_get_colorspace(decoded) == space && planesMakeSense(planes))
@@ -322,6 +343,13 @@ DecodedPicture readHeif(QByteArrayView data, QSize atLeast)
         picture.iccProfile = colourProfile(primaryHandle);
     picture.storedSize = shown;
     return picture;
+}
+
+} // namespace
+
+DecodedPicture readHeif(QByteArrayView data, QSize atLeast)
+{
+    return HeifReading().read(data, atLeast);
 }
 
 #else
