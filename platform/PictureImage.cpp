@@ -8,6 +8,10 @@ namespace {
 
 QImage composeBackground(QSize clientSize, const QImage& picture, QRgb backColour)
 {
+    // An opaque picture that fills the client area is the background as it is;
+    // a painter is needed only to compose the rest over the back colour.
+    if (picture.size() == clientSize && !picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
     QImage canvas(clientSize, QImage::Format_RGB32);
     canvas.fill(backColour);
     if (!picture.isNull()) {
@@ -68,6 +72,10 @@ void PictureImage::PaintPicture(const QImage& picture)
     // Qt's smooth scaling averages whole areas when it shrinks, so a large photo
     // keeps its colours instead of turning into a sample of scattered pixels.
     const QImage stretched = picture.scaled(m_image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!stretched.hasAlphaChannel()) {
+        m_image = stretched.convertToFormat(QImage::Format_RGB32);
+        return;
+    }
     m_image.fill(m_backColour);
     QPainter painter(&m_image);
     painter.drawImage(0, 0, stretched);
