@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <optional>
+
 namespace {
 
 const QString programName = QStringLiteral("easelcraft-paint");
@@ -62,6 +64,8 @@ struct PaintCommand::Request
     QString outputFolder;
     QString ontoFolder;
     bool clear = false;
+    PaintingSession::Fit fit = PaintingSession::Fit::Stretch;
+    std::optional<QPointF> focus;
 };
 
 PaintCommand::PaintCommand(QTextStream& out, QTextStream& err) : m_out(out), m_err(err) {}
@@ -70,6 +74,7 @@ QString PaintCommand::helpText()
 {
     return QStringLiteral(
         "Usage: easelcraft-paint TEMPLATE IMAGE [IMAGE IMAGE] [-o FOLDER] [--onto FOLDER]\n"
+        "                        [--fit stretch|crop [--focus X,Y]]\n"
         "       easelcraft-paint TEMPLATE --clear [-o FOLDER] [--onto FOLDER]\n"
         "       easelcraft-paint --list [--json]\n"
         "\n"
@@ -89,6 +94,12 @@ QString PaintCommand::helpText()
         "  --onto FOLDER     paint onto the sprites The Sims Transmogrifier exported into FOLDER,\n"
         "                    keeping the game's own frame, instead of Easelcraft's built-in ones;\n"
         "                    each must be a 136 by 384 BMP under its usual name\n"
+        "  --fit stretch|crop\n"
+        "                    how each picture fills its source box: stretched over all of it, its\n"
+        "                    proportions lost (the default, as in the editor window), or cropped to fill\n"
+        "                    it, its proportions kept (the window's Crop to Fill)\n"
+        "  --focus X,Y       with --fit crop: the point of the picture, in fractions of its width\n"
+        "                    and height from 0 to 1, to centre the crop on (default 0.5,0.5)\n"
         "  --clear           write the sprites without a painting; takes no image\n"
         "  --list            list the paintings: name, layout, source box sizes, sprite file names\n"
         "  --json            with --list, the same as JSON, for scripts\n"
@@ -100,7 +111,7 @@ QString PaintCommand::helpText()
         "that will not do or a failed write, 2 wrong usage.\n"
         "\n"
         "Examples:\n"
-        "  easelcraft-paint \"still life\" holiday.jpg -o ~/sprites\n"
+        "  easelcraft-paint \"still life\" holiday.jpg --fit crop --focus 0.5,0.3 -o ~/sprites\n"
         "  easelcraft-paint mondrian beach.heic --onto ~/Transmogrifier/export\n");
 }
 
@@ -171,6 +182,23 @@ int PaintCommand::run(const QStringList& arguments)
         } else if (argument == QLatin1String("--onto")) {
             if (!value(request.ontoFolder))
                 return usageError(QStringLiteral("--onto needs a folder."));
+        } else if (argument == QLatin1String("--fit")) {
+            QString fit;
+            if (!value(fit) || (fit != QLatin1String("stretch") && fit != QLatin1String("crop")))
+                return usageError(QStringLiteral("--fit takes stretch or crop."));
+            request.fit =
+                fit == QLatin1String("crop") ? PaintingSession::Fit::Crop : PaintingSession::Fit::Stretch;
+        } else if (argument == QLatin1String("--focus")) {
+            QString focus;
+            const QStringList parts = value(focus) ? focus.split(QLatin1Char(',')) : QStringList();
+            bool xRead = false;
+            bool yRead = false;
+            const double x = parts.value(0).toDouble(&xRead);
+            const double y = parts.value(1).toDouble(&yRead);
+            if (parts.size() != 2 || !xRead || !yRead || !(x >= 0 && x <= 1) || !(y >= 0 && y <= 1))
+                return usageError(
+                    QStringLiteral("--focus takes two fractions from 0 to 1, such as 0.5,0.3."));
+            request.focus = QPointF(x, y);
         } else if (argument == QLatin1String("--")) {
             positional += arguments.mid(i + 1);
             break;
@@ -201,6 +229,10 @@ int PaintCommand::run(const QStringList& arguments)
     if (request.clear && !request.images.isEmpty())
         return usageError(
             QStringLiteral("--clear writes the sprites without a painting and takes no image."));
+    if (request.clear && request.fit == PaintingSession::Fit::Crop)
+        return usageError(QStringLiteral("--fit goes with pictures to paint, not with --clear."));
+    if (request.focus && request.fit != PaintingSession::Fit::Crop)
+        return usageError(QStringLiteral("--focus goes with --fit crop."));
     if (!request.clear && request.images.isEmpty())
         return usageError(
             QStringLiteral("%1 needs %2 to paint.")
@@ -270,7 +302,11 @@ int PaintCommand::paint(const Request& request)
     PaintingSession session(*request.record);
     for (int i = 0; i < request.images.size(); ++i) {
         try {
+            // As in the window: the box is set to crop, the picture opened, the crop moved.
+            session.setFit(i, request.fit);
             session.openImage(i, request.images[i]);
+            if (request.focus)
+                session.setCrop(i, CropFraming{*request.focus, 1.0});
         } catch (const PictureError& error) {
             return inputError(native(request.images[i]), error.reason());
         }

@@ -7,13 +7,21 @@
 
 #include <QFile>
 
+#include <cmath>
+
 PaintingSession::PaintingSession(const PaintingTemplate& record) : m_record(record)
 {
     const QImage defaultImage = TemplateImages::sourceImage(record);
-    for (const SourceBox& box : record.SourceBoxes)
-        m_sources.emplace_back(QSize(box.Width, box.Height), defaultImage, sourceBackColour);
-    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
+    for (const SourceBox& box : record.SourceBoxes) {
+        Source source;
+        source.box = PictureImage(QSize(box.Width, box.Height), defaultImage, sourceBackColour);
+        source.picture = defaultImage;
+        m_sources.push_back(source);
+    }
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
         m_destinations.emplace_back(TemplateImages::sprite(record, d));
+        m_ownSprites.push_back(false);
+    }
 }
 
 int PaintingSession::sourceIndex(const QString& boxName) const
@@ -28,23 +36,122 @@ const PictureImage& PaintingSession::source(const QString& boxName) const
 {
     const int index = sourceIndex(boxName);
     Q_ASSERT_X(index >= 0, "PaintingSession::source", "no such source box");
-    return m_sources[index];
+    return m_sources[index].box;
+}
+
+// Stretching needs a picture as large as the box; cropping one large enough that
+// the closest zoom still has a pixel of the picture for every pixel of the box.
+QSize PaintingSession::neededSize(int sourceIndex, Fit fit) const
+{
+    const QSize box = m_sources[sourceIndex].box.clientSize();
+    return fit == Fit::Crop ? box * int(CropFraming::maxZoom) : box;
+}
+
+QImage PaintingSession::readOrigin(const Source& source, QSize atLeast) const
+{
+    return source.fileName.isEmpty() ? source.picture : LoadPicture(source.fileName, atLeast);
+}
+
+// A large photo is kept no larger than cropping needs: what covers four times the
+// box once its proportions are kept.
+QImage PaintingSession::keptForCropping(const QImage& picture, QSize box) const
+{
+    const QSize needed = box * int(CropFraming::maxZoom);
+    const double scale =
+        std::max(double(needed.width()) / picture.width(), double(needed.height()) / picture.height());
+    if (scale >= 0.5)
+        return picture;
+    const QSize kept(int(std::ceil(picture.width() * scale)), int(std::ceil(picture.height() * scale)));
+    return picture.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void PaintingSession::showCrop(int sourceIndex)
+{
+    Source& source = m_sources[sourceIndex];
+    source.crop = source.crop.limited(source.cropPicture.size(), source.box.clientSize());
+    source.box.PaintPicture(source.crop.render(source.cropPicture, source.box.clientSize()));
+}
+
+void PaintingSession::paintAgainIfPainted()
+{
+    if (m_painted)
+        runPlacements();
 }
 
 void PaintingSession::openImage(int sourceIndex, const QString& fileName)
 {
+    Source& source = m_sources[sourceIndex];
     // Read first: a picture that cannot be read leaves the box as it was.
-    placePicture(sourceIndex, readPicture(sourceIndex, fileName));
+    const QImage picture = LoadPicture(fileName, neededSize(sourceIndex, source.fit));
+    source.fileName = fileName;
+    source.picture = QImage();
+    if (source.fit == Fit::Crop) {
+        source.cropPicture = keptForCropping(picture, source.box.clientSize());
+        source.crop = {};
+        showCrop(sourceIndex);
+    } else {
+        source.cropPicture = QImage();
+        source.box.PaintPicture(picture);
+    }
 }
 
-QImage PaintingSession::readPicture(int sourceIndex, const QString& fileName) const
+void PaintingSession::openPicture(int sourceIndex, const QImage& picture)
 {
-    return LoadPicture(fileName, m_sources[sourceIndex].clientSize());
+    if (picture.isNull())
+        throw PictureError(QStringLiteral("There is no picture to open."));
+    Source& source = m_sources[sourceIndex];
+    source.fileName.clear();
+    source.picture = keptForCropping(
+        picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32),
+        source.box.clientSize());
+    if (source.fit == Fit::Crop) {
+        source.cropPicture = source.picture;
+        source.crop = {};
+        showCrop(sourceIndex);
+    } else {
+        source.cropPicture = QImage();
+        source.box.PaintPicture(picture);
+    }
 }
 
-void PaintingSession::placePicture(int sourceIndex, const QImage& picture)
+void PaintingSession::setFit(int sourceIndex, Fit fit)
 {
-    m_sources[sourceIndex].PaintPicture(picture);
+    Source& source = m_sources[sourceIndex];
+    if (source.fit == fit)
+        return;
+    const QImage picture = readOrigin(source, neededSize(sourceIndex, fit));
+    source.fit = fit;
+    if (fit == Fit::Crop) {
+        source.cropPicture = keptForCropping(picture, source.box.clientSize());
+        source.crop = {};
+        showCrop(sourceIndex);
+    } else {
+        source.cropPicture = QImage();
+        source.box.PaintPicture(picture);
+    }
+    paintAgainIfPainted();
+}
+
+void PaintingSession::setCrop(int sourceIndex, const CropFraming& crop)
+{
+    Source& source = m_sources[sourceIndex];
+    if (source.fit != Fit::Crop)
+        return;
+    source.crop = crop;
+    showCrop(sourceIndex);
+    paintAgainIfPainted();
+}
+
+void PaintingSession::dragCrop(int sourceIndex, QPointF boxPixels)
+{
+    const Source& source = m_sources[sourceIndex];
+    setCrop(sourceIndex, source.crop.dragged(source.cropPicture.size(), source.box.clientSize(), boxPixels));
+}
+
+void PaintingSession::zoomCrop(int sourceIndex, double factor)
+{
+    const Source& source = m_sources[sourceIndex];
+    setCrop(sourceIndex, source.crop.zoomedBy(source.cropPicture.size(), source.box.clientSize(), factor));
 }
 
 void PaintingSession::runPlacements()
@@ -87,10 +194,22 @@ QImage PaintingSession::readSprite(const QString& fileName)
 void PaintingSession::openSprite(int destinationIndex, const QString& fileName)
 {
     m_destinations[destinationIndex] = PictureImage(readSprite(fileName));
+    m_ownSprites[destinationIndex] = true;
     // What was painted onto the old sprite is painted onto the new one; the
     // placements write the same pixels whatever lies beneath.
-    if (m_painted)
-        runPlacements();
+    paintAgainIfPainted();
+}
+
+void PaintingSession::useBuiltInSprite(int destinationIndex)
+{
+    m_destinations[destinationIndex] = PictureImage(TemplateImages::sprite(m_record, destinationIndex));
+    m_ownSprites[destinationIndex] = false;
+    paintAgainIfPainted();
+}
+
+bool PaintingSession::ownSprite(int destinationIndex) const
+{
+    return m_ownSprites[destinationIndex];
 }
 
 void PaintingSession::savePainting(int destinationIndex, const QString& fileName) const

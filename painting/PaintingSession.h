@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CropFraming.h"
+
 #include "platform/PictureImage.h"
 #include "templates/PaintingTemplate.h"
 
@@ -10,7 +12,7 @@
 // One painting in the making, without any window: the pictures of a template's
 // source boxes and destination boxes, and what can be done with them. The
 // editor window and the batch command are two faces of it, so both write the
-// same bytes for the same template and images.
+// same bytes for the same template, images and crops.
 //
 // Every failure raises PictureError with a reason a user can read and leaves the
 // pictures as they were.
@@ -20,22 +22,44 @@ public:
     static constexpr QRgb sourceBackColour = 0xFFE0E0E0u; // light grey, hidden by any picture
     static constexpr QSize spriteSize{136, 384};
 
+    // How an opened picture fills its source box: stretched over all of it, its
+    // proportions lost (the default), or cropped to fill it (CropFraming.h).
+    enum class Fit
+    {
+        Stretch,
+        Crop
+    };
+
     explicit PaintingSession(const PaintingTemplate& record);
 
     const PaintingTemplate& record() const { return m_record; }
 
     // The boxes in the record's order; a source box by its name.
-    const PictureImage& source(int sourceIndex) const { return m_sources[sourceIndex]; }
+    const PictureImage& source(int sourceIndex) const { return m_sources[sourceIndex].box; }
     const PictureImage& source(const QString& boxName) const;
     const PictureImage& destination(int destinationIndex) const { return m_destinations[destinationIndex]; }
     int sourceIndex(const QString& boxName) const; // -1 for no such box
 
-    // Open Image: the picture in the file, stretched over the whole box.
+    // Open Image: the picture in the file, fitted to the box as the box's fit says
+    // (a new crop starts centred). Reading may take a moment for a large photo:
+    // a window may call this on a thread of its own.
     void openImage(int sourceIndex, const QString& fileName);
-    // The same in two steps, for a window that reads the file on a thread of its
-    // own: reading changes nothing and may run anywhere; placing is quick.
-    QImage readPicture(int sourceIndex, const QString& fileName) const;
-    void placePicture(int sourceIndex, const QImage& picture);
+    // The same for a picture that comes without a file (pasted, dropped).
+    void openPicture(int sourceIndex, const QImage& picture);
+
+    Fit fit(int sourceIndex) const { return m_sources[sourceIndex].fit; }
+    CropFraming crop(int sourceIndex) const { return m_sources[sourceIndex].crop; }
+    // The size the picture is kept at for cropping: enough for the closest zoom,
+    // no more.
+    QSize croppedPictureSize(int sourceIndex) const { return m_sources[sourceIndex].cropPicture.size(); }
+    // Changing the fit reads the picture again at the size the new fit needs,
+    // so it may take a moment too.
+    void setFit(int sourceIndex, Fit fit);
+    // With Crop to Fill: where the picture stands in the box and how near. Once
+    // the painting has been created, it is painted again at once.
+    void setCrop(int sourceIndex, const CropFraming& crop);
+    void dragCrop(int sourceIndex, QPointF boxPixels);
+    void zoomCrop(int sourceIndex, double factor);
 
     // Create Painting: every placement of the record, in its order, onto what the
     // destination boxes show. Nothing is cleared first.
@@ -49,6 +73,8 @@ public:
     // the outside tool exported, with the game's own frame. The file must be a
     // BMP of the sprite's size. Whatever was painted is painted again onto it.
     void openSprite(int destinationIndex, const QString& fileName);
+    void useBuiltInSprite(int destinationIndex);
+    bool ownSprite(int destinationIndex) const;
 
     // Save Painting: the destination box as a 24-bit BMP under exactly this name,
     // replacing an existing file only with a complete new one.
@@ -59,10 +85,29 @@ public:
     static QImage readSprite(const QString& fileName);
 
 private:
+    // Where a source box's picture came from, so that it can be read again at
+    // the size another fit needs: a file, or a picture held here (pasted,
+    // dropped, or the built-in one).
+    struct Source
+    {
+        PictureImage box;
+        QString fileName;
+        QImage picture;
+        QImage cropPicture; // with Crop to Fill: enough pixels for the closest zoom
+        Fit fit = Fit::Stretch;
+        CropFraming crop;
+    };
+
+    QSize neededSize(int sourceIndex, Fit fit) const;
+    QImage readOrigin(const Source& source, QSize atLeast) const;
+    QImage keptForCropping(const QImage& picture, QSize box) const;
+    void showCrop(int sourceIndex);
+    void paintAgainIfPainted();
     void runPlacements();
 
     const PaintingTemplate& m_record;
-    std::vector<PictureImage> m_sources;
+    std::vector<Source> m_sources;
     std::vector<PictureImage> m_destinations;
+    std::vector<bool> m_ownSprites;
     bool m_painted = false;
 };

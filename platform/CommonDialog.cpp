@@ -13,7 +13,8 @@ CommonDialog::CommonDialog(QWidget* parent, FileDialogPrompt prompt)
 
 void CommonDialog::ShowOpen()
 {
-    show(FileDialogRequest::Mode::Open);
+    if (!show(FileDialogRequest::Mode::Open) && CancelError)
+        throw DialogCancelled();
 }
 
 void CommonDialog::ShowSave()
@@ -24,7 +25,7 @@ void CommonDialog::ShowSave()
 
 bool CommonDialog::show(FileDialogRequest::Mode mode)
 {
-    const std::optional<QString> chosen = m_prompt({mode, FileName, qtNameFilter(Filter), m_parent});
+    const std::optional<QString> chosen = m_prompt({mode, FileName, InitDir, qtNameFilter(Filter), m_parent});
     if (!chosen || chosen->isEmpty())
         return false;
     FileName = *chosen;
@@ -61,6 +62,8 @@ void CommonDialog::configure(QFileDialog& dialog, const FileDialogRequest& reque
     if (icons)
         dialog.setIconProvider(icons);
     dialog.resize(defaultSize);
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     if (!request.nameFilter.isEmpty())
         dialog.setNameFilter(request.nameFilter);
     if (!request.fileName.isEmpty())

@@ -22,6 +22,7 @@ struct FileDialogRequest
     };
     Mode mode = Mode::Open;
     QString fileName;   // the proposed name ("" for none)
+    QString folder;     // where the dialog starts ("" for where Qt starts it)
     QString nameFilter; // in Qt's form: "Description (*.a *.b);;..."
     QWidget* parent = nullptr;
 };
@@ -44,11 +45,12 @@ public:
     explicit CommonDialog(QWidget* parent = nullptr, FileDialogPrompt prompt = {});
 
     QString FileName;
-    QString Filter; // "Description|*.a;*.b|Description|*.c|"
+    QString Filter;  // "Description|*.a;*.b|Description|*.c|"
+    QString InitDir; // the folder the dialog starts in; "" for Qt's own choice
     bool CancelError = false;
 
     // Return when the user has closed the dialog. After a cancel FileName keeps
-    // the value it had; ShowSave then raises DialogCancelled if CancelError is set.
+    // the value it had, and DialogCancelled is raised if CancelError is set.
     void ShowOpen();
     void ShowSave();
 

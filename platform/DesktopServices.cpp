@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QSettings>
 
 DesktopServices DesktopServices::real()
 {
@@ -15,5 +16,7 @@ DesktopServices DesktopServices::real()
             box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             box.exec();
         },
+        std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Easelcraft"),
+                                    QStringLiteral("Easelcraft")),
     };
 }

@@ -57,6 +57,17 @@ private:
     QPushButton* m_button;
 };
 
+// An option that answers a click anywhere on its rectangle, not only on its round
+// mark and caption: "Neon" is short, the rectangle it was given is not.
+class WholeOption : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+};
+
 } // namespace
 
 QFont standardFont()
@@ -139,7 +150,7 @@ Frame* frame(QWidget* parent, const QString& name, const QString& caption, const
 
 QRadioButton* option(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
 {
-    auto* made = new QRadioButton(text, parent);
+    auto* made = new WholeOption(text, parent);
     made->setObjectName(name);
     made->setGeometry(geometry);
     made->setBackgroundRole(QPalette::Window);

@@ -105,7 +105,7 @@ void CommonDialogTest::qtDialogAsksNothingAndAddsNoSuffix()
 
     QFileDialog dialog;
     CommonDialog::configure(dialog,
-                            {FileDialogRequest::Mode::Save, "Neon-Tile-1_large_front_p.bmp",
+                            {FileDialogRequest::Mode::Save, "Neon-Tile-1_large_front_p.bmp", QString(),
                              CommonDialog::qtNameFilter("BMP (*.bmp)|*.bmp|"), nullptr},
                             nullptr);
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
@@ -119,7 +119,8 @@ void CommonDialogTest::qtDialogAsksNothingAndAddsNoSuffix()
 void CommonDialogTest::qtDialogShowsEveryColumnAndRemembersItsSize()
 {
     const FileDialogPrompt prompt = CommonDialog::qtPrompt();
-    const FileDialogRequest request{FileDialogRequest::Mode::Open, QString(), "Image Files (*.bmp)", nullptr};
+    const FileDialogRequest request{FileDialogRequest::Mode::Open, QString(), QString(),
+                                    "Image Files (*.bmp)", nullptr};
     QList<QSize> shown;
     QList<QFileDialog::ViewMode> views;
     const auto answerWith = [&](std::optional<QSize> resizeTo) {

@@ -35,6 +35,7 @@ void EveryButtonTest::noExceptionLeavesAButton()
         },
         [](const QUrl&) -> bool { throw std::runtime_error("no desktop"); },
         [&errors](QWidget*, const QString& message) { errors << message; },
+        nullptr,
     };
     WindowRegistry registry(failing);
     QList<QWidget*> windows{MainMenuWindow::show(registry), InstructionsWindow::show(registry),

@@ -71,6 +71,7 @@ private slots:
     void namesFindTheirTemplate();
     void writesWhatTheWindowSaves_data();
     void writesWhatTheWindowSaves();
+    void aCropWritesWhatTheWindowSaves();
     void clearWritesTheUnchangedSprites();
     void paintsOntoThePlayersOwnSprites();
     void refusesAndWritesNothing_data();
@@ -204,6 +205,49 @@ void PaintCommandTest::writesWhatTheWindowSaves()
     }
 }
 
+void PaintCommandTest::aCropWritesWhatTheWindowSaves()
+{
+    const PaintingTemplate& record =
+        *TemplateCatalogue::byChooserOption(17); // Castle 5: a tall box, two tiles
+    const QString byWindow = m_dir->filePath(QStringLiteral("window"));
+    QVERIFY(QDir().mkdir(byWindow));
+    FakeDesktop desktop;
+    WindowRegistry registry(desktop.services());
+    PaintingEditorWindow* window = PaintingEditorWindow::show(registry, record);
+    // The user opens the photo, crops it to fill and drags it a little left.
+    desktop.answers = {m_photos[1]};
+    window->openImage(0);
+    window->setFit(0, PaintingSession::Fit::Crop);
+    QWidget* box = window->findChild<QWidget*>(QStringLiteral("Picture2"));
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(60, 60));
+    QTest::mouseMove(box, QPoint(30, 55));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(30, 55));
+    const QPointF focus = window->session().crop(0).focus;
+    QVERIFY(focus != QPointF(0.5, 0.5));
+    window->createPainting();
+    for (int d = 0; d < 2; ++d) {
+        desktop.answers = {
+            QDir(byWindow).filePath(QLatin1String(record.DestinationBoxes[d].DefaultFileName))};
+        window->savePainting(d);
+    }
+    QVERIFY(desktop.errors.isEmpty());
+    delete window;
+
+    const QString at = QStringLiteral("%1,%2").arg(focus.x(), 0, 'g', 17).arg(focus.y(), 0, 'g', 17);
+    const Outcome painted = paint({"castle 5", m_photos[1], "--fit", "crop", "--focus", at, "-o", m_out});
+    QVERIFY2(painted.exitCode == 0, qPrintable(painted.err));
+    QCOMPARE(filesIn(m_out), filesIn(byWindow));
+    for (const QString& name : filesIn(m_out))
+        QVERIFY2(readFile(QDir(m_out).filePath(name)) == readFile(QDir(byWindow).filePath(name)),
+                 qPrintable(name));
+
+    // Centred by default, and not what stretching writes.
+    const Outcome centred = paint({"castle 5", m_photos[1], "--fit", "crop", "-o", m_dir->path()});
+    QCOMPARE(centred.exitCode, 0);
+    const QString name = QLatin1String(record.DestinationBoxes[0].DefaultFileName);
+    QVERIFY(readFile(QDir(m_dir->path()).filePath(name)) != readFile(QDir(m_out).filePath(name)));
+}
+
 void PaintCommandTest::clearWritesTheUnchangedSprites()
 {
     const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(19); // Admiral, two views
@@ -276,6 +320,13 @@ void PaintCommandTest::refusesAndWritesNothing_data()
     row("an unknown option", {"warhol", "$photo", "--colour", "-o", "$out"}, 2,
         "there is no option --colour.");
     row("-o without a folder", {"warhol", "$photo", "-o"}, 2, "-o needs a folder.");
+    row("a fit that is neither", {"warhol", "$photo", "--fit", "squeeze", "-o", "$out"}, 2,
+        "--fit takes stretch or crop.");
+    row("a focus outside the picture",
+        {"warhol", "$photo", "--fit", "crop", "--focus", "1.5,0.5", "-o", "$out"}, 2,
+        "--focus takes two fractions from 0 to 1");
+    row("a focus without cropping", {"warhol", "$photo", "--focus", "0.2,0.5", "-o", "$out"}, 2,
+        "--focus goes with --fit crop.");
     row("an image that is text", {"warhol", "$text", "-o", "$out"}, 1,
         "notes.jpg: The file is not a picture");
     row("an image cut short", {"warhol", "$broken", "-o", "$out"}, 1,
@@ -373,7 +424,8 @@ void PaintCommandTest::helpAndVersion()
 {
     const Outcome help = paint({"--help"});
     QCOMPARE(help.exitCode, 0);
-    for (const char* option : {"--output", "--onto", "--clear", "--list", "--json", "--help", "--version"})
+    for (const char* option :
+         {"--output", "--onto", "--fit", "--focus", "--clear", "--list", "--json", "--help", "--version"})
         QVERIFY2(help.out.contains(QLatin1String(option)), option);
     QCOMPARE(help.out.count(QStringLiteral("\n  easelcraft-paint ")), 2); // the two examples
     QVERIFY(help.out.contains(QStringLiteral("--onto ~/")));

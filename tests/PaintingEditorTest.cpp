@@ -5,6 +5,7 @@
 #include "TextFit.h"
 #include "WidgetSupport.h"
 
+#include "painting/EditorBox.h"
 #include "painting/PaintingEditorWindow.h"
 #include "painting/SkewRenderer.h"
 #include "platform/BmpWriter.h"
@@ -15,8 +16,11 @@
 #include "templates/TemplateCatalogue.h"
 #include "templates/TemplateImages.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -102,6 +106,14 @@ private slots:
     void tabFollowsReadingOrder();
     void returnAndEnterPressTheFocusedButton();
     void sameNamedControlsAreToldApartByTheirBox();
+    void theSourceMenuReachesTheSession();
+    void theMouseAndKeysMoveTheCrop();
+    void aWrongSpriteIsReportedAndTheBoxKept();
+    void clearAfterOpenSpriteRestoresThatSprite();
+    void dropsLandInTheirOwnBox();
+    void pasteGoesWhereItBelongs();
+    void dialogsStartInTheFolderUsedLast();
+    void theMenuKeyOpensABoxMenu();
 
 private:
     PaintingEditorWindow* open(int option) const
@@ -426,14 +438,16 @@ void PaintingEditorTest::tabFollowsReadingOrder_data()
 {
     QTest::addColumn<int>("option");
     QTest::addColumn<QStringList>("chain");
+    // The picture boxes take the keyboard too, for their menus and for moving a crop.
     QTest::newRow("one frame: Still Life Fruit")
-        << 1 << QStringList{"Command1", "Command2", "Command3", "Command6", "Command4", "Command5"};
-    QTest::newRow("three frames: Flowers, top to bottom")
-        << 5 << QStringList{"Command7", "Command1", "Command8", "Command2",
+        << 1 << QStringList{"Picture2", "Command1", "Command2", "Picture1",
                             "Command3", "Command6", "Command4", "Command5"};
-    QTest::newRow("two parts: Mondrian, tile 1 saved before tile 2")
-        << 8
-        << QStringList{"Command1", "Command2", "Command3", "Command7", "Command6", "Command4", "Command5"};
+    QTest::newRow("three frames: Flowers, top to bottom")
+        << 5 << QStringList{"Picture3", "Command7", "Picture2", "Command1", "Picture4", "Command8",
+                            "Command2", "Picture1", "Command3", "Command6", "Command4", "Command5"};
+    QTest::newRow("two parts: Mondrian, tile 1 before tile 2")
+        << 8 << QStringList{"Picture2", "Command1", "Command2", "Picture1", "Picture3",
+                            "Command3", "Command7", "Command6", "Command4", "Command5"};
 }
 
 void PaintingEditorTest::tabFollowsReadingOrder()
@@ -493,6 +507,293 @@ void PaintingEditorTest::sameNamedControlsAreToldApartByTheirBox()
     PaintingEditorWindow* soda = open(20);
     QCOMPARE(child(soda, "Command7")->accessibleName(), QStringLiteral("Save Painting of the second view"));
     QCOMPARE(child<QPushButton>(soda, "Command7")->text(), QStringLiteral("Save Painting"));
+}
+
+namespace {
+
+QAction* action(QMenu* menu, const char* name)
+{
+    QAction* found = menu->findChild<QAction*>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s in %s", name, qPrintable(menu->objectName()));
+    return found;
+}
+
+// Three upright bands, red, green and blue: cropped to fill a tall box, only the
+// green middle shows.
+QImage threeBands(int width, int height)
+{
+    QImage photo(width, height, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    painter.fillRect(0, 0, width / 3, height, qRgb(255, 0, 0));
+    painter.fillRect(width / 3, 0, width / 3, height, qRgb(0, 255, 0));
+    painter.fillRect(2 * width / 3, 0, width - 2 * width / 3, height, qRgb(0, 0, 255));
+    return photo;
+}
+
+void drop(QWidget* target, QMimeData* mime)
+{
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return;
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+}
+
+} // namespace
+
+void PaintingEditorTest::theSourceMenuReachesTheSession()
+{
+    PaintingEditorWindow* window = open(8); // Mondrian
+    const QString bands = m_dir->filePath(QStringLiteral("bands.png"));
+    QVERIFY(threeBands(900, 300).save(bands));
+    QMenu* menu = window->sourceMenu(0);
+    QCOMPARE(menu->objectName(), QStringLiteral("Picture2Menu"));
+    QStringList texts;
+    for (QAction* item : menu->actions())
+        if (!item->isSeparator())
+            texts << item->text();
+    QCOMPARE(texts, QStringList({"Open Image...", "Paste", "Stretch to Fill", "Crop to Fill", "Reset Crop"}));
+    QVERIFY(action(menu, "stretchAction")->isChecked()); // a user who never opens the menu sees no change
+
+    m_desktop.answers = {bands};
+    action(menu, "openImageAction")->trigger();
+    QCOMPARE(m_desktop.dialogs.last().mode, FileDialogRequest::Mode::Open);
+    QCOMPARE(child<PictureBox>(window, "Picture2")->Image(), window->session().source(0).Image());
+
+    action(menu, "cropAction")->trigger();
+    QCOMPARE(window->session().fit(0), PaintingSession::Fit::Crop);
+    QCOMPARE(child<PictureBox>(window, "Picture2")->Image(), window->session().source(0).Image());
+    QCOMPARE(child<PictureBox>(window, "Picture2")->Image().pixel(40, 35), qRgb(0, 255, 0));
+
+    window->createPainting();
+    const QImage painted = child<PictureBox>(window, "Picture1")->Image();
+    QTest::keyClick(child(window, "Picture2"), Qt::Key_Left,
+                    Qt::ShiftModifier); // moved: painted again at once
+    QVERIFY(child<PictureBox>(window, "Picture1")->Image() != painted);
+    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), window->session().destination(0).Image());
+    action(menu, "resetCropAction")->trigger();
+    QCOMPARE(window->session().crop(0), CropFraming());
+    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), painted);
+
+    action(menu, "stretchAction")->trigger();
+    QCOMPARE(window->session().fit(0), PaintingSession::Fit::Stretch);
+    QCOMPARE(child<PictureBox>(window, "Picture2")->Image().pixel(1, 35), qRgb(255, 0, 0));
+    QVERIFY(m_desktop.errors.isEmpty());
+}
+
+void PaintingEditorTest::theMouseAndKeysMoveTheCrop()
+{
+    PaintingEditorWindow* window = open(1); // Still Life Fruit, 55 by 59
+    const QString bands = m_dir->filePath(QStringLiteral("bands.png"));
+    QVERIFY(threeBands(900, 300).save(bands));
+    window->openImageFile(0, bands);
+    auto* box = child<EditorBox>(window, "Picture2");
+    QVERIFY(!box->cropping());
+    QVERIFY(box->toolTip().contains(QStringLiteral("drag the picture")));
+    window->setFit(0, PaintingSession::Fit::Crop);
+    QVERIFY(box->cropping());
+
+    // Dragging right by 20 box pixels brings the photo's left part into view.
+    const double before = window->session().crop(0).focus.x();
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 30));
+    QTest::mouseMove(box, QPoint(30, 30));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(30, 30));
+    QVERIFY(window->session().crop(0).focus.x() < before);
+    QCOMPARE(box->Image(), window->session().source(0).Image());
+
+    // The wheel zooms in, up to four times.
+    QWheelEvent notch(QPointF(20, 20), box->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, 120 * 20),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(box, &notch);
+    QCOMPARE(window->session().crop(0).zoom, 4.0);
+    QCOMPARE(box->Image(), window->session().source(0).Image());
+
+    // In stretch mode the mouse and the arrow keys move nothing.
+    window->setFit(0, PaintingSession::Fit::Stretch);
+    const QImage stretched = box->Image();
+    QTest::keyClick(box, Qt::Key_Right);
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 30));
+    QTest::mouseMove(box, QPoint(40, 30));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(40, 30));
+    QCOMPARE(box->Image(), stretched);
+}
+
+void PaintingEditorTest::aWrongSpriteIsReportedAndTheBoxKept()
+{
+    PaintingEditorWindow* window = open(19); // Admiral
+    const QString wrong = m_dir->filePath(QStringLiteral("Admiral_large_ne_p.bmp"));
+    QImage small(100, 50, QImage::Format_RGB32);
+    small.fill(Qt::yellow);
+    QVERIFY(small.save(wrong, "BMP"));
+    const QImage before = child<PictureBox>(window, "Picture1")->Image();
+    m_desktop.answers = {wrong};
+    action(window->destinationMenu(0), "openSpriteAction")->trigger();
+    // The dialog proposed the exported file's name.
+    QCOMPARE(m_desktop.dialogs.last().fileName, QStringLiteral("Admiral_large_ne_p.bmp"));
+    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), before);
+    QCOMPARE(m_desktop.errors.size(), 1);
+    QVERIFY2(
+        m_desktop.errors.first().contains(QStringLiteral("Admiral_large_ne_p.bmp")) &&
+            m_desktop.errors.first().contains(QStringLiteral("100 by 50 pixels; a sprite is 136 by 384")),
+        qPrintable(m_desktop.errors.first()));
+    // A cancelled Open Sprite changes nothing and says nothing.
+    m_desktop.answers = {std::nullopt};
+    action(window->destinationMenu(0), "openSpriteAction")->trigger();
+    QCOMPARE(m_desktop.errors.size(), 1);
+}
+
+void PaintingEditorTest::clearAfterOpenSpriteRestoresThatSprite()
+{
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(8);
+    PaintingEditorWindow* window = open(8);
+    QImage own(136, 384, QImage::Format_RGB32);
+    own.fill(qRgb(12, 140, 70));
+    const QString file = m_dir->filePath(QStringLiteral("tile-2_large_front_p.bmp"));
+    QVERIFY(own.save(file, "BMP"));
+    m_desktop.answers = {file};
+    action(window->destinationMenu(1), "openSpriteAction")->trigger();
+    QCOMPARE(child<PictureBox>(window, "Picture3")->Image(), own);
+    QVERIFY(m_desktop.errors.isEmpty());
+
+    click(window, "Command2");
+    QVERIFY(child<PictureBox>(window, "Picture3")->Image() != own);
+    click(window, "Command6");
+    QCOMPARE(child<PictureBox>(window, "Picture3")->Image(), own);
+    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), TemplateImages::sprite(record, 0));
+    action(window->destinationMenu(1), "builtInSpriteAction")->trigger();
+    QCOMPARE(child<PictureBox>(window, "Picture3")->Image(), TemplateImages::sprite(record, 1));
+}
+
+void PaintingEditorTest::dropsLandInTheirOwnBox()
+{
+    PaintingEditorWindow* window = open(5); // Flowers, three source boxes
+    const QImage defaults = TemplateImages::sourceImage(window->record());
+    const auto shown = [window](const char* box) { return child<PictureBox>(window, box)->Image(); };
+
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(m_photo)});
+    drop(child(window, "Picture4"), &file);
+    QVERIFY(shown("Picture4") != defaults);
+    QCOMPARE(shown("Picture3"), defaults);
+    QCOMPARE(shown("Picture2"), defaults);
+
+    QMimeData picture;
+    picture.setImageData(threeBands(90, 30));
+    drop(child(window, "Picture3"), &picture);
+    QCOMPARE(shown("Picture3").pixel(1, 10), qRgb(255, 0, 0));
+    QCOMPARE(shown("Picture2"), defaults);
+
+    // Dropped elsewhere on the window, nothing happens.
+    const QImage sprite = shown("Picture1");
+    drop(child(window, "Frame2"), &file);
+    drop(child(window, "Command2"), &file);
+    QCOMPARE(shown("Picture2"), defaults);
+    QCOMPARE(shown("Picture1"), sprite);
+
+    // A sprite dropped on the painting is opened as its sprite, with the same checks.
+    QImage own(136, 384, QImage::Format_RGB32);
+    own.fill(qRgb(200, 100, 0));
+    const QString spriteFile = m_dir->filePath(QStringLiteral("Flowers_large_front_p.bmp"));
+    QVERIFY(own.save(spriteFile, "BMP"));
+    QMimeData spriteDrop;
+    spriteDrop.setUrls({QUrl::fromLocalFile(spriteFile)});
+    drop(child(window, "Picture1"), &spriteDrop);
+    QCOMPARE(shown("Picture1"), own);
+    drop(child(window, "Picture1"), &file); // a photo is no sprite
+    QCOMPARE(shown("Picture1"), own);
+    QCOMPARE(m_desktop.errors.size(), 1);
+    QVERIFY(m_desktop.errors.first().contains(QStringLiteral("not a BMP file")));
+}
+
+void PaintingEditorTest::pasteGoesWhereItBelongs()
+{
+    PaintingEditorWindow* window = open(5);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const QImage defaults = TemplateImages::sourceImage(window->record());
+    QGuiApplication::clipboard()->setImage(threeBands(90, 30));
+
+    child(window, "Picture4")->setFocus();
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(child<PictureBox>(window, "Picture4")->Image().pixel(1, 10), qRgb(255, 0, 0));
+    QCOMPARE(child<PictureBox>(window, "Picture3")->Image(), defaults);
+
+    // With the keyboard on a button, the first box, the top frame's.
+    child(window, "Command2")->setFocus();
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(child<PictureBox>(window, "Picture3")->Image().pixel(1, 10), qRgb(255, 0, 0));
+    QCOMPARE(child<PictureBox>(window, "Picture2")->Image(), defaults);
+
+    // A copied picture file pastes as the picture in it.
+    auto* copied = new QMimeData;
+    copied->setUrls({QUrl::fromLocalFile(m_photo)});
+    QGuiApplication::clipboard()->setMimeData(copied);
+    action(window->sourceMenu(1), "pasteAction")->trigger();
+    QVERIFY(child<PictureBox>(window, "Picture2")->Image() != defaults);
+
+    QGuiApplication::clipboard()->clear();
+    action(window->sourceMenu(1), "pasteAction")->trigger();
+    QCOMPARE(m_desktop.errors.size(), 1);
+    QVERIFY(m_desktop.errors.first().contains(QStringLiteral("nothing to paste")) ||
+            m_desktop.errors.first().contains(QStringLiteral("no picture to paste")));
+}
+
+void PaintingEditorTest::dialogsStartInTheFolderUsedLast()
+{
+    QTemporaryDir photos;
+    QTemporaryDir sprites;
+    const QString photo = QDir(photos.path()).filePath(QStringLiteral("holiday.jpg"));
+    QVERIFY(QFile::copy(m_photo, photo));
+
+    PaintingEditorWindow* window = open(1);
+    m_desktop.answers = {photo};
+    click(window, "Command1");
+    QCOMPARE(m_desktop.dialogs.last().folder, QString()); // nothing remembered yet
+    m_desktop.answers = {QDir(sprites.path()).filePath(QStringLiteral("Flowers_large_front_p.bmp"))};
+    click(window, "Command3");
+    QCOMPARE(m_desktop.dialogs.last().folder, QString());
+
+    // Remembered between runs: a registry of its own, the same settings file.
+    delete window;
+    WindowRegistry later(m_desktop.services());
+    PaintingEditorWindow* again = PaintingEditorWindow::show(later, *TemplateCatalogue::byChooserOption(1));
+    m_desktop.answers = {std::nullopt, std::nullopt};
+    click(again, "Command1");
+    QCOMPARE(m_desktop.dialogs.last().folder, photos.path());
+    click(again, "Command3");
+    QCOMPARE(m_desktop.dialogs.last().folder, sprites.path());
+    // Another template's sprites live elsewhere; its photos come from the same place.
+    PaintingEditorWindow* other = PaintingEditorWindow::show(later, *TemplateCatalogue::byChooserOption(2));
+    m_desktop.answers = {std::nullopt, std::nullopt};
+    click(other, "Command3");
+    QCOMPARE(m_desktop.dialogs.last().folder, QString());
+    click(other, "Command1");
+    QCOMPARE(m_desktop.dialogs.last().folder, photos.path());
+    delete again;
+    delete other;
+}
+
+void PaintingEditorTest::theMenuKeyOpensABoxMenu()
+{
+    PaintingEditorWindow* window = open(12);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget* box = child(window, "Picture2");
+    box->setFocus();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, box->rect().center(),
+                              box->mapToGlobal(box->rect().center()));
+    QCoreApplication::sendEvent(box, &menuKey);
+    QTRY_VERIFY(window->sourceMenu(0)->isVisible());
+    window->sourceMenu(0)->close();
+    QWidget* sprite = child(window, "Picture1");
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), sprite->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(sprite, &rightClick);
+    QTRY_VERIFY(window->destinationMenu(0)->isVisible());
+    QVERIFY(
+        !action(window->destinationMenu(0), "builtInSpriteAction")->isEnabled()); // the built-in one shows
+    window->destinationMenu(0)->close();
 }
 
 EASELCRAFT_TEST_MAIN(PaintingEditorTest)

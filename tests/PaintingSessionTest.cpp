@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +62,11 @@ private slots:
     void anUnreadableImageLeavesTheBoxAsItWas();
     void aFailedSaveKeepsTheOldFile();
     void aSpriteOfTheUsersOwnKeepsItsFrame();
+    void cropToFillShowsTheMiddleOfThePhoto();
+    void aCropIsDecodedLargeEnoughForTheClosestZoom();
+    void movingTheCropRepaintsOnceThePaintingIsMade();
+    void aPictureWithoutAFileCropsToo();
+    void theBuiltInSpriteComesBack();
     void spritesThatAreNoSpritesAreRefused_data();
     void spritesThatAreNoSpritesAreRefused();
 
@@ -290,6 +296,116 @@ void PaintingSessionTest::aSpriteOfTheUsersOwnKeepsItsFrame()
     session.clearPainting();
     QCOMPARE(session.destination(1).Image(), own);
     QCOMPARE(session.destination(0).Image(), TemplateImages::sprite(record, 0));
+}
+
+namespace {
+
+// Three upright bands, red, green and blue: a landscape photo whose middle third
+// alone is green.
+QImage threeBands(int width, int height)
+{
+    QImage photo(width, height, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    painter.fillRect(0, 0, width / 3, height, qRgb(255, 0, 0));
+    painter.fillRect(width / 3, 0, width / 3, height, qRgb(0, 255, 0));
+    painter.fillRect(2 * width / 3, 0, width - 2 * width / 3, height, qRgb(0, 0, 255));
+    return photo;
+}
+
+bool allOf(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != colour)
+                return false;
+    return true;
+}
+
+} // namespace
+
+void PaintingSessionTest::cropToFillShowsTheMiddleOfThePhoto()
+{
+    const QString photo = m_dir->filePath(QStringLiteral("landscape.png"));
+    QVERIFY(threeBands(900, 300).save(photo));
+    PaintingSession session(byCaption("Still Life Fruit"));
+    QCOMPARE(session.fit(0), PaintingSession::Fit::Stretch); // as the program always did
+    session.setFit(0, PaintingSession::Fit::Crop);
+    session.openImage(0, photo);
+    QVERIFY(allOf(session.source(0).Image(), qRgb(0, 255, 0)));
+    QCOMPARE(session.crop(0), CropFraming());
+
+    // Back to stretching: the whole photo, squeezed.
+    session.setFit(0, PaintingSession::Fit::Stretch);
+    const QImage stretched = session.source(0).Image();
+    QCOMPARE(stretched.pixel(2, 30), qRgb(255, 0, 0));
+    QCOMPARE(stretched.pixel(52, 30), qRgb(0, 0, 255));
+    PaintingSession fresh(byCaption("Still Life Fruit"));
+    fresh.openImage(0, photo);
+    QCOMPARE(stretched, fresh.source(0).Image());
+}
+
+void PaintingSessionTest::aCropIsDecodedLargeEnoughForTheClosestZoom()
+{
+    const QString photo = m_dir->filePath(QStringLiteral("camera.jpg"));
+    QVERIFY(testPhoto(3000, 2000).save(photo, "JPEG", 85));
+    PaintingSession session(byCaption("Still Life Fruit")); // 55 by 59: four times is 220 by 236
+    session.setFit(0, PaintingSession::Fit::Crop);
+    session.openImage(0, photo);
+    const QSize kept = session.croppedPictureSize(0);
+    QVERIFY2(kept.width() >= 220 && kept.height() >= 236,
+             qPrintable(QStringLiteral("%1 by %2").arg(kept.width()).arg(kept.height())));
+    QVERIFY2(kept.height() < 2 * 236, "kept far larger than the closest zoom needs");
+    // At the closest zoom every box pixel still has a pixel of the photo.
+    session.zoomCrop(0, 100);
+    QCOMPARE(session.crop(0).zoom, 4.0);
+    QVERIFY(session.crop(0).visibleRegion(kept, {55, 59}).height() >= 59);
+}
+
+void PaintingSessionTest::movingTheCropRepaintsOnceThePaintingIsMade()
+{
+    const QString photo = m_dir->filePath(QStringLiteral("landscape.png"));
+    QVERIFY(threeBands(900, 300).save(photo));
+    PaintingSession session(byCaption("Retro 2"));
+    session.setFit(0, PaintingSession::Fit::Crop);
+    session.openImage(0, photo);
+    const QImage sprite = session.destination(0).Image();
+    session.dragCrop(0, {30, 0}); // not painted yet: the sprite waits for Create Painting
+    QCOMPARE(session.destination(0).Image(), sprite);
+
+    session.createPainting();
+    const QImage painted = session.destination(0).Image();
+    session.dragCrop(0, {200, 0}); // as far left as the photo goes: the red band
+    QVERIFY(session.destination(0).Image() != painted);
+    QCOMPARE(paintingMismatch(session, {{"Picture2", session.source(0).Image()}}, {}), QString());
+    QCOMPARE(session.source(0).Image().pixel(2, 2), qRgb(255, 0, 0));
+}
+
+void PaintingSessionTest::aPictureWithoutAFileCropsToo()
+{
+    PaintingSession session(byCaption("Warhol"));
+    session.openPicture(0, threeBands(600, 200));
+    QCOMPARE(session.source(0).Image().pixel(1, 30), qRgb(255, 0, 0)); // stretched
+    session.setFit(0, PaintingSession::Fit::Crop);
+    QVERIFY(allOf(session.source(0).Image(), qRgb(0, 255, 0)));
+    QVERIFY_THROWS_EXCEPTION(PictureError, session.openPicture(0, QImage()));
+}
+
+void PaintingSessionTest::theBuiltInSpriteComesBack()
+{
+    const PaintingTemplate& record = byCaption("Neon");
+    QImage own(136, 384, QImage::Format_RGB32);
+    own.fill(qRgb(90, 20, 140));
+    const QString file = m_dir->filePath(QStringLiteral("Neon-Tile-2_large_front_p.bmp"));
+    QVERIFY(writeFile(file, encodeBmp24(own)));
+    PaintingSession session(record);
+    session.createPainting();
+    session.openSprite(1, file);
+    QVERIFY(session.ownSprite(1));
+    session.useBuiltInSprite(1);
+    QVERIFY(!session.ownSprite(1));
+    QCOMPARE(paintingMismatch(session, {}, TemplateImages::sourceImage(record)), QString()); // painted again
+    session.clearPainting();
+    QCOMPARE(session.destination(1).Image(), TemplateImages::sprite(record, 1));
 }
 
 void PaintingSessionTest::spritesThatAreNoSpritesAreRefused_data()

@@ -103,6 +103,8 @@ private slots:
     void fromTheMainMenuToASavedPainting();
     void theKeyboardMovesTheSelection();
     void thumbnailsHaveNames();
+    void aClickAnywhereOnAnOptionSelectsIt_data();
+    void aClickAnywhereOnAnOptionSelectsIt();
 
 private:
     TemplateChooserWindow* showChooser() { return TemplateChooserWindow::show(*m_registry); }
@@ -368,6 +370,25 @@ void TemplateChooserTest::thumbnailsHaveNames()
     TemplateChooserWindow* chooser = showChooser();
     QCOMPARE(child(chooser, "Picture7")->accessibleName(), QStringLiteral("Castle 1 painting"));
     QCOMPARE(child(chooser, "Frame4")->accessibleName(), QStringLiteral("Hot Date - Paintings5"));
+}
+
+void TemplateChooserTest::aClickAnywhereOnAnOptionSelectsIt_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("x");
+    QTest::newRow("right of Neon's short caption") << 24 << 90;
+    QTest::newRow("Soda's far edge") << 20 << 55;
+    QTest::newRow("on the round mark, as ever") << 6 << 4;
+}
+
+void TemplateChooserTest::aClickAnywhereOnAnOptionSelectsIt()
+{
+    QFETCH(int, option);
+    QFETCH(int, x);
+    TemplateChooserWindow* chooser = showChooser();
+    QWidget* button = child(chooser, QStringLiteral("Option%1").arg(option));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(x, button->height() - 2));
+    QCOMPARE(chooser->selectedOption(), option);
 }
 
 EASELCRAFT_TEST_MAIN(TemplateChooserTest)
