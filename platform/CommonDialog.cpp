@@ -3,7 +3,9 @@
 #include "NameOnlyIconProvider.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QStringList>
+#include <QTreeView>
 
 #include <memory>
 
@@ -61,6 +63,15 @@ void CommonDialog::configure(QFileDialog& dialog, const FileDialogRequest& reque
     dialog.setViewMode(QFileDialog::Detail);
     if (icons)
         dialog.setIconProvider(icons);
+    // Qt's own dialog gives its columns fixed widths and cuts the dates short: the
+    // name takes the room that is left, the others what they need.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     dialog.resize(defaultSize);
     if (!request.folder.isEmpty())
         dialog.setDirectory(request.folder);

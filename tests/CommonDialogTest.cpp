@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 class CommonDialogTest : public QObject
 {
@@ -129,6 +131,10 @@ void CommonDialogTest::qtDialogShowsEveryColumnAndRemembersItsSize()
             QVERIFY(dialog);
             shown << dialog->size();
             views << dialog->viewMode();
+            // Every column shows whole: the dates are not cut short.
+            if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+                for (int column = 1; column < list->header()->count(); ++column)
+                    QCOMPARE(list->header()->sectionResizeMode(column), QHeaderView::ResizeToContents);
             if (resizeTo)
                 dialog->resize(*resizeTo);
             dialog->reject();
