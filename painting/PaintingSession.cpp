@@ -65,6 +65,21 @@ QImage PaintingSession::keptForCropping(const QImage& picture, QSize box) const
     return picture.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// Shows a newly opened or newly fitted picture in its box: stretched, or kept for
+// cropping and cropped from the centre.
+void PaintingSession::fitPicture(int sourceIndex, const QImage& picture)
+{
+    Source& source = m_sources[sourceIndex];
+    if (source.fit == Fit::Crop) {
+        source.cropPicture = keptForCropping(picture, source.box.clientSize());
+        source.crop = {};
+        showCrop(sourceIndex);
+    } else {
+        source.cropPicture = QImage();
+        source.box.PaintPicture(picture);
+    }
+}
+
 void PaintingSession::showCrop(int sourceIndex)
 {
     Source& source = m_sources[sourceIndex];
@@ -85,14 +100,7 @@ void PaintingSession::openImage(int sourceIndex, const QString& fileName)
     const QImage picture = LoadPicture(fileName, neededSize(sourceIndex, source.fit));
     source.fileName = fileName;
     source.picture = QImage();
-    if (source.fit == Fit::Crop) {
-        source.cropPicture = keptForCropping(picture, source.box.clientSize());
-        source.crop = {};
-        showCrop(sourceIndex);
-    } else {
-        source.cropPicture = QImage();
-        source.box.PaintPicture(picture);
-    }
+    fitPicture(sourceIndex, picture);
 }
 
 void PaintingSession::openPicture(int sourceIndex, const QImage& picture)
@@ -104,14 +112,7 @@ void PaintingSession::openPicture(int sourceIndex, const QImage& picture)
     source.picture = keptForCropping(
         picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32),
         source.box.clientSize());
-    if (source.fit == Fit::Crop) {
-        source.cropPicture = source.picture;
-        source.crop = {};
-        showCrop(sourceIndex);
-    } else {
-        source.cropPicture = QImage();
-        source.box.PaintPicture(picture);
-    }
+    fitPicture(sourceIndex, picture);
 }
 
 void PaintingSession::setFit(int sourceIndex, Fit fit)
@@ -121,14 +122,7 @@ void PaintingSession::setFit(int sourceIndex, Fit fit)
         return;
     const QImage picture = readOrigin(source, neededSize(sourceIndex, fit));
     source.fit = fit;
-    if (fit == Fit::Crop) {
-        source.cropPicture = keptForCropping(picture, source.box.clientSize());
-        source.crop = {};
-        showCrop(sourceIndex);
-    } else {
-        source.cropPicture = QImage();
-        source.box.PaintPicture(picture);
-    }
+    fitPicture(sourceIndex, picture);
     paintAgainIfPainted();
 }
 

@@ -101,6 +101,7 @@ private:
     QSize neededSize(int sourceIndex, Fit fit) const;
     QImage readOrigin(const Source& source, QSize atLeast) const;
     QImage keptForCropping(const QImage& picture, QSize box) const;
+    void fitPicture(int sourceIndex, const QImage& picture);
     void showCrop(int sourceIndex);
     void paintAgainIfPainted();
     void runPlacements();

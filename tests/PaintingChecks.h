@@ -47,6 +47,18 @@ inline QImage testPhoto(int width, int height)
     return photo;
 }
 
+// Three upright bands, red, green and blue: a landscape photo whose middle third
+// alone is green, so that a crop shows which part it kept.
+inline QImage threeBands(int width, int height)
+{
+    QImage photo(width, height, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    painter.fillRect(0, 0, width / 3, height, qRgb(255, 0, 0));
+    painter.fillRect(width / 3, 0, width / 3, height, qRgb(0, 255, 0));
+    painter.fillRect(2 * width / 3, 0, width - 2 * width / 3, height, qRgb(0, 0, 255));
+    return photo;
+}
+
 // Where a sheared source pixel lands, worked out from the shear factor of 27
 // degrees as the game's tool computes it (0.5095249404595796) and rounding to the
 // nearest row, not with the program's renderer.

@@ -519,18 +519,6 @@ QAction* action(QMenu* menu, const char* name)
     return found;
 }
 
-// Three upright bands, red, green and blue: cropped to fill a tall box, only the
-// green middle shows.
-QImage threeBands(int width, int height)
-{
-    QImage photo(width, height, QImage::Format_RGB32);
-    QPainter painter(&photo);
-    painter.fillRect(0, 0, width / 3, height, qRgb(255, 0, 0));
-    painter.fillRect(width / 3, 0, width / 3, height, qRgb(0, 255, 0));
-    painter.fillRect(2 * width / 3, 0, width - 2 * width / 3, height, qRgb(0, 0, 255));
-    return photo;
-}
-
 void drop(QWidget* target, QMimeData* mime)
 {
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);

@@ -24,10 +24,7 @@ namespace {
 
 const PaintingTemplate& byCaption(const char* caption)
 {
-    for (const PaintingTemplate& record : TemplateCatalogue::all())
-        if (QLatin1String(record.ChooserCaption) == QLatin1String(caption))
-            return record;
-    qFatal("no template %s", caption);
+    return *TemplateCatalogue::byCaption(QLatin1String(caption)).front();
 }
 
 void allTemplateRows()
@@ -299,18 +296,6 @@ void PaintingSessionTest::aSpriteOfTheUsersOwnKeepsItsFrame()
 }
 
 namespace {
-
-// Three upright bands, red, green and blue: a landscape photo whose middle third
-// alone is green.
-QImage threeBands(int width, int height)
-{
-    QImage photo(width, height, QImage::Format_RGB32);
-    QPainter painter(&photo);
-    painter.fillRect(0, 0, width / 3, height, qRgb(255, 0, 0));
-    painter.fillRect(width / 3, 0, width / 3, height, qRgb(0, 255, 0));
-    painter.fillRect(2 * width / 3, 0, width - 2 * width / 3, height, qRgb(0, 0, 255));
-    return photo;
-}
 
 bool allOf(const QImage& image, QRgb colour)
 {
