@@ -64,6 +64,36 @@ QImage storedFor(const QImage& shown, int orientation)
     }
 }
 
+// A greyscale TIFF whose header declares this size over one strip of a few bytes.
+QByteArray hugeTiff(quint32 width, quint32 height)
+{
+    QByteArray tiff("II*\0", 4);
+    const auto u16 = [&tiff](quint16 value) { tiff.append(char(value & 0xFF)).append(char(value >> 8)); };
+    const auto u32 = [&tiff](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            tiff.append(char((value >> (8 * i)) & 0xFF));
+    };
+    u32(8); // the directory follows the header
+    const QList<std::tuple<quint16, quint16, quint32>> entries = {
+        {256, 4, width}, {257, 4, height}, {258, 3, 8}, {259, 3, 1},  {262, 3, 1},
+        {273, 4, 200},   {277, 3, 1},      {278, 4, 1}, {279, 4, 16}, {284, 3, 1}};
+    u16(quint16(entries.size()));
+    for (const auto& [tag, type, value] : entries) {
+        u16(tag);
+        u16(type);
+        u32(1);
+        if (type == 3) {
+            u16(quint16(value));
+            u16(0);
+        } else {
+            u32(value);
+        }
+    }
+    u32(0);
+    tiff.append(QByteArray(200 + 16 - tiff.size(), '\0'));
+    return tiff;
+}
+
 QImage inBox(const QString& path, QSize box = QSize(55, 59))
 {
     PictureImage picture(box, QImage(), qRgb(224, 224, 224));
@@ -182,6 +212,18 @@ void PictureFormatsTest::damagedFilesOfEveryFormatAreRefused_data()
     QTest::newRow("AVIF file type, then noise") << "a.avif" << avif.left(32) + noise << "";
 #endif
     QTest::newRow("noise named .heic") << "a.heic" << noise << "not a picture";
+
+    // Decompression bombs: the headers declare far more pixels than any photo has.
+    QByteArray webpBomb("RIFF\x1a\x00\x00\x00WEBPVP8L\x0d\x00\x00\x00\x2f", 21);
+    // 14 bits of width and 14 of height, each minus one: 16384 by 16384.
+    const quint32 sides = 0x3FFFu | (0x3FFFu << 14);
+    for (int i = 0; i < 4; ++i)
+        webpBomb.append(char((sides >> (8 * i)) & 0xFF));
+    webpBomb.append(QByteArray(8, '\0'));
+    QTest::newRow("bomb: WebP of 16384 by 16384")
+        << "a.webp" << webpBomb << "far more than this program can open";
+    QTest::newRow("bomb: TIFF of 100000 by 100000")
+        << "a.tif" << hugeTiff(100000, 100000) << "far more than this program can open";
 }
 
 void PictureFormatsTest::damagedFilesOfEveryFormatAreRefused()
