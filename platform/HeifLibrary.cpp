@@ -2,17 +2,41 @@
 
 #include "PictureError.h"
 
+#include <QStringList>
+
+namespace {
+
+// What to install, in the words of the system's own package manager where it
+// has one that everybody uses.
+#ifdef Q_OS_LINUX
+constexpr char packageName[] = "the package libheif1";
+#else
+constexpr char packageName[] = "libheif";
+#endif
+
+} // namespace
+
 HeifLibrary::HeifLibrary()
 {
-    // libheif.so.1 on Linux; heif.dll or libheif.dll elsewhere.
+    // libheif.so.1 on Linux, libheif.1.dylib on macOS; heif.dll from vcpkg,
+    // libheif.dll from MSYS2 on Windows, where QLibrary adds no "lib".
     m_library.setFileNameAndVersion(QStringLiteral("heif"), 1);
-    if (!m_library.load()) {
-        m_library.setFileName(QStringLiteral("heif"));
-        if (!m_library.load())
-            throw PictureError(
-                QStringLiteral("HEIC and AVIF pictures need the libheif library, which is missing "
-                               "from this system: install the package libheif1."));
+    QStringList otherNames = {QStringLiteral("heif"), QStringLiteral("libheif")};
+#ifdef EASELCRAFT_LIBHEIF_DIR
+    // Homebrew keeps it where macOS looks only when told to.
+    otherNames << QStringLiteral(EASELCRAFT_LIBHEIF_DIR "/libheif.1.dylib");
+#endif
+    bool loaded = m_library.load();
+    for (const QString& name : otherNames) {
+        if (loaded)
+            break;
+        m_library.setFileName(name);
+        loaded = m_library.load();
     }
+    if (!loaded)
+        throw PictureError(QStringLiteral("HEIC and AVIF pictures need the libheif library, which is missing "
+                                          "from this system: install %1.")
+                               .arg(QLatin1String(packageName)));
     bool complete = true;
 #define EASELCRAFT_HEIF_RESOLVE(name)                                                                        \
     name = reinterpret_cast<decltype(name)>(m_library.resolve(#name));                                       \
@@ -22,5 +46,6 @@ HeifLibrary::HeifLibrary()
     if (!complete)
         throw PictureError(
             QStringLiteral("The libheif library on this system is too old to read HEIC and AVIF "
-                           "pictures: install libheif1 1.15 or newer."));
+                           "pictures: install %1, version 1.15 or newer.")
+                .arg(QLatin1String(packageName)));
 }

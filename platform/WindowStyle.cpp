@@ -16,7 +16,10 @@ namespace {
 
 QFont liberation(int pixelSize, bool bold, int stretch)
 {
-    QFont font(QStringLiteral("Liberation Sans"));
+    // Arial where Liberation Sans is not installed, as on Windows and macOS: the
+    // letters of the one are as wide as the other's.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setBold(bold);

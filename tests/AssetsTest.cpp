@@ -1,7 +1,11 @@
 #include "AssetGenerator.h"
+#include "BitmapFiles.h"
 #include "TestSupport.h"
+#include "ThemeIcon.h"
+#include "WindowIcon.h"
 
 #include "painting/SkewRenderer.h"
+#include "platform/IconFile.h"
 #include "platform/PlainBmpReader.h"
 #include "templates/TemplateCatalogue.h"
 #include "templates/TemplateImages.h"
@@ -217,6 +221,9 @@ private slots:
     void thumbnailsSitOnARingedTile();
     void windowIconHasTwoSixteenColourImages();
     void theProgramReadsItsBmpsAsQtDoes();
+    void themeIconsEnlargeTheArtByWholeNumbers_data();
+    void themeIconsEnlargeTheArtByWholeNumbers();
+    void themeIconsAtTheArtsSizesAreTheWindowIcon();
 };
 
 void AssetsTest::generatorWritesExactlyTheCommittedFiles()
@@ -490,6 +497,72 @@ void AssetsTest::theProgramReadsItsBmpsAsQtDoes()
         ++compared;
     }
     QCOMPARE(compared, 82);
+}
+
+void AssetsTest::themeIconsEnlargeTheArtByWholeNumbers_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("artSize");
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<int>("margin");
+    QTest::newRow("16: the small art as drawn") << 16 << 16 << 1 << 0;
+    QTest::newRow("22: the small art within 3 clear pixels") << 22 << 16 << 1 << 3;
+    QTest::newRow("24: the small art within 4 clear pixels") << 24 << 16 << 1 << 4;
+    QTest::newRow("32: the large art as drawn") << 32 << 32 << 1 << 0;
+    QTest::newRow("48: the small art three times, filling it") << 48 << 16 << 3 << 0;
+    QTest::newRow("64: the large art twice, not the small four times") << 64 << 32 << 2 << 0;
+    QTest::newRow("128: the large art four times") << 128 << 32 << 4 << 0;
+    QTest::newRow("256: the large art eight times") << 256 << 32 << 8 << 0;
+}
+
+void AssetsTest::themeIconsEnlargeTheArtByWholeNumbers()
+{
+    QFETCH(int, size);
+    QFETCH(int, artSize);
+    QFETCH(int, factor);
+    QFETCH(int, margin);
+    QVERIFY2(ThemeIcon::sizes().contains(size), "a size the installation does not have");
+    const ThemeIcon::Layout layout = ThemeIcon::layoutFor(size);
+    QCOMPARE(layout.artSize, artSize);
+    QCOMPARE(layout.factor, factor);
+    QCOMPARE(layout.margin, margin);
+
+    // Every pixel is the art pixel it enlarges, or clear; nothing is blended.
+    const QImage icon = ThemeIcon::draw(size);
+    QCOMPARE(icon.size(), QSize(size, size));
+    const IconPixels art = iconPixels(artSize);
+    const QRect drawn(margin, margin, artSize * factor, artSize * factor);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int index = drawn.contains(x, y) ? art[(y - margin) / factor][(x - margin) / factor] : -1;
+            const QRgb expected = index < 0 ? qRgba(0, 0, 0, 0) : BitmapFiles::standardPalette()[index];
+            const QRgb pixel = icon.pixel(x, y);
+            QVERIFY2(pixel == expected || (index < 0 && qAlpha(pixel) == 0),
+                     qPrintable(QStringLiteral("pixel %1,%2 is #%3, not #%4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(pixel, 8, 16, QLatin1Char('0'))
+                                    .arg(expected, 8, 16, QLatin1Char('0'))));
+        }
+}
+
+void AssetsTest::themeIconsAtTheArtsSizesAreTheWindowIcon()
+{
+    // The menu shows the picture the window's title bar shows, read here from
+    // the built-in icon file by the program's own reader.
+    const QList<QImage> windowIcons = readIconImages(resourceBytes(TemplateImages::windowIconName()));
+    QCOMPARE(windowIcons.size(), 2);
+    for (const QImage& windowIcon : windowIcons) {
+        const QImage themeIcon = ThemeIcon::draw(windowIcon.width());
+        QCOMPARE(themeIcon.size(), windowIcon.size());
+        for (int y = 0; y < themeIcon.height(); ++y)
+            for (int x = 0; x < themeIcon.width(); ++x) {
+                const QRgb ours = themeIcon.pixel(x, y), window = windowIcon.pixel(x, y);
+                QVERIFY2(
+                    ours == window || (qAlpha(ours) == 0 && qAlpha(window) == 0),
+                    qPrintable(QStringLiteral("%1 by %1 at %2,%3").arg(themeIcon.width()).arg(x).arg(y)));
+            }
+    }
 }
 
 QTEST_GUILESS_MAIN(AssetsTest)

@@ -13,10 +13,16 @@
 #include <QTest>
 #include <QtEndian>
 
+// Pipes, devices, file numbers and users are Unix's: the tests that need them
+// are skipped elsewhere.
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
+#endif
 
 namespace {
 
@@ -41,6 +47,7 @@ quint32 u32At(const QByteArray& bytes, int offset)
     return qFromLittleEndian<quint32>(bytes.constData() + offset);
 }
 
+#ifdef Q_OS_UNIX
 ino_t inodeOf(const QString& path)
 {
     struct stat info
@@ -48,6 +55,7 @@ ino_t inodeOf(const QString& path)
     };
     return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
+#endif
 
 QImage numbered(int width, int height)
 {
@@ -182,6 +190,8 @@ void ImageFilesTest::saveReplacesAnExistingFile()
 
 void ImageFilesTest::failedSaveRaisesAndKeepsTheOldFile()
 {
+    if (!TestSupport::FileSizeLimit::available())
+        QSKIP("only Unix limits how large a file may grow, as a full disk would");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Warhol_large_front_p.bmp"));
     const QByteArray old(2000, 'o');
@@ -238,6 +248,9 @@ void ImageFilesTest::aFullDiskIsNamedAsSuch()
 
 void ImageFilesTest::specialFilesAreNeverSavedOver()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes and device files are made here as Unix makes them");
+#else
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("pipe.bmp"));
     QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
@@ -260,12 +273,16 @@ void ImageFilesTest::specialFilesAreNeverSavedOver()
         QCOMPARE(lstat(QFile::encodeName(target).constData(), &info), 0);
         QVERIFY2(!S_ISREG(info.st_mode), qPrintable(target + QStringLiteral(" became a plain file")));
     }
+#endif
 }
 
 void ImageFilesTest::aSaveReplacesTheFileWhole()
 {
     // In a folder that takes new files the painting goes to a new file that then
     // takes the old one's name: the old file is never half overwritten.
+#ifndef Q_OS_UNIX
+    QSKIP("a file is told from its replacement by the number Unix gives each file");
+#else
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Neon-Tile-1_large_front_p.bmp"));
     writeFile(path, "old sprite");
@@ -273,12 +290,16 @@ void ImageFilesTest::aSaveReplacesTheFileWhole()
     SavePicture(numbered(136, 384), path);
     QVERIFY(inodeOf(path) != before);
     QCOMPARE(readFile(path), encodeBmp24(numbered(136, 384)));
+#endif
 }
 
 void ImageFilesTest::aWritableFileInAReadOnlyFolderIsSavedInPlace()
 {
     // The outside tool may export into a folder the user may not add files to;
     // the sprite itself may still be written, so it is written in place.
+#ifndef Q_OS_UNIX
+    QSKIP("a folder is made read-only here as Unix makes it, by its permissions");
+#else
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("export"));
     QVERIFY(QDir().mkdir(folder));
@@ -322,6 +343,7 @@ void ImageFilesTest::aWritableFileInAReadOnlyFolderIsSavedInPlace()
     QCOMPARE(readFile(path), expected);
     QCOMPARE(inodeOf(path), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Admiral_large_ne_p.bmp")});
+#endif
 }
 
 void ImageFilesTest::loadsEveryKindOfPicture_data()
@@ -517,11 +539,14 @@ void ImageFilesTest::theBlankFixturesAreRealPictures()
 void ImageFilesTest::refusesWhatIsNotAPlainFile()
 {
     QTemporaryDir dir;
-    const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
-    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
     // A pipe with no writer, or a device that never ends, would block or run on
     // for ever: each is refused before it is opened.
-    QStringList paths{pipe, dir.path()};
+    QStringList paths{dir.path()};
+#ifdef Q_OS_UNIX
+    const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    paths << pipe;
+#endif
     if (QFileInfo::exists(QStringLiteral("/dev/zero")))
         paths << QStringLiteral("/dev/zero");
     for (const QString& path : paths) {

@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace PaintingChecks;
 using TestSupport::readFile;
@@ -383,6 +385,8 @@ void PaintCommandTest::refusesAndWritesNothing()
 
 void PaintCommandTest::aFailedWriteKeepsTheOldFile()
 {
+    if (!TestSupport::FileSizeLimit::available())
+        QSKIP("only Unix limits how large a file may grow, as a full disk would");
     const QString target = QDir(m_out).filePath(QStringLiteral("Castle-1_large_front_p.bmp"));
     QVERIFY(writeFile(target, "the sprite the outside tool exported"));
     Outcome refused;
@@ -401,6 +405,9 @@ void PaintCommandTest::aFailedWriteKeepsTheOldFile()
 
 void PaintCommandTest::aFolderThatMayNotBeWrittenToIsRefused()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a folder is made read-only here as Unix makes it, by its permissions");
+#else
     const QString locked = m_dir->filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(locked));
     std::unique_ptr<TestSupport::SmallDisk> readOnly;
@@ -418,6 +425,7 @@ void PaintCommandTest::aFolderThatMayNotBeWrittenToIsRefused()
     QVERIFY2(refused.err.contains(QStringLiteral("locked: this folder may not be written to.")),
              qPrintable(refused.err));
     QVERIFY(filesIn(locked).isEmpty());
+#endif
 }
 
 void PaintCommandTest::helpAndVersion()

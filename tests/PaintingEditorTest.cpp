@@ -341,6 +341,8 @@ void PaintingEditorTest::saveWritesUnderExactlyTheNameGiven()
 
 void PaintingEditorTest::failedSaveIsReportedAndKeepsTheOldFile()
 {
+    if (!TestSupport::FileSizeLimit::available())
+        QSKIP("only Unix limits how large a file may grow, as a full disk would");
     PaintingEditorWindow* window = open(2);
     const QString target = m_dir->filePath(QStringLiteral("Warhol_large_front_p.bmp"));
     writeFile(target, "the sprite the outside tool exported");

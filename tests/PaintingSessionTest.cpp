@@ -254,6 +254,8 @@ void PaintingSessionTest::anUnreadableImageLeavesTheBoxAsItWas()
 
 void PaintingSessionTest::aFailedSaveKeepsTheOldFile()
 {
+    if (!TestSupport::FileSizeLimit::available())
+        QSKIP("only Unix limits how large a file may grow, as a full disk would");
     PaintingSession session(byCaption("Warhol"));
     session.openImage(0, m_photo);
     session.createPainting();

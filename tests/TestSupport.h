@@ -7,9 +7,15 @@
 #include <QPair>
 #include <QSet>
 
+#include <QtGlobal>
+
 #include <csignal>
-#include <sys/mount.h>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#endif
 
 // Helpers the tests share, with no widget among them: the tests of the core
 // library use them too.
@@ -47,16 +53,22 @@ inline QSet<QPair<int, int>> canvasPixels(const PaintingTemplate& record, const 
 }
 
 // While it lives, files cannot grow past the limit, as on a full disk; the
-// process gets an error back instead of a signal.
+// process gets an error back instead of a signal. Only Unix limits the size of a
+// file so: elsewhere available() is false and the limit does nothing.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
+#ifdef Q_OS_UNIX
+    static constexpr bool available()
+    {
+        return true;
+    }
+    explicit FileSizeLimit(qint64 bytes)
     {
         m_handler = std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_saved);
         rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
+        limit.rlim_cur = rlim_t(bytes);
         setrlimit(RLIMIT_FSIZE, &limit);
     }
     ~FileSizeLimit()
@@ -64,17 +76,26 @@ public:
         setrlimit(RLIMIT_FSIZE, &m_saved);
         std::signal(SIGXFSZ, m_handler);
     }
+#else
+    static constexpr bool available()
+    {
+        return false;
+    }
+    explicit FileSizeLimit(qint64) {}
+#endif
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
+#ifdef Q_OS_UNIX
 private:
     rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
+#endif
 };
 
 // While it lives, a tmpfs of this many bytes is mounted over the folder: a disk
-// that really fills up. Mounting takes the superuser; mounted() says whether it
-// could be done.
+// that really fills up. Mounting takes the superuser, and Linux; mounted() says
+// whether it could be done.
 class SmallDisk
 {
 public:
@@ -86,18 +107,28 @@ public:
     SmallDisk(const QString& folder, qint64 bytes, Access access = Writable)
         : m_folder(QFile::encodeName(folder))
     {
+#ifdef Q_OS_LINUX
         const QByteArray options = "size=" + QByteArray::number(bytes);
         m_mounted = mount("tmpfs", m_folder.constData(), "tmpfs", access == ReadOnly ? MS_RDONLY : 0,
                           options.constData()) == 0;
+#else
+        Q_UNUSED(bytes);
+        Q_UNUSED(access);
+#endif
     }
     ~SmallDisk()
     {
+#ifdef Q_OS_LINUX
         if (m_mounted)
             umount2(m_folder.constData(), MNT_DETACH);
+#endif
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return m_mounted; }
+    bool mounted() const
+    {
+        return m_mounted;
+    }
 
 private:
     QByteArray m_folder;

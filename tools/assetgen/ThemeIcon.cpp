@@ -1,0 +1,48 @@
+#include "ThemeIcon.h"
+
+#include "BitmapFiles.h"
+#include "WindowIcon.h"
+
+#include <stdexcept>
+
+namespace ThemeIcon {
+
+QList<int> sizes()
+{
+    return {16, 22, 24, 32, 48, 64, 128, 256};
+}
+
+Layout layoutFor(int size)
+{
+    // The 32 art is tried first, so that when both fill the same square (64 is
+    // 32 twice or 16 four times) the one with more detail is drawn. Drawing the
+    // art again at 48 or 24 would mean new art: its strokes are placed by hand.
+    Layout best{0, 0, 0};
+    for (const int art : {32, 16}) {
+        const int factor = size / art;
+        if (factor >= 1 && art * factor > best.artSize * best.factor)
+            best = Layout{art, factor, 0};
+    }
+    if (best.factor == 0)
+        throw std::invalid_argument("an icon smaller than 16 pixels");
+    best.margin = (size - best.artSize * best.factor) / 2;
+    return best;
+}
+
+QImage draw(int size)
+{
+    const Layout layout = layoutFor(size);
+    const IconPixels art = iconPixels(layout.artSize);
+    const QList<QRgb>& colours = BitmapFiles::standardPalette();
+    QImage icon(size, size, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    for (int y = 0; y < layout.artSize * layout.factor; ++y)
+        for (int x = 0; x < layout.artSize * layout.factor; ++x) {
+            const int index = art[y / layout.factor][x / layout.factor];
+            if (index >= 0)
+                icon.setPixel(layout.margin + x, layout.margin + y, colours[index]);
+        }
+    return icon;
+}
+
+} // namespace ThemeIcon
