@@ -108,6 +108,8 @@ private slots:
     void sameNamedControlsAreToldApartByTheirBox();
     void theSourceMenuReachesTheSession();
     void theMouseAndKeysMoveTheCrop();
+    void theKeysMoveThePictureAsTheMouseDoes_data();
+    void theKeysMoveThePictureAsTheMouseDoes();
     void aWrongSpriteIsReportedAndTheBoxKept();
     void clearAfterOpenSpriteRestoresThatSprite();
     void dropsLandInTheirOwnBox();
@@ -620,6 +622,76 @@ void PaintingEditorTest::theMouseAndKeysMoveTheCrop()
     QCOMPARE(box->Image(), stretched);
 }
 
+void PaintingEditorTest::theKeysMoveThePictureAsTheMouseDoes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QPoint>("drag");
+    QTest::addColumn<int>("wheelNotches");
+    QTest::newRow("Left moves the picture left, as a drag to the left does")
+        << int(Qt::Key_Left) << int(Qt::NoModifier) << QPoint(-1, 0) << 0;
+    QTest::newRow("Shift+Right moves it ten pixels right")
+        << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QPoint(10, 0) << 0;
+    QTest::newRow("Up moves it up") << int(Qt::Key_Up) << int(Qt::NoModifier) << QPoint(0, -1) << 0;
+    QTest::newRow("Shift+Down moves it ten pixels down")
+        << int(Qt::Key_Down) << int(Qt::ShiftModifier) << QPoint(0, 10) << 0;
+    QTest::newRow("plus zooms in as a notch of the wheel does")
+        << int(Qt::Key_Plus) << int(Qt::NoModifier) << QPoint() << 1;
+    QTest::newRow("the plus sign's key without Shift zooms in too")
+        << int(Qt::Key_Equal) << int(Qt::NoModifier) << QPoint() << 1;
+    QTest::newRow("minus zooms out as a notch of the wheel does")
+        << int(Qt::Key_Minus) << int(Qt::NoModifier) << QPoint() << -1;
+}
+
+void PaintingEditorTest::theKeysMoveThePictureAsTheMouseDoes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QPoint, drag);
+    QFETCH(int, wheelNotches);
+    PaintingEditorWindow* window = open(1); // Still Life Fruit, 55 by 59
+    const QString bands = m_dir->filePath(QStringLiteral("bands.png"));
+    QVERIFY(threeBands(900, 300).save(bands));
+    window->openImageFile(0, bands);
+    window->setFit(0, PaintingSession::Fit::Crop);
+    auto* box = child<EditorBox>(window, "Picture2");
+    const QPoint at(25, 30);
+    const auto turnWheel = [box, at](int notches) {
+        QWheelEvent wheel(at, box->mapToGlobal(QPointF(at)), {}, QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box, &wheel);
+    };
+    // Centred and zoomed in, so that the picture has room to move every way.
+    const auto startOver = [&] {
+        window->resetCrop(0);
+        turnWheel(4);
+        return window->session().crop(0);
+    };
+
+    const CropFraming start = startOver();
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const CropFraming byKey = window->session().crop(0);
+    QVERIFY2(!(byKey == start), "the key moved nothing");
+    QCOMPARE(box->Image(), window->session().source(0).Image());
+
+    QCOMPARE(startOver().focus, start.focus);
+    if (!drag.isNull()) {
+        QTest::mousePress(box, Qt::LeftButton, {}, at);
+        QTest::mouseMove(box, at + drag);
+        QTest::mouseRelease(box, Qt::LeftButton, {}, at + drag);
+    } else {
+        turnWheel(wheelNotches);
+    }
+    const CropFraming byMouse = window->session().crop(0);
+    QCOMPARE(byKey.focus, byMouse.focus);
+    QCOMPARE(byKey.zoom, byMouse.zoom);
+    // Moving the picture left brings more of its right part into view.
+    if (drag.x() != 0)
+        QCOMPARE(byKey.focus.x() > start.focus.x(), drag.x() < 0);
+    if (drag.y() != 0)
+        QCOMPARE(byKey.focus.y() > start.focus.y(), drag.y() < 0);
+}
+
 void PaintingEditorTest::aWrongSpriteIsReportedAndTheBoxKept()
 {
     PaintingEditorWindow* window = open(19); // Admiral
@@ -785,6 +857,10 @@ void PaintingEditorTest::theMenuKeyOpensABoxMenu()
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, box->rect().center(),
                               box->mapToGlobal(box->rect().center()));
     QCoreApplication::sendEvent(box, &menuKey);
+    QTRY_VERIFY(window->sourceMenu(0)->isVisible());
+    window->sourceMenu(0)->close();
+    // Shift+F10 does the same where the keyboard has no menu key.
+    QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
     QTRY_VERIFY(window->sourceMenu(0)->isVisible());
     window->sourceMenu(0)->close();
     QWidget* sprite = child(window, "Picture1");
