@@ -116,6 +116,7 @@ private slots:
     void pasteGoesWhereItBelongs();
     void dialogsStartInTheFolderUsedLast();
     void theMenuKeyOpensABoxMenu();
+    void menuItemsHaveLettersOfTheirOwn();
 
 private:
     PaintingEditorWindow* open(int option) const
@@ -556,7 +557,9 @@ void PaintingEditorTest::theSourceMenuReachesTheSession()
     for (QAction* item : menu->actions())
         if (!item->isSeparator())
             texts << item->text();
-    QCOMPARE(texts, QStringList({"Open Image...", "Paste", "Stretch to Fill", "Crop to Fill", "Reset Crop"}));
+    // Each with a letter of its own for the keyboard; Paste shows its key.
+    QCOMPARE(texts, QStringList({"&Open Image...", "&Paste\tCtrl+V", "&Stretch to Fill", "&Crop to Fill",
+                                 "&Reset Crop"}));
     QVERIFY(action(menu, "stretchAction")->isChecked()); // a user who never opens the menu sees no change
 
     m_desktop.answers = {bands};
@@ -870,6 +873,36 @@ void PaintingEditorTest::theMenuKeyOpensABoxMenu()
     QVERIFY(
         !action(window->destinationMenu(0), "builtInSpriteAction")->isEnabled()); // the built-in one shows
     window->destinationMenu(0)->close();
+}
+
+void PaintingEditorTest::menuItemsHaveLettersOfTheirOwn()
+{
+    PaintingEditorWindow* window = open(8); // Mondrian: one source box, two sprites
+    for (QMenu* menu : {window->sourceMenu(0), window->destinationMenu(0), window->destinationMenu(1)}) {
+        QString letters;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const qsizetype amp = item->text().indexOf(QLatin1Char('&'));
+            QVERIFY2(amp >= 0 && amp + 1 < item->text().size(), qPrintable(item->text()));
+            const QChar letter = item->text().at(amp + 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(item->text()));
+            letters += letter;
+        }
+    }
+
+    // The letter chooses the item in the open menu.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget* box = child(window, "Picture2");
+    box->setFocus();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, box->rect().center(),
+                              box->mapToGlobal(box->rect().center()));
+    QCoreApplication::sendEvent(box, &menuKey);
+    QTRY_VERIFY(window->sourceMenu(0)->isVisible());
+    QTest::keyClick(window->sourceMenu(0), Qt::Key_C);
+    QTRY_COMPARE(window->session().fit(0), PaintingSession::Fit::Crop);
+    QVERIFY(!window->sourceMenu(0)->isVisible());
 }
 
 EASELCRAFT_TEST_MAIN(PaintingEditorTest)
