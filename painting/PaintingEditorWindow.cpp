@@ -408,7 +408,11 @@ void PaintingEditorWindow::openSprite(int destinationIndex)
     // The file the outside tool exported goes by the name Save Painting proposes.
     m_spriteDialog->FileName = QLatin1String(record().DestinationBoxes[destinationIndex].DefaultFileName);
     m_spriteDialog->Filter = saveFilter;
-    m_spriteDialog->InitDir = rememberedFolder(spriteOpenFolderKey);
+    // The exported file lies where this painting's sprites were saved or opened
+    // last; for a painting new to the player, near the sprite opened last.
+    m_spriteDialog->InitDir = rememberedFolder(spriteFolderKey());
+    if (m_spriteDialog->InitDir.isEmpty())
+        m_spriteDialog->InitDir = rememberedFolder(spriteOpenFolderKey);
     m_spriteDialog->CancelError = true; // the name is proposed, so a cancel cannot be told by an empty one
     try {
         m_spriteDialog->ShowOpen();

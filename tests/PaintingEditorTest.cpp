@@ -115,6 +115,7 @@ private slots:
     void dropsLandInTheirOwnBox();
     void pasteGoesWhereItBelongs();
     void dialogsStartInTheFolderUsedLast();
+    void openSpriteStartsWhereThePaintingsSpritesAre();
     void theMenuKeyOpensABoxMenu();
     void menuItemsHaveLettersOfTheirOwn();
 
@@ -848,6 +849,39 @@ void PaintingEditorTest::dialogsStartInTheFolderUsedLast()
     QCOMPARE(m_desktop.dialogs.last().folder, photos.path());
     delete again;
     delete other;
+}
+
+void PaintingEditorTest::openSpriteStartsWhereThePaintingsSpritesAre()
+{
+    QTemporaryDir exported;
+    QTemporaryDir elsewhere;
+    // Saved once, without Open Sprite: the exported sprite is looked for there.
+    PaintingEditorWindow* still = open(1);
+    m_desktop.answers = {QDir(exported.path()).filePath(QStringLiteral("Flowers_large_front_p.bmp")),
+                         std::nullopt};
+    click(still, "Command3");
+    action(still->destinationMenu(0), "openSpriteAction")->trigger();
+    QCOMPARE(m_desktop.dialogs.last().folder, exported.path());
+
+    // Another painting, new to the player, starts near the sprite opened last.
+    QImage own(136, 384, QImage::Format_RGB32);
+    own.fill(qRgb(30, 90, 160));
+    const QString sprite = QDir(elsewhere.path()).filePath(QStringLiteral("Warhol_large_front_p.bmp"));
+    QVERIFY(own.save(sprite, "BMP"));
+    PaintingEditorWindow* warhol = open(2);
+    m_desktop.answers = {sprite};
+    action(warhol->destinationMenu(0), "openSpriteAction")->trigger();
+    QCOMPARE(m_desktop.dialogs.last().folder, QString()); // no sprite opened yet
+    QCOMPARE(warhol->session().destination(0).Image(), own);
+    PaintingEditorWindow* third = open(3);
+    m_desktop.answers = {std::nullopt};
+    action(third->destinationMenu(0), "openSpriteAction")->trigger();
+    QCOMPARE(m_desktop.dialogs.last().folder, elsewhere.path());
+    // The painting saved before keeps its own folder.
+    m_desktop.answers = {std::nullopt};
+    action(still->destinationMenu(0), "openSpriteAction")->trigger();
+    QCOMPARE(m_desktop.dialogs.last().folder, exported.path());
+    QVERIFY(m_desktop.errors.isEmpty());
 }
 
 void PaintingEditorTest::theMenuKeyOpensABoxMenu()
