@@ -356,8 +356,13 @@ void PaintingEditorWindow::setFit(int sourceIndex, PaintingSession::Fit fit)
         // The picture is read again at the size the new fit needs.
         whileBusy([this, sourceIndex, fit] { m_session.setFit(sourceIndex, fit); });
     } catch (const PictureError& error) {
-        reportError(
-            QStringLiteral("The picture cannot be read again to fit it anew.\n\n%1").arg(error.reason()));
+        // Only a file is read again: it may have been moved or changed since.
+        reportError(QStringLiteral("The picture \"%1\" could not be read again for %2, so it stays as it "
+                                   "was.\n\n%3")
+                        .arg(native(m_session.fileName(sourceIndex)),
+                             fit == PaintingSession::Fit::Crop ? QStringLiteral("Crop to Fill")
+                                                               : QStringLiteral("Stretch to Fill"),
+                             error.reason()));
     }
     showSources();
     showDestinations();

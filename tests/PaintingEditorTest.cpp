@@ -99,6 +99,7 @@ private slots:
     void failedSaveIsReportedAndKeepsTheOldFile();
     void cancelledDialogsChangeNothingAndSayNothing();
     void unreadableImageIsReportedAndTheBoxKept();
+    void aPictureGoneBeforeItsFitChangesIsNamed();
     void okAndCancelBothCloseWithoutSaving_data();
     void okAndCancelBothCloseWithoutSaving();
     void eachTemplateHasOneWindow();
@@ -397,6 +398,26 @@ void PaintingEditorTest::unreadableImageIsReportedAndTheBoxKept()
     QCOMPARE(m_desktop.errors.size(), 1);
     QVERIFY(m_desktop.errors.first().contains(QStringLiteral("holiday.jpg")));
     QVERIFY(m_desktop.errors.first().contains(QStringLiteral("incomplete")));
+}
+
+void PaintingEditorTest::aPictureGoneBeforeItsFitChangesIsNamed()
+{
+    PaintingEditorWindow* window = open(4);
+    const QString moved = m_dir->filePath(QStringLiteral("beach.jpg"));
+    QVERIFY(QFile::copy(m_photo, moved));
+    window->openImageFile(0, moved);
+    const QImage opened = child<PictureBox>(window, "Picture2")->Image();
+    QVERIFY(QFile::remove(moved)); // moved away while the editor was open
+
+    window->setFit(0, PaintingSession::Fit::Crop);
+    QCOMPARE(m_desktop.errors.size(), 1);
+    const QString& message = m_desktop.errors.first();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(moved)) &&
+                 message.contains(QStringLiteral("Crop to Fill")) &&
+                 message.contains(QStringLiteral("does not exist")),
+             qPrintable(message));
+    QCOMPARE(window->session().fit(0), PaintingSession::Fit::Stretch);
+    QCOMPARE(child<PictureBox>(window, "Picture2")->Image(), opened);
 }
 
 void PaintingEditorTest::okAndCancelBothCloseWithoutSaving_data()
