@@ -946,14 +946,10 @@ void PaintingEditorTest::menuItemsHaveLettersOfTheirOwn()
         }
     }
 
-    // The letter chooses the item in the open menu.
+    // The letter chooses the item in a menu the keyboard opened.
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QWidget* box = child(window, "Picture2");
-    box->setFocus();
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, box->rect().center(),
-                              box->mapToGlobal(box->rect().center()));
-    QCoreApplication::sendEvent(box, &menuKey);
+    QTest::keyClick(child(window, "Picture2"), Qt::Key_F10, Qt::ShiftModifier);
     QTRY_VERIFY(window->sourceMenu(0)->isVisible());
     QTest::keyClick(window->sourceMenu(0), Qt::Key_C);
     QTRY_COMPARE(window->session().fit(0), PaintingSession::Fit::Crop);
