@@ -1,9 +1,12 @@
 #include "EditorBox.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
+
+#include <cmath>
 
 namespace {
 
@@ -101,31 +104,43 @@ void EditorBox::wheelEvent(QWheelEvent* event)
 
 void EditorBox::keyPressEvent(QKeyEvent* event)
 {
-    // The arrow keys move the picture as a drag does: a pixel, ten with Shift.
-    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
-    QPointF moved;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        moved = {double(step), 0};
-        break;
-    case Qt::Key_Right:
-        moved = {-double(step), 0};
-        break;
-    case Qt::Key_Up:
-        moved = {0, double(step)};
-        break;
-    case Qt::Key_Down:
-        moved = {0, -double(step)};
-        break;
-    default:
-        PictureBox::keyPressEvent(event);
+    // Shift+F10 opens the menu as the menu key does: many laptops have no menu key.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit menuRequested(mapToGlobal(rect().center()));
+        event->accept();
         return;
     }
     if (!m_cropping) {
         PictureBox::keyPressEvent(event);
         return;
     }
-    emit dragged(moved);
+    // The arrow keys move the picture as a drag does, the way they point: a pixel,
+    // ten with Shift. Plus and minus zoom as a notch of the wheel does.
+    const double step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        emit dragged({-step, 0});
+        break;
+    case Qt::Key_Right:
+        emit dragged({step, 0});
+        break;
+    case Qt::Key_Up:
+        emit dragged({0, -step});
+        break;
+    case Qt::Key_Down:
+        emit dragged({0, step});
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // the plus sign's key without Shift
+        emit zoomed(zoomPerNotch);
+        break;
+    case Qt::Key_Minus:
+        emit zoomed(1 / zoomPerNotch);
+        break;
+    default:
+        PictureBox::keyPressEvent(event);
+        return;
+    }
     event->accept();
 }
 

@@ -5,9 +5,10 @@
 class QMimeData;
 
 // A picture box of the editor that takes the mouse and the keyboard: its own
-// menu (right click or the menu key), dropped files and pictures, and, when it
-// shows a cropped picture, dragging, the mouse wheel and the arrow keys to move
-// and zoom the crop. It says what happened; the window decides what it means.
+// menu (right click, the menu key or Shift+F10), dropped files and pictures,
+// and, when it shows a cropped picture, dragging, the mouse wheel, the arrow
+// keys and plus and minus to move and zoom the crop. It says what happened; the
+// window decides what it means.
 class EditorBox : public PictureBox
 {
     Q_OBJECT

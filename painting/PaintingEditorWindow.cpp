@@ -37,13 +37,16 @@ const QString saveFilter = QStringLiteral("BMP (*.bmp)|*.bmp|");
 const QString overlapNote = QStringLiteral(
     "NOTE:  Don't worry about the painting overlapping the yellow part of the sprite pictures.  When you "
     "import them into The Sims Transmogrifier, it will delete those excess parts that overlap the yellow.");
-const QString sourceTip = QStringLiteral(
-    "Right-click for more: Open Image, Paste, Stretch to Fill or Crop to Fill.\n"
-    "With Crop to Fill, drag the picture to move it, turn the mouse wheel to zoom, or use the arrow keys.\n"
-    "A picture file or a picture dropped here opens here.");
-const QString destinationTip = QStringLiteral(
-    "Right-click to paint onto the sprite The Sims Transmogrifier exported (Open Sprite), or onto the "
-    "built-in one.\nA sprite file dropped here opens here.");
+const QString sourceTip =
+    QStringLiteral("Right-click or press the menu key: Open Image, Paste, Stretch to Fill, Crop to Fill.\n"
+                   "With Crop to Fill, drag the picture to move it and turn the mouse wheel to zoom.\n"
+                   "The arrow keys move it too, and + and - zoom.\n"
+                   "Drop a picture or a picture file here, or press Ctrl+V to paste a copied one.");
+const QString destinationTip =
+    QStringLiteral("Right-click or press the menu key to choose the sprite the painting goes onto:\n"
+                   "Open Sprite for the one The Sims Transmogrifier exported, with the game's own frame,\n"
+                   "or Use Built-in Sprite for this program's own.\n"
+                   "Dropping a sprite file here opens it too.");
 
 const QString imageFolderKey = QStringLiteral("folders/openImage");
 const QString spriteOpenFolderKey = QStringLiteral("folders/openSprite");
@@ -204,13 +207,16 @@ QMenu* PaintingEditorWindow::makeSourceMenu(int sourceIndex)
                 [this, action = std::move(action)] { m_registry.runAction(this, action); });
         return item;
     };
-    add("openImageAction", QStringLiteral("Open Image..."), [this, sourceIndex] { openImage(sourceIndex); });
-    add("pasteAction", QStringLiteral("Paste"), [this, sourceIndex] { paste(sourceIndex); });
+    // Each item has a letter of its own, for a keyboard that opened the menu.
+    add("openImageAction", QStringLiteral("&Open Image..."), [this, sourceIndex] { openImage(sourceIndex); });
+    add("pasteAction",
+        QStringLiteral("&Paste\t") + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText),
+        [this, sourceIndex] { paste(sourceIndex); });
     menu->addSeparator();
     auto* fits = new QActionGroup(menu);
-    QAction* stretch = add("stretchAction", QStringLiteral("Stretch to Fill"),
+    QAction* stretch = add("stretchAction", QStringLiteral("&Stretch to Fill"),
                            [this, sourceIndex] { setFit(sourceIndex, PaintingSession::Fit::Stretch); });
-    QAction* crop = add("cropAction", QStringLiteral("Crop to Fill"),
+    QAction* crop = add("cropAction", QStringLiteral("&Crop to Fill"),
                         [this, sourceIndex] { setFit(sourceIndex, PaintingSession::Fit::Crop); });
     for (QAction* fit : {stretch, crop}) {
         fit->setCheckable(true);
@@ -218,7 +224,7 @@ QMenu* PaintingEditorWindow::makeSourceMenu(int sourceIndex)
     }
     stretch->setChecked(true);
     menu->addSeparator();
-    add("resetCropAction", QStringLiteral("Reset Crop"), [this, sourceIndex] { resetCrop(sourceIndex); });
+    add("resetCropAction", QStringLiteral("&Reset Crop"), [this, sourceIndex] { resetCrop(sourceIndex); });
     return menu;
 }
 
@@ -227,12 +233,12 @@ QMenu* PaintingEditorWindow::makeDestinationMenu(int destinationIndex)
     auto* menu = new QMenu(this);
     menu->setObjectName(
         QStringLiteral("%1Menu").arg(QLatin1String(record().DestinationBoxes[destinationIndex].BoxName)));
-    QAction* open = menu->addAction(QStringLiteral("Open Sprite..."));
+    QAction* open = menu->addAction(QStringLiteral("&Open Sprite..."));
     open->setObjectName(QStringLiteral("openSpriteAction"));
     connect(open, &QAction::triggered, this, [this, destinationIndex] {
         m_registry.runAction(this, [this, destinationIndex] { openSprite(destinationIndex); });
     });
-    QAction* builtIn = menu->addAction(QStringLiteral("Use Built-in Sprite"));
+    QAction* builtIn = menu->addAction(QStringLiteral("Use &Built-in Sprite"));
     builtIn->setObjectName(QStringLiteral("builtInSpriteAction"));
     connect(builtIn, &QAction::triggered, this, [this, destinationIndex] {
         m_registry.runAction(this, [this, destinationIndex] { useBuiltInSprite(destinationIndex); });
@@ -350,8 +356,13 @@ void PaintingEditorWindow::setFit(int sourceIndex, PaintingSession::Fit fit)
         // The picture is read again at the size the new fit needs.
         whileBusy([this, sourceIndex, fit] { m_session.setFit(sourceIndex, fit); });
     } catch (const PictureError& error) {
-        reportError(
-            QStringLiteral("The picture cannot be read again to fit it anew.\n\n%1").arg(error.reason()));
+        // Only a file is read again: it may have been moved or changed since.
+        reportError(QStringLiteral("The picture \"%1\" could not be read again for %2, so it stays as it "
+                                   "was.\n\n%3")
+                        .arg(native(m_session.fileName(sourceIndex)),
+                             fit == PaintingSession::Fit::Crop ? QStringLiteral("Crop to Fill")
+                                                               : QStringLiteral("Stretch to Fill"),
+                             error.reason()));
     }
     showSources();
     showDestinations();
@@ -402,7 +413,11 @@ void PaintingEditorWindow::openSprite(int destinationIndex)
     // The file the outside tool exported goes by the name Save Painting proposes.
     m_spriteDialog->FileName = QLatin1String(record().DestinationBoxes[destinationIndex].DefaultFileName);
     m_spriteDialog->Filter = saveFilter;
-    m_spriteDialog->InitDir = rememberedFolder(spriteOpenFolderKey);
+    // The exported file lies where this painting's sprites were saved or opened
+    // last; for a painting new to the player, near the sprite opened last.
+    m_spriteDialog->InitDir = rememberedFolder(spriteFolderKey());
+    if (m_spriteDialog->InitDir.isEmpty())
+        m_spriteDialog->InitDir = rememberedFolder(spriteOpenFolderKey);
     m_spriteDialog->CancelError = true; // the name is proposed, so a cancel cannot be told by an empty one
     try {
         m_spriteDialog->ShowOpen();

@@ -47,6 +47,10 @@ public:
     // The same for a picture that comes without a file (pasted, dropped).
     void openPicture(int sourceIndex, const QImage& picture);
 
+    // The file a source box's picture was opened from; empty for a picture that
+    // came without one (pasted, dropped, the built-in one).
+    const QString& fileName(int sourceIndex) const { return m_sources[sourceIndex].fileName; }
+
     Fit fit(int sourceIndex) const { return m_sources[sourceIndex].fit; }
     CropFraming crop(int sourceIndex) const { return m_sources[sourceIndex].crop; }
     // The size the picture is kept at for cropping: enough for the closest zoom,

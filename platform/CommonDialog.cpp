@@ -7,7 +7,27 @@
 #include <QStringList>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+// The most patterns any entry of a filter in Qt's form lists.
+qsizetype longestPatternList(const QString& nameFilter)
+{
+    qsizetype longest = 0;
+    for (const QString& entry : nameFilter.split(QStringLiteral(";;"))) {
+        const qsizetype open = entry.lastIndexOf(QLatin1Char('('));
+        const qsizetype close = entry.lastIndexOf(QLatin1Char(')'));
+        if (open >= 0 && close > open)
+            longest = std::max(
+                longest,
+                entry.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+    }
+    return longest;
+}
+
+} // namespace
 
 CommonDialog::CommonDialog(QWidget* parent, FileDialogPrompt prompt)
     : m_parent(parent), m_prompt(prompt ? std::move(prompt) : qtPrompt())
@@ -75,8 +95,12 @@ void CommonDialog::configure(QFileDialog& dialog, const FileDialogRequest& reque
     dialog.resize(defaultSize);
     if (!request.folder.isEmpty())
         dialog.setDirectory(request.folder);
-    if (!request.nameFilter.isEmpty())
+    if (!request.nameFilter.isEmpty()) {
+        // Thirty patterns after "Image Files" run far past the end of the type box
+        // and say nothing a player needs; a short list ("BMP (*.bmp)") stays as a hint.
+        dialog.setOption(QFileDialog::HideNameFilterDetails, longestPatternList(request.nameFilter) > 4);
         dialog.setNameFilter(request.nameFilter);
+    }
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
 }

@@ -61,7 +61,8 @@ public:
 
     // The dialog the real prompt shows: no title, no starting folder, no suffix,
     // no question before a file is replaced; wide enough for the name, size, type
-    // and date columns of its detailed list, with icons chosen by name alone.
+    // and date columns of its detailed list, with icons chosen by name alone; a
+    // long list of patterns shows in the type box by its description alone.
     static void configure(QFileDialog& dialog, const FileDialogRequest& request,
                           QAbstractFileIconProvider* icons);
     static constexpr QSize defaultSize{860, 540};

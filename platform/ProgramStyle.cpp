@@ -1,6 +1,7 @@
 #include "ProgramStyle.h"
 
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -36,6 +37,11 @@ void ProgramStyle::drawControl(ControlElement element, const QStyleOption* optio
         const QRect button = widget ? widget->rect() : option->rect;
         drawFocusMark(painter, button.adjusted(4, 4, -4, -4), option->palette.color(QPalette::ButtonText));
     }
+    // A read-only text box with the keyboard shows nothing but a caret a pixel
+    // wide, lost in a page of text: its frame gets the dotted mark as well.
+    if (element == CE_ShapedFrame && (option->state & State_HasFocus) &&
+        qobject_cast<const QPlainTextEdit*>(widget))
+        drawFocusMark(painter, option->rect, option->palette.color(QPalette::Text));
 }
 
 void ProgramStyle::drawFocusMark(QPainter* painter, const QRect& rect, const QColor& colour)

@@ -5,7 +5,8 @@
 // The style every control of the program is drawn in: Fusion, whatever style the
 // desktop or QT_STYLE_OVERRIDE asks for, so that the measured layouts hold
 // everywhere. On top of Fusion: option captions close to their round mark, as the
-// layouts were drawn, and a focus mark that shows on white buttons and on navy.
+// layouts were drawn, and a focus mark that shows on white buttons, on navy and
+// around a text box.
 class ProgramStyle : public QProxyStyle
 {
     Q_OBJECT

@@ -2,8 +2,10 @@
 #include "ProgramTestMain.h"
 
 #include "platform/NameOnlyIconProvider.h"
+#include "platform/PictureFormat.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -23,6 +25,8 @@ private slots:
     void saveWithoutCancelErrorReturnsQuietly();
     void qtDialogAsksNothingAndAddsNoSuffix();
     void qtDialogShowsEveryColumnAndRemembersItsSize();
+    void aLongListOfPatternsIsLeftOutOfTheTypeBox_data();
+    void aLongListOfPatternsIsLeftOutOfTheTypeBox();
     void iconsAreChosenByNameAlone_data();
     void iconsAreChosenByNameAlone();
     void aFileThatNeverAnswersIsNotRead();
@@ -147,6 +151,33 @@ void CommonDialogTest::qtDialogShowsEveryColumnAndRemembersItsSize()
     QVERIFY2(shown.first().width() >= 800 && shown.first().height() >= 500,
              qPrintable(QStringLiteral("%1 by %2").arg(shown.first().width()).arg(shown.first().height())));
     QCOMPARE(shown.last(), QSize(1000, 650));
+}
+
+void CommonDialogTest::aLongListOfPatternsIsLeftOutOfTheTypeBox_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("every picture format, thirty patterns")
+        << CommonDialog::qtNameFilter(QStringLiteral("Image Files |") + pictureFilePatterns().join(';'))
+        << "Image Files";
+    QTest::newRow("the sprites' one pattern stays")
+        << CommonDialog::qtNameFilter("BMP (*.bmp)|*.bmp|") << "BMP (*.bmp)";
+    QTest::newRow("four patterns stay") << "Pictures (*.bmp *.gif *.jpg *.png)"
+                                        << "Pictures (*.bmp *.gif *.jpg *.png)";
+}
+
+void CommonDialogTest::aLongListOfPatternsIsLeftOutOfTheTypeBox()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, shown);
+    QFileDialog dialog;
+    CommonDialog::configure(dialog, {FileDialogRequest::Mode::Open, QString(), QString(), filter, nullptr},
+                            nullptr);
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QCOMPARE(types->currentText(), shown);
+    // The patterns still choose the files shown.
+    QCOMPARE(dialog.nameFilters(), QStringList{filter});
 }
 
 void CommonDialogTest::iconsAreChosenByNameAlone_data()

@@ -99,6 +99,7 @@ private slots:
     void failedSaveIsReportedAndKeepsTheOldFile();
     void cancelledDialogsChangeNothingAndSayNothing();
     void unreadableImageIsReportedAndTheBoxKept();
+    void aPictureGoneBeforeItsFitChangesIsNamed();
     void okAndCancelBothCloseWithoutSaving_data();
     void okAndCancelBothCloseWithoutSaving();
     void eachTemplateHasOneWindow();
@@ -108,12 +109,16 @@ private slots:
     void sameNamedControlsAreToldApartByTheirBox();
     void theSourceMenuReachesTheSession();
     void theMouseAndKeysMoveTheCrop();
+    void theKeysMoveThePictureAsTheMouseDoes_data();
+    void theKeysMoveThePictureAsTheMouseDoes();
     void aWrongSpriteIsReportedAndTheBoxKept();
     void clearAfterOpenSpriteRestoresThatSprite();
     void dropsLandInTheirOwnBox();
     void pasteGoesWhereItBelongs();
     void dialogsStartInTheFolderUsedLast();
+    void openSpriteStartsWhereThePaintingsSpritesAre();
     void theMenuKeyOpensABoxMenu();
+    void menuItemsHaveLettersOfTheirOwn();
 
 private:
     PaintingEditorWindow* open(int option) const
@@ -397,6 +402,26 @@ void PaintingEditorTest::unreadableImageIsReportedAndTheBoxKept()
     QVERIFY(m_desktop.errors.first().contains(QStringLiteral("incomplete")));
 }
 
+void PaintingEditorTest::aPictureGoneBeforeItsFitChangesIsNamed()
+{
+    PaintingEditorWindow* window = open(4);
+    const QString moved = m_dir->filePath(QStringLiteral("beach.jpg"));
+    QVERIFY(QFile::copy(m_photo, moved));
+    window->openImageFile(0, moved);
+    const QImage opened = child<PictureBox>(window, "Picture2")->Image();
+    QVERIFY(QFile::remove(moved)); // moved away while the editor was open
+
+    window->setFit(0, PaintingSession::Fit::Crop);
+    QCOMPARE(m_desktop.errors.size(), 1);
+    const QString& message = m_desktop.errors.first();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(moved)) &&
+                 message.contains(QStringLiteral("Crop to Fill")) &&
+                 message.contains(QStringLiteral("does not exist")),
+             qPrintable(message));
+    QCOMPARE(window->session().fit(0), PaintingSession::Fit::Stretch);
+    QCOMPARE(child<PictureBox>(window, "Picture2")->Image(), opened);
+}
+
 void PaintingEditorTest::okAndCancelBothCloseWithoutSaving_data()
 {
     QTest::addColumn<QString>("button");
@@ -544,7 +569,9 @@ void PaintingEditorTest::theSourceMenuReachesTheSession()
     for (QAction* item : menu->actions())
         if (!item->isSeparator())
             texts << item->text();
-    QCOMPARE(texts, QStringList({"Open Image...", "Paste", "Stretch to Fill", "Crop to Fill", "Reset Crop"}));
+    // Each with a letter of its own for the keyboard; Paste shows its key.
+    QCOMPARE(texts, QStringList({"&Open Image...", "&Paste\tCtrl+V", "&Stretch to Fill", "&Crop to Fill",
+                                 "&Reset Crop"}));
     QVERIFY(action(menu, "stretchAction")->isChecked()); // a user who never opens the menu sees no change
 
     m_desktop.answers = {bands};
@@ -608,6 +635,76 @@ void PaintingEditorTest::theMouseAndKeysMoveTheCrop()
     QTest::mouseMove(box, QPoint(40, 30));
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(40, 30));
     QCOMPARE(box->Image(), stretched);
+}
+
+void PaintingEditorTest::theKeysMoveThePictureAsTheMouseDoes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QPoint>("drag");
+    QTest::addColumn<int>("wheelNotches");
+    QTest::newRow("Left moves the picture left, as a drag to the left does")
+        << int(Qt::Key_Left) << int(Qt::NoModifier) << QPoint(-1, 0) << 0;
+    QTest::newRow("Shift+Right moves it ten pixels right")
+        << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QPoint(10, 0) << 0;
+    QTest::newRow("Up moves it up") << int(Qt::Key_Up) << int(Qt::NoModifier) << QPoint(0, -1) << 0;
+    QTest::newRow("Shift+Down moves it ten pixels down")
+        << int(Qt::Key_Down) << int(Qt::ShiftModifier) << QPoint(0, 10) << 0;
+    QTest::newRow("plus zooms in as a notch of the wheel does")
+        << int(Qt::Key_Plus) << int(Qt::NoModifier) << QPoint() << 1;
+    QTest::newRow("the plus sign's key without Shift zooms in too")
+        << int(Qt::Key_Equal) << int(Qt::NoModifier) << QPoint() << 1;
+    QTest::newRow("minus zooms out as a notch of the wheel does")
+        << int(Qt::Key_Minus) << int(Qt::NoModifier) << QPoint() << -1;
+}
+
+void PaintingEditorTest::theKeysMoveThePictureAsTheMouseDoes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QPoint, drag);
+    QFETCH(int, wheelNotches);
+    PaintingEditorWindow* window = open(1); // Still Life Fruit, 55 by 59
+    const QString bands = m_dir->filePath(QStringLiteral("bands.png"));
+    QVERIFY(threeBands(900, 300).save(bands));
+    window->openImageFile(0, bands);
+    window->setFit(0, PaintingSession::Fit::Crop);
+    auto* box = child<EditorBox>(window, "Picture2");
+    const QPoint at(25, 30);
+    const auto turnWheel = [box, at](int notches) {
+        QWheelEvent wheel(at, box->mapToGlobal(QPointF(at)), {}, QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box, &wheel);
+    };
+    // Centred and zoomed in, so that the picture has room to move every way.
+    const auto startOver = [&] {
+        window->resetCrop(0);
+        turnWheel(4);
+        return window->session().crop(0);
+    };
+
+    const CropFraming start = startOver();
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const CropFraming byKey = window->session().crop(0);
+    QVERIFY2(!(byKey == start), "the key moved nothing");
+    QCOMPARE(box->Image(), window->session().source(0).Image());
+
+    QCOMPARE(startOver().focus, start.focus);
+    if (!drag.isNull()) {
+        QTest::mousePress(box, Qt::LeftButton, {}, at);
+        QTest::mouseMove(box, at + drag);
+        QTest::mouseRelease(box, Qt::LeftButton, {}, at + drag);
+    } else {
+        turnWheel(wheelNotches);
+    }
+    const CropFraming byMouse = window->session().crop(0);
+    QCOMPARE(byKey.focus, byMouse.focus);
+    QCOMPARE(byKey.zoom, byMouse.zoom);
+    // Moving the picture left brings more of its right part into view.
+    if (drag.x() != 0)
+        QCOMPARE(byKey.focus.x() > start.focus.x(), drag.x() < 0);
+    if (drag.y() != 0)
+        QCOMPARE(byKey.focus.y() > start.focus.y(), drag.y() < 0);
 }
 
 void PaintingEditorTest::aWrongSpriteIsReportedAndTheBoxKept()
@@ -765,6 +862,39 @@ void PaintingEditorTest::dialogsStartInTheFolderUsedLast()
     delete other;
 }
 
+void PaintingEditorTest::openSpriteStartsWhereThePaintingsSpritesAre()
+{
+    QTemporaryDir exported;
+    QTemporaryDir elsewhere;
+    // Saved once, without Open Sprite: the exported sprite is looked for there.
+    PaintingEditorWindow* still = open(1);
+    m_desktop.answers = {QDir(exported.path()).filePath(QStringLiteral("Flowers_large_front_p.bmp")),
+                         std::nullopt};
+    click(still, "Command3");
+    action(still->destinationMenu(0), "openSpriteAction")->trigger();
+    QCOMPARE(m_desktop.dialogs.last().folder, exported.path());
+
+    // Another painting, new to the player, starts near the sprite opened last.
+    QImage own(136, 384, QImage::Format_RGB32);
+    own.fill(qRgb(30, 90, 160));
+    const QString sprite = QDir(elsewhere.path()).filePath(QStringLiteral("Warhol_large_front_p.bmp"));
+    QVERIFY(own.save(sprite, "BMP"));
+    PaintingEditorWindow* warhol = open(2);
+    m_desktop.answers = {sprite};
+    action(warhol->destinationMenu(0), "openSpriteAction")->trigger();
+    QCOMPARE(m_desktop.dialogs.last().folder, QString()); // no sprite opened yet
+    QCOMPARE(warhol->session().destination(0).Image(), own);
+    PaintingEditorWindow* third = open(3);
+    m_desktop.answers = {std::nullopt};
+    action(third->destinationMenu(0), "openSpriteAction")->trigger();
+    QCOMPARE(m_desktop.dialogs.last().folder, elsewhere.path());
+    // The painting saved before keeps its own folder.
+    m_desktop.answers = {std::nullopt};
+    action(still->destinationMenu(0), "openSpriteAction")->trigger();
+    QCOMPARE(m_desktop.dialogs.last().folder, exported.path());
+    QVERIFY(m_desktop.errors.isEmpty());
+}
+
 void PaintingEditorTest::theMenuKeyOpensABoxMenu()
 {
     PaintingEditorWindow* window = open(12);
@@ -777,6 +907,10 @@ void PaintingEditorTest::theMenuKeyOpensABoxMenu()
     QCoreApplication::sendEvent(box, &menuKey);
     QTRY_VERIFY(window->sourceMenu(0)->isVisible());
     window->sourceMenu(0)->close();
+    // Shift+F10 does the same where the keyboard has no menu key.
+    QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(window->sourceMenu(0)->isVisible());
+    window->sourceMenu(0)->close();
     QWidget* sprite = child(window, "Picture1");
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), sprite->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(sprite, &rightClick);
@@ -784,6 +918,32 @@ void PaintingEditorTest::theMenuKeyOpensABoxMenu()
     QVERIFY(
         !action(window->destinationMenu(0), "builtInSpriteAction")->isEnabled()); // the built-in one shows
     window->destinationMenu(0)->close();
+}
+
+void PaintingEditorTest::menuItemsHaveLettersOfTheirOwn()
+{
+    PaintingEditorWindow* window = open(8); // Mondrian: one source box, two sprites
+    for (QMenu* menu : {window->sourceMenu(0), window->destinationMenu(0), window->destinationMenu(1)}) {
+        QString letters;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const qsizetype amp = item->text().indexOf(QLatin1Char('&'));
+            QVERIFY2(amp >= 0 && amp + 1 < item->text().size(), qPrintable(item->text()));
+            const QChar letter = item->text().at(amp + 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(item->text()));
+            letters += letter;
+        }
+    }
+
+    // The letter chooses the item in a menu the keyboard opened.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(child(window, "Picture2"), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(window->sourceMenu(0)->isVisible());
+    QTest::keyClick(window->sourceMenu(0), Qt::Key_C);
+    QTRY_COMPARE(window->session().fit(0), PaintingSession::Fit::Crop);
+    QVERIFY(!window->sourceMenu(0)->isVisible());
 }
 
 EASELCRAFT_TEST_MAIN(PaintingEditorTest)

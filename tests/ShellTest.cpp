@@ -58,6 +58,7 @@ private slots:
     void anAddressNoBrowserTookIsShownToCopy();
     void returnAndEnterPressTheFocusedButton();
     void focusIsClearlyMarked();
+    void aTextWithTheKeyboardIsMarked();
     void scrollBarArrowsShow();
     void picturesAndFramesHaveNames();
     void instructionTextsAreExact();
@@ -392,6 +393,31 @@ void ShellTest::focusIsClearlyMarked()
             if (qGray(focused.pixel(x, y)) < 80 && qGray(plain.pixel(x, y)) > 200)
                 ++darkened;
     QVERIFY2(darkened > 40, qPrintable(QStringLiteral("%1 pixels darkened").arg(darkened)));
+}
+
+void ShellTest::aTextWithTheKeyboardIsMarked()
+{
+    // Tab walks into the instructions' text, where a caret a pixel wide is easily
+    // missed: its edge gets light dots on the navy.
+    InstructionsWindow* window = InstructionsWindow::show(*m_registry);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* text = child<QPlainTextEdit>(window, "Text1");
+    child(window, "Command1")->setFocus();
+    const QImage plain = text->grab().toImage();
+    text->setFocus();
+    QVERIFY(text->hasFocus());
+    const QImage focused = text->grab().toImage();
+    int lightened = 0;
+    int edge = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (x == 0 || y == 0 || x == plain.width() - 1 || y == plain.height() - 1) {
+                ++edge;
+                lightened += qGray(focused.pixel(x, y)) > 200 && qGray(plain.pixel(x, y)) < 100;
+            }
+    QVERIFY2(lightened > edge / 4,
+             qPrintable(QStringLiteral("%1 of %2 pixels lightened").arg(lightened).arg(edge)));
 }
 
 void ShellTest::scrollBarArrowsShow()
