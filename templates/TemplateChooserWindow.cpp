@@ -10,7 +10,6 @@
 #include "platform/WindowStyle.h"
 
 #include <QButtonGroup>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -112,19 +111,4 @@ void TemplateChooserWindow::startPainting()
     for (int option = 1; option <= 24; ++option)
         if (m_options->button(option)->isChecked())
             PaintingEditorWindow::show(m_registry, *TemplateCatalogue::byChooserOption(option));
-}
-
-void TemplateChooserWindow::keyPressEvent(QKeyEvent* event)
-{
-    // A player who picked a painting with the arrow keys presses Return and
-    // expects to paint it, not to Tab to the button first.
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    const bool onAnOption = m_options->buttons().contains(qobject_cast<QAbstractButton*>(focusWidget()));
-    if (plain && onAnOption && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        event->accept();
-        if (!event->isAutoRepeat())
-            m_registry.runAction(this, [this] { startPainting(); });
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

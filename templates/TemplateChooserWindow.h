@@ -7,8 +7,7 @@ class WindowRegistry;
 
 // The template chooser, Form20: one option per painting object with its
 // thumbnail, in five frames by edition of the game; "Start Painting!" shows the
-// editor of the one selected, as do Return and Enter on an option. All 24
-// options form one group across the frames.
+// editor of the one selected. All 24 options form one group across the frames.
 class TemplateChooserWindow : public QWidget
 {
     Q_OBJECT
@@ -21,9 +20,6 @@ public:
     int selectedOption() const; // 1 to 24
     void select(int option);
     void startPainting();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     WindowRegistry& m_registry;

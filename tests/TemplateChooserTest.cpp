@@ -102,8 +102,6 @@ private slots:
     void aThumbnailClickChangesNothing();
     void fromTheMainMenuToASavedPainting();
     void theKeyboardMovesTheSelection();
-    void returnOnAnOptionStartsPainting_data();
-    void returnOnAnOptionStartsPainting();
     void thumbnailsHaveNames();
     void aClickAnywhereOnAnOptionSelectsIt_data();
     void aClickAnywhereOnAnOptionSelectsIt();
@@ -365,36 +363,6 @@ void TemplateChooserTest::theKeyboardMovesTheSelection()
     QCOMPARE(QApplication::focusWidget(), child(chooser, "Command2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(editorsOpen(*m_registry), QStringList{QStringLiteral("Form1")});
-}
-
-void TemplateChooserTest::returnOnAnOptionStartsPainting_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QStringList>("editors");
-    QTest::newRow("Return paints the chosen one")
-        << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringList{"Form1"};
-    QTest::newRow("Enter on the keypad too")
-        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringList{"Form1"};
-    QTest::newRow("Space only selects") << int(Qt::Key_Space) << int(Qt::NoModifier) << QStringList();
-    QTest::newRow("Ctrl+Return is not Return")
-        << int(Qt::Key_Return) << int(Qt::ControlModifier) << QStringList();
-}
-
-void TemplateChooserTest::returnOnAnOptionStartsPainting()
-{
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    QFETCH(QStringList, editors);
-    TemplateChooserWindow* chooser = showChooser();
-    chooser->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(chooser));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // Still Life Fruit
-    QCOMPARE(QApplication::focusWidget(), child(chooser, "Option1"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(editorsOpen(*m_registry), editors);
-    QCOMPARE(chooser->selectedOption(), 1);
 }
 
 void TemplateChooserTest::thumbnailsHaveNames()
