@@ -60,8 +60,10 @@ bool bmpLooksTruncated(QByteArrayView file)
         return true;
 
     if (compression == rgb || compression == bitFields || compression == alphaBitFields) {
+        // Divided rather than multiplied: a header may declare sides whose
+        // product no number holds.
         const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-        return size - start < rowBytes * height;
+        return (size - start) / rowBytes < height;
     }
     if (compression != rle8 && compression != rle4)
         return false;

@@ -34,5 +34,11 @@ struct HeifCoding
 };
 std::optional<HeifCoding> heifItemCoding(QByteArrayView file, quint32 itemId);
 
+// The size of the picture a grid item puts its tiles together into, as the
+// grid's own data declares it: libheif 1.15 allocates a picture of that size
+// whatever the item's 'ispe' property says. Nothing for an item that is no grid;
+// an invalid size for a grid whose data cannot be found or is cut short.
+std::optional<QSize> heifGridSize(QByteArrayView file, quint32 itemId);
+
 // The image turned and mirrored as the transforms say, in their order.
 QImage applyHeifTransforms(QImage image, const QList<HeifTransform>& transforms);
