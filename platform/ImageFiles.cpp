@@ -9,6 +9,7 @@
 #include "HeifReader.h"
 #include "JpegReader.h"
 #include "PictureFormat.h"
+#include "TiffStructure.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -106,9 +107,18 @@ DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind)
         gif = GifStructure::read(bytes);
         if (!gif.firstImageComplete)
             throw PictureError(incompleteReason);
+        if (!gif.firstImageCodesValid)
+            throw PictureError(QStringLiteral(
+                "The picture is damaged: its compressed pixel data holds codes that mean nothing."));
     }
-    if (kind.format == PictureFormat::Bmp && bmpLooksTruncated(bytes))
+    if (kind.format == PictureFormat::Tiff && tiffLooksTruncated(bytes))
         throw PictureError(incompleteReason);
+    if (kind.format == PictureFormat::Bmp) {
+        if (bmpLooksTruncated(bytes))
+            throw PictureError(incompleteReason);
+        if (const QSize declared = bmpDeclaredSize(bytes); tooMany(declared, ImageLimits::maxDecodedPixels))
+            throw PictureError(tooLargeReason(declared));
+    }
 
     QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer buffer(&data);
