@@ -1,5 +1,7 @@
 #include "HeifBoxes.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTransform>
 #include <QtEndian>
 
@@ -151,31 +153,57 @@ private:
     bool m_ok = true;
 };
 
-// The item's type from its 'infe' entry; only entries of version 2 and later name one.
-QByteArrayView itemType(QByteArrayView meta, quint32 itemId)
+// What the picture's items are and which items each is made from: the types
+// named by 'infe' entries of version 2 and later, and the 'dimg' references.
+struct ItemGraph
 {
+    QHash<quint32, QByteArrayView> types;
+    QMultiHash<quint32, quint32> sources;
+};
+
+ItemGraph itemGraph(QByteArrayView meta)
+{
+    ItemGraph graph;
     const auto iinf = child(meta, "iinf");
-    if (!iinf || iinf->size() < fullBoxHeader)
-        return {};
-    const qsizetype entriesStart = fullBoxHeader + (quint8((*iinf)[0]) == 0 ? 2 : 4);
-    if (iinf->size() < entriesStart)
-        return {};
-    for (const Box& infe : boxesIn(iinf->sliced(entriesStart))) {
-        if (infe.type != "infe")
-            continue;
-        NumberReader reader(infe.payload);
-        const int version = int(reader.take(1));
-        reader.take(3); // flags
-        if (version < 2)
-            continue;
-        const quint64 id = reader.take(version == 2 ? 2 : 4);
-        reader.take(2); // protection index
-        const qsizetype typeAt = fullBoxHeader + (version == 2 ? 2 : 4) + 2;
-        reader.take(4);
-        if (reader.ok() && id == itemId)
-            return infe.payload.sliced(typeAt, 4);
+    if (iinf && iinf->size() >= fullBoxHeader) {
+        const qsizetype entriesStart = fullBoxHeader + (quint8((*iinf)[0]) == 0 ? 2 : 4);
+        for (const Box& infe :
+             boxesIn(iinf->size() >= entriesStart ? iinf->sliced(entriesStart) : QByteArrayView())) {
+            NumberReader reader(infe.payload);
+            const int version = int(reader.take(1));
+            reader.take(3); // flags
+            if (infe.type != "infe" || version < 2)
+                continue;
+            const quint64 id = reader.take(version == 2 ? 2 : 4);
+            reader.take(2); // protection index
+            const qsizetype typeAt = fullBoxHeader + (version == 2 ? 2 : 4) + 2;
+            reader.take(4);
+            if (reader.ok())
+                graph.types.insert(quint32(id), infe.payload.sliced(typeAt, 4));
+        }
     }
-    return {};
+    const auto iref = child(meta, "iref");
+    if (iref && iref->size() >= fullBoxHeader) {
+        const int idBytes = quint8((*iref)[0]) == 0 ? 2 : 4;
+        for (const Box& reference : boxesIn(iref->sliced(fullBoxHeader))) {
+            if (reference.type != "dimg")
+                continue;
+            NumberReader reader(reference.payload);
+            const quint64 from = reader.take(idBytes);
+            const quint64 count = reader.take(2);
+            for (quint64 i = 0; i < count && reader.ok(); ++i) {
+                const quint64 to = reader.take(idBytes);
+                if (reader.ok())
+                    graph.sources.insert(quint32(from), quint32(to));
+            }
+        }
+    }
+    return graph;
+}
+
+bool isDerived(QByteArrayView type)
+{
+    return type == "grid" || type == "iovl" || type == "iden";
 }
 
 // The bytes of the first extent of the item's data, found through 'iloc': in the
@@ -231,26 +259,60 @@ std::optional<QByteArrayView> itemData(QByteArrayView file, QByteArrayView meta,
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<QSize> heifGridSize(QByteArrayView file, quint32 itemId)
+// The canvas a grid or an overlay declares in its data; invalid when the data
+// cannot be found or is cut short.
+QSize canvasOf(QByteArrayView file, QByteArrayView meta, quint32 itemId, QByteArrayView type)
 {
-    const auto meta = metaContents(file);
-    if (!meta || itemType(*meta, itemId) != "grid")
-        return std::nullopt;
-    const auto data = itemData(file, *meta, itemId);
+    const auto data = itemData(file, meta, itemId);
     if (!data)
-        return QSize();
+        return {};
     NumberReader reader(*data);
     reader.take(1); // version
     const int flags = int(reader.take(1));
-    reader.take(2); // rows and columns, each less one
+    // A grid's rows and columns, each less one; an overlay's fill colour.
+    reader.take(type == "grid" ? 2 : 8);
     const int sideBytes = (flags & 1) != 0 ? 4 : 2;
     const quint64 width = reader.take(sideBytes);
     const quint64 height = reader.take(sideBytes);
     if (!reader.ok())
-        return QSize();
+        return {};
     return QSize(int(std::min<quint64>(width, INT_MAX)), int(std::min<quint64>(height, INT_MAX)));
+}
+
+} // namespace
+
+std::optional<QSize> heifLargestCanvas(QByteArrayView file, quint32 itemId)
+{
+    const auto meta = metaContents(file);
+    if (!meta)
+        return std::nullopt;
+    const ItemGraph graph = itemGraph(*meta);
+    // Every derived item the picture is made from, each once however the
+    // references loop; the coded pictures at the ends are libheif's to size.
+    QList<quint32> toVisit{itemId};
+    QSet<quint32> seen{itemId};
+    std::optional<QSize> largest;
+    while (!toVisit.isEmpty()) {
+        const quint32 id = toVisit.takeLast();
+        const QByteArrayView type = graph.types.value(id);
+        if (!isDerived(type))
+            continue;
+        for (auto it = graph.sources.constFind(id); it != graph.sources.cend() && it.key() == id; ++it) {
+            if (!seen.contains(it.value()) && isDerived(graph.types.value(it.value()))) {
+                seen.insert(it.value());
+                toVisit.append(it.value());
+            }
+        }
+        if (type == "iden")
+            continue;
+        const QSize canvas = canvasOf(file, *meta, id, type);
+        if (!canvas.isValid())
+            return QSize();
+        if (!largest ||
+            qint64(canvas.width()) * canvas.height() > qint64(largest->width()) * largest->height())
+            largest = canvas;
+    }
+    return largest;
 }
 
 QList<HeifTransform> heifItemTransforms(QByteArrayView file, quint32 itemId)

@@ -326,14 +326,15 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
     const heif_image_handle* chosen = choice.handle ? choice.handle.get() : primaryHandle;
     if (qint64(choice.shown.width()) * choice.shown.height() > ImageLimits::maxDecodedPixels)
         throw PictureError(tooLargeReason(shown));
-    // A grid is put together at the size its own data declares, which libheif
-    // neither checks against the size the file gives the picture nor limits.
-    if (const std::optional<QSize> grid = heifGridSize(data, choice.id)) {
-        if (!grid->isValid())
-            throw PictureError(
-                QStringLiteral("The picture is damaged or incomplete (its grid of tiles cannot be read)."));
-        if (qint64(grid->width()) * grid->height() > ImageLimits::maxDecodedPixels)
-            throw PictureError(tooLargeReason(*grid));
+    // A grid or an overlay is put together on a canvas of the size its own data
+    // declares, which libheif neither checks against the size the file gives the
+    // picture nor limits; a grid's tiles may be overlays in turn.
+    if (const std::optional<QSize> canvas = heifLargestCanvas(data, choice.id)) {
+        if (!canvas->isValid())
+            throw PictureError(QStringLiteral(
+                "The picture is damaged or incomplete (how its parts are put together cannot be read)."));
+        if (qint64(canvas->width()) * canvas->height() > ImageLimits::maxDecodedPixels)
+            throw PictureError(tooLargeReason(*canvas));
     }
 
     const HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc(), release());

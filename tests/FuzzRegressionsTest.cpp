@@ -25,6 +25,8 @@ constexpr KeptInput keptInputs[] = {
      "avif-unknown-colour-primaries.bin", nullptr},
     {"HEIC grid put together far larger than its picture: libheif allocated gigabytes",
      "heic-grid-larger-than-its-picture.bin", "far more than this program can open"},
+    {"HEIC grid whose tile is an overlay far larger than the picture: libheif allocated gigabytes",
+     "heic-grid-of-an-overlay-far-larger.bin", "far more than this program can open"},
     {"BMP whose row size times height overflows", "bmp-sides-whose-product-overflows.bin",
      "The picture is incomplete"},
     {"BMP whose profile names no known colour space", "bmp-profile-of-no-known-colour-space.bin", nullptr},
