@@ -27,6 +27,9 @@ constexpr KeptInput keptInputs[] = {
      "heic-grid-larger-than-its-picture.bin", "far more than this program can open"},
     {"HEIC grid whose tile is an overlay far larger than the picture: libheif allocated gigabytes",
      "heic-grid-of-an-overlay-far-larger.bin", "far more than this program can open"},
+    {"AVIF whose coded data comes out empty: libheif leaves dav1d's buffer unfreed (suppressed, a library's "
+     "leak)",
+     "avif-empty-coded-data.bin", "The picture is damaged or incomplete"},
     {"BMP whose row size times height overflows", "bmp-sides-whose-product-overflows.bin",
      "The picture is incomplete"},
     {"BMP whose profile names no known colour space", "bmp-profile-of-no-known-colour-space.bin", nullptr},
