@@ -297,10 +297,10 @@ std::optional<QSize> heifLargestCanvas(QByteArrayView file, quint32 itemId)
         const QByteArrayView type = graph.types.value(id);
         if (!isDerived(type))
             continue;
-        for (auto it = graph.sources.constFind(id); it != graph.sources.cend() && it.key() == id; ++it) {
-            if (!seen.contains(it.value()) && isDerived(graph.types.value(it.value()))) {
-                seen.insert(it.value());
-                toVisit.append(it.value());
+        for (const quint32 source : graph.sources.values(id)) {
+            if (!seen.contains(source) && isDerived(graph.types.value(source))) {
+                seen.insert(source);
+                toVisit.append(source);
             }
         }
         if (type == "iden")
