@@ -28,6 +28,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -230,6 +231,14 @@ void jpegSeeds(const QString& root)
                      }),
               flowers);
     seeds.add("blank", TestImages::blankJpeg(64, 48));
+    // One scan per colour: a file cut between them decodes without a warning.
+    const QByteArray oneScanEach = encode(small, [](Options& o) {
+        o.lumaH = o.lumaV = 1;
+        o.script = {{{0}, 0, 63, 0, 0}, {{1}, 0, 63, 0, 0}, {{2}, 0, 63, 0, 0}};
+    });
+    seeds.add("sequential-one-scan-per-colour", oneScanEach);
+    const qsizetype secondScan = oneScanEach.indexOf("\xFF\xDA", oneScanEach.indexOf("\xFF\xDA") + 2);
+    seeds.add("sequential-cut-between-scans", oneScanEach.left(secondScan));
 }
 
 void pngSeeds(const QString& root)
@@ -248,6 +257,9 @@ void pngSeeds(const QString& root)
     seeds.add("iccp",
               pngWithChunks(picture,
                             {{"iCCP", ColourFixtures::iccpChunk(ColourFixtures::swappedRedGreenProfile())}}));
+    seeds.add("iccp-16",
+              pngWithChunks(sample(12, 10, true).convertToFormat(QImage::Format_RGBA64),
+                            {{"iCCP", ColourFixtures::iccpChunk(ColourFixtures::proPhotoProfile())}}));
     seeds.add("iccp-grey",
               pngWithChunks(picture.convertToFormat(QImage::Format_Grayscale8),
                             {{"iCCP", ColourFixtures::iccpChunk(ColourFixtures::greyProfile(1.8))}}));
@@ -315,6 +327,14 @@ void heifSeeds(const QString& root)
     described.primaries = 12;
     described.transfer = 13;
     seeds.add("heic-display-p3", HeifFixtures::encode(picture, described));
+    // BT.2020 primaries with its own curve; BT.709 with a plain 2.2 power; a linear curve.
+    for (const auto& [name, primaries, transfer] :
+         {std::tuple{"heic-bt2020", 9, 14}, std::tuple{"heic-gamma-2.2", 1, 4},
+          std::tuple{"heic-linear", 1, 8}}) {
+        described.primaries = primaries;
+        described.transfer = transfer;
+        seeds.add(name, HeifFixtures::encode(picture, described));
+    }
     Options profiled = plain;
     profiled.iccProfile = ColourFixtures::proPhotoProfile();
     profiled.chroma = "444";
