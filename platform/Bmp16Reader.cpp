@@ -76,7 +76,7 @@ QImage readBmp16(QByteArrayView file)
     }
     const qint64 start = qMax<qint64>(headersEnd, qFromLittleEndian<quint32>(data + 10));
     const qint64 rowBytes = (qint64(width) * 16 + 31) / 32 * 4;
-    if (start + rowBytes * height > file.size())
+    if (start > file.size() || (file.size() - start) / rowBytes < height)
         return {};
 
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]);

@@ -3,6 +3,9 @@
 #include <QtEndian>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr quint32 rgb = 0, rle8 = 1, rle4 = 2, bitFields = 3, alphaBitFields = 6;
@@ -60,8 +63,10 @@ bool bmpLooksTruncated(QByteArrayView file)
         return true;
 
     if (compression == rgb || compression == bitFields || compression == alphaBitFields) {
+        // Divided rather than multiplied: a header may declare sides whose
+        // product no number holds.
         const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-        return size - start < rowBytes * height;
+        return (size - start) / rowBytes < height;
     }
     if (compression != rle8 && compression != rle4)
         return false;
@@ -90,4 +95,19 @@ bool bmpLooksTruncated(QByteArrayView file)
     }
     // A writer may leave out the last end-of-line before the file ends.
     return pos > size || rowsDone < height - 1;
+}
+
+QSize bmpDeclaredSize(QByteArrayView file)
+{
+    const auto* data = reinterpret_cast<const uchar*>(file.data());
+    if (file.size() < 26)
+        return {};
+    const quint32 headerSize = qFromLittleEndian<quint32>(data + 14);
+    if (headerSize == 12)
+        return QSize(qFromLittleEndian<quint16>(data + 18), qFromLittleEndian<quint16>(data + 20));
+    if (headerSize < 40)
+        return {};
+    const qint64 width = qFromLittleEndian<qint32>(data + 18);
+    const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(data + 22)));
+    return QSize(int(std::clamp<qint64>(width, 0, INT_MAX)), int(std::min<qint64>(height, INT_MAX)));
 }

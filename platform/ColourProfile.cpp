@@ -208,7 +208,9 @@ bool is16Bit(QImage::Format format)
 QImage rgbToSrgb(cmsContext context, const QImage& image, cmsHPROFILE source, cmsHPROFILE srgb)
 {
     const QImage::Format outFormat = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    const cmsColorSpaceSignature space = source ? cmsGetColorSpace(source) : cmsSigRgbData;
+    // As a plain number: a damaged profile names a space that is none of the enum's.
+    const cmsUInt32Number space =
+        source ? cmsUInt32Number(cmsGetColorSpace(source)) : cmsUInt32Number(cmsSigRgbData);
     const bool greyPixels =
         image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
     const bool fits = space == cmsSigRgbData || (space == cmsSigGrayData && greyPixels);

@@ -1,8 +1,12 @@
 #include "HeifBoxes.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTransform>
 #include <QtEndian>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace {
@@ -49,13 +53,22 @@ std::optional<QByteArrayView> child(QByteArrayView data, QByteArrayView type)
 // Full boxes start with a version byte and three bytes of flags.
 constexpr qsizetype fullBoxHeader = 4;
 
-// The property boxes associated with one item, in the order its 'ipma' entry lists them.
-QList<Box> itemProperties(QByteArrayView file, quint32 itemId, QList<Box>* allProperties = nullptr)
+// What the 'meta' box holds after its version and flags.
+std::optional<QByteArrayView> metaContents(QByteArrayView file)
 {
     const auto meta = child(file, "meta");
     if (!meta || meta->size() < fullBoxHeader)
+        return std::nullopt;
+    return meta->sliced(fullBoxHeader);
+}
+
+// The property boxes associated with one item, in the order its 'ipma' entry lists them.
+QList<Box> itemProperties(QByteArrayView file, quint32 itemId, QList<Box>* allProperties = nullptr)
+{
+    const auto meta = metaContents(file);
+    if (!meta)
         return {};
-    const auto iprp = child(meta->sliced(fullBoxHeader), "iprp");
+    const auto iprp = child(*meta, "iprp");
     if (!iprp)
         return {};
     const auto ipco = child(*iprp, "ipco");
@@ -114,7 +127,193 @@ std::optional<HeifCoding> codingOf(const Box& property)
     return std::nullopt;
 }
 
+// Big-endian numbers read one after another. Reading past the end yields 0 and
+// leaves the reader failed for good, so a run of reads is checked once.
+class NumberReader
+{
+public:
+    explicit NumberReader(QByteArrayView data) : m_data(data) {}
+
+    quint64 take(int bytes)
+    {
+        if (!m_ok || bytes < 0 || bytes > 8 || m_data.size() - m_pos < bytes) {
+            m_ok = false;
+            return 0;
+        }
+        quint64 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = (value << 8) | quint8(m_data[m_pos++]);
+        return value;
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+};
+
+// What the picture's items are and which items each is made from: the types
+// named by 'infe' entries of version 2 and later, and the 'dimg' references.
+struct ItemGraph
+{
+    QHash<quint32, QByteArrayView> types;
+    QMultiHash<quint32, quint32> sources;
+};
+
+ItemGraph itemGraph(QByteArrayView meta)
+{
+    ItemGraph graph;
+    const auto iinf = child(meta, "iinf");
+    if (iinf && iinf->size() >= fullBoxHeader) {
+        const qsizetype entriesStart = fullBoxHeader + (quint8((*iinf)[0]) == 0 ? 2 : 4);
+        for (const Box& infe :
+             boxesIn(iinf->size() >= entriesStart ? iinf->sliced(entriesStart) : QByteArrayView())) {
+            NumberReader reader(infe.payload);
+            const int version = int(reader.take(1));
+            reader.take(3); // flags
+            if (infe.type != "infe" || version < 2)
+                continue;
+            const quint64 id = reader.take(version == 2 ? 2 : 4);
+            reader.take(2); // protection index
+            const qsizetype typeAt = fullBoxHeader + (version == 2 ? 2 : 4) + 2;
+            reader.take(4);
+            if (reader.ok())
+                graph.types.insert(quint32(id), infe.payload.sliced(typeAt, 4));
+        }
+    }
+    const auto iref = child(meta, "iref");
+    if (iref && iref->size() >= fullBoxHeader) {
+        const int idBytes = quint8((*iref)[0]) == 0 ? 2 : 4;
+        for (const Box& reference : boxesIn(iref->sliced(fullBoxHeader))) {
+            if (reference.type != "dimg")
+                continue;
+            NumberReader reader(reference.payload);
+            const quint64 from = reader.take(idBytes);
+            const quint64 count = reader.take(2);
+            for (quint64 i = 0; i < count && reader.ok(); ++i) {
+                const quint64 to = reader.take(idBytes);
+                if (reader.ok())
+                    graph.sources.insert(quint32(from), quint32(to));
+            }
+        }
+    }
+    return graph;
+}
+
+bool isDerived(QByteArrayView type)
+{
+    return type == "grid" || type == "iovl" || type == "iden";
+}
+
+// The bytes of the first extent of the item's data, found through 'iloc': in the
+// file itself, or in the 'idat' box.
+std::optional<QByteArrayView> itemData(QByteArrayView file, QByteArrayView meta, quint32 itemId)
+{
+    const auto iloc = child(meta, "iloc");
+    if (!iloc)
+        return std::nullopt;
+    NumberReader reader(*iloc);
+    const int version = int(reader.take(1));
+    reader.take(3); // flags
+    const int sizes = int(reader.take(1));
+    const int moreSizes = int(reader.take(1));
+    const int offsetSize = sizes >> 4;
+    const int lengthSize = sizes & 15;
+    const int baseOffsetSize = moreSizes >> 4;
+    const int indexSize = version >= 1 ? moreSizes & 15 : 0;
+    const quint64 items = reader.take(version < 2 ? 2 : 4);
+    for (quint64 item = 0; item < items && reader.ok(); ++item) {
+        const quint64 id = reader.take(version < 2 ? 2 : 4);
+        const int method = version >= 1 ? int(reader.take(2) & 15) : 0;
+        reader.take(2); // data reference
+        const quint64 base = reader.take(baseOffsetSize);
+        const quint64 extents = reader.take(2);
+        quint64 offset = 0;
+        quint64 length = 0;
+        for (quint64 extent = 0; extent < extents && reader.ok(); ++extent) {
+            reader.take(indexSize);
+            const quint64 extentOffset = reader.take(offsetSize);
+            const quint64 extentLength = reader.take(lengthSize);
+            if (extent == 0) {
+                offset = extentOffset;
+                length = extentLength;
+            }
+        }
+        if (!reader.ok() || id != itemId)
+            continue;
+        std::optional<QByteArrayView> source;
+        if (method == 0)
+            source = file;
+        else if (method == 1)
+            source = child(meta, "idat");
+        if (extents == 0 || !source)
+            return std::nullopt;
+        const quint64 available = quint64(source->size());
+        if (base > available || offset > available - base)
+            return std::nullopt;
+        const quint64 start = base + offset;
+        const quint64 rest = available - start;
+        return source->sliced(qsizetype(start), qsizetype(length == 0 ? rest : std::min(length, rest)));
+    }
+    return std::nullopt;
+}
+
+// The canvas a grid or an overlay declares in its data; invalid when the data
+// cannot be found or is cut short.
+QSize canvasOf(QByteArrayView file, QByteArrayView meta, quint32 itemId, QByteArrayView type)
+{
+    const auto data = itemData(file, meta, itemId);
+    if (!data)
+        return {};
+    NumberReader reader(*data);
+    reader.take(1); // version
+    const int flags = int(reader.take(1));
+    // A grid's rows and columns, each less one; an overlay's fill colour.
+    reader.take(type == "grid" ? 2 : 8);
+    const int sideBytes = (flags & 1) != 0 ? 4 : 2;
+    const quint64 width = reader.take(sideBytes);
+    const quint64 height = reader.take(sideBytes);
+    if (!reader.ok())
+        return {};
+    return QSize(int(std::min<quint64>(width, INT_MAX)), int(std::min<quint64>(height, INT_MAX)));
+}
+
 } // namespace
+
+std::optional<QSize> heifLargestCanvas(QByteArrayView file, quint32 itemId)
+{
+    const auto meta = metaContents(file);
+    if (!meta)
+        return std::nullopt;
+    const ItemGraph graph = itemGraph(*meta);
+    // Every derived item the picture is made from, each once however the
+    // references loop; the coded pictures at the ends are libheif's to size.
+    QList<quint32> toVisit{itemId};
+    QSet<quint32> seen{itemId};
+    std::optional<QSize> largest;
+    while (!toVisit.isEmpty()) {
+        const quint32 id = toVisit.takeLast();
+        const QByteArrayView type = graph.types.value(id);
+        if (!isDerived(type))
+            continue;
+        for (const quint32 source : graph.sources.values(id)) {
+            if (!seen.contains(source) && isDerived(graph.types.value(source))) {
+                seen.insert(source);
+                toVisit.append(source);
+            }
+        }
+        if (type == "iden")
+            continue;
+        const QSize canvas = canvasOf(file, *meta, id, type);
+        if (!canvas.isValid())
+            return QSize();
+        if (!largest ||
+            qint64(canvas.width()) * canvas.height() > qint64(largest->width()) * largest->height())
+            largest = canvas;
+    }
+    return largest;
+}
 
 QList<HeifTransform> heifItemTransforms(QByteArrayView file, quint32 itemId)
 {

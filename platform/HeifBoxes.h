@@ -34,5 +34,14 @@ struct HeifCoding
 };
 std::optional<HeifCoding> heifItemCoding(QByteArrayView file, quint32 itemId);
 
+// The largest canvas any derived item an item is made from is put together on,
+// as each one's own data declares it: a grid's tiles, an overlay's pictures
+// ('grid', 'iovl'), followed through 'dimg' references, identity items ('iden')
+// and derived items within derived items included. libheif 1.15 allocates each
+// canvas at that size whatever the items' 'ispe' properties say. Nothing when no
+// derived item is involved; an invalid size when one's data cannot be found or
+// is cut short.
+std::optional<QSize> heifLargestCanvas(QByteArrayView file, quint32 itemId);
+
 // The image turned and mirrored as the transforms say, in their order.
 QImage applyHeifTransforms(QImage image, const QList<HeifTransform>& transforms);

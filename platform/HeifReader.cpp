@@ -72,6 +72,8 @@ private:
     };
 
     HeifRelease release() const { return {this}; }
+    HeifPtr<heif_color_profile_nclx> colourDescription(const heif_image_handle* handle,
+                                                       const heif_image* image = nullptr) const;
     heif_compression_format codecOf(QByteArrayView data) const;
     QSize shownSize(const heif_image_handle* handle) const;
     Choice choosePicture(heif_context* context, QByteArrayView data, heif_image_handle* primary,
@@ -179,18 +181,32 @@ int shrinkFactor(QSize shown, QSize atLeast)
     return std::max(1, std::min(shown.width() / atLeast.width(), shown.height() / atLeast.height()));
 }
 
+// The picture's colour description ('nclx'): the file's colour box first, as
+// libheif's own conversion does, then the coded stream's when an image is given.
+// Null when there is none, or when libheif reports an error over it (a colour code
+// it does not know): it then still hands out a description, which is freed here.
+HeifPtr<heif_color_profile_nclx> HeifReading::colourDescription(const heif_image_handle* handle,
+                                                                const heif_image* image) const
+{
+    heif_color_profile_nclx* nclx = nullptr;
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &nclx);
+    HeifPtr<heif_color_profile_nclx> owned(nclx, release());
+    if (error.code != heif_error_Ok)
+        owned.reset();
+    if (!owned && image) {
+        nclx = nullptr;
+        const heif_error streamError = heif_image_get_nclx_color_profile(image, &nclx);
+        owned.reset(nclx);
+        if (streamError.code != heif_error_Ok)
+            owned.reset();
+    }
+    return owned;
+}
+
 HeifReading::YCbCrMeaning HeifReading::ycbcrMeaning(const heif_image_handle* handle,
                                                     const heif_image* image) const
 {
-    // The file's colour box first, as libheif's own conversion does; the coded
-    // stream's description only when there is none.
-    heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx) {
-        nclx = nullptr;
-        if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok)
-            nclx = nullptr;
-    }
-    const HeifPtr<heif_color_profile_nclx> owned(nclx, release());
+    const HeifPtr<heif_color_profile_nclx> nclx = colourDescription(handle, image);
     if (!nclx)
         return {};
     return {int(nclx->matrix_coefficients), nclx->full_range_flag != 0};
@@ -210,10 +226,9 @@ QByteArray HeifReading::colourProfile(const heif_image_handle* handle) const
             return {};
         return profile;
     }
-    heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
+    const HeifPtr<heif_color_profile_nclx> nclx = colourDescription(handle);
+    if (!nclx)
         return {};
-    const HeifPtr<heif_color_profile_nclx> owned(nclx, release());
     const Chromaticities primaries{nclx->color_primary_red_x,   nclx->color_primary_red_y,
                                    nclx->color_primary_green_x, nclx->color_primary_green_y,
                                    nclx->color_primary_blue_x,  nclx->color_primary_blue_y,
@@ -311,6 +326,16 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
     const heif_image_handle* chosen = choice.handle ? choice.handle.get() : primaryHandle;
     if (qint64(choice.shown.width()) * choice.shown.height() > ImageLimits::maxDecodedPixels)
         throw PictureError(tooLargeReason(shown));
+    // A grid or an overlay is put together on a canvas of the size its own data
+    // declares, which libheif neither checks against the size the file gives the
+    // picture nor limits; a grid's tiles may be overlays in turn.
+    if (const std::optional<QSize> canvas = heifLargestCanvas(data, choice.id)) {
+        if (!canvas->isValid())
+            throw PictureError(QStringLiteral(
+                "The picture is damaged or incomplete (how its parts are put together cannot be read)."));
+        if (qint64(canvas->width()) * canvas->height() > ImageLimits::maxDecodedPixels)
+            throw PictureError(tooLargeReason(*canvas));
+    }
 
     const HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc(), release());
     if (!options)

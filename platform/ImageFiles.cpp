@@ -9,6 +9,7 @@
 #include "HeifReader.h"
 #include "JpegReader.h"
 #include "PictureFormat.h"
+#include "TiffStructure.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -91,7 +92,7 @@ constexpr QtFormat qtFormats[] = {
 // BMP, PNG, GIF (its first frame), WebP and TIFF (its first page), read by Qt
 // after the checks Qt leaves out: a file cut short, a size too large to hold.
 // Every picture is decoded whole: none of these decodes faster at a reduced size.
-DecodedPicture readWithQt(const QByteArray& bytes, const QtFormat& kind)
+DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind)
 {
     const QString name = pictureFormatName(kind.format);
     if (kind.package && !QImageReader::supportedImageFormats().contains(kind.name))
@@ -106,16 +107,25 @@ DecodedPicture readWithQt(const QByteArray& bytes, const QtFormat& kind)
         gif = GifStructure::read(bytes);
         if (!gif.firstImageComplete)
             throw PictureError(incompleteReason);
+        if (!gif.firstImageCodesValid)
+            throw PictureError(QStringLiteral(
+                "The picture is damaged: its compressed pixel data holds codes that mean nothing."));
     }
-    if (kind.format == PictureFormat::Bmp && bmpLooksTruncated(bytes))
+    if (kind.format == PictureFormat::Tiff && tiffLooksTruncated(bytes))
         throw PictureError(incompleteReason);
+    if (kind.format == PictureFormat::Bmp) {
+        if (bmpLooksTruncated(bytes))
+            throw PictureError(incompleteReason);
+        if (const QSize declared = bmpDeclaredSize(bytes); tooMany(declared, ImageLimits::maxDecodedPixels))
+            throw PictureError(tooLargeReason(declared));
+    }
 
-    QByteArray data = bytes;
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, kind.name);
     reader.setAutoDetectImageFormat(false); // the format is known: no other plugin is asked
-    reader.setAutoTransform(true); // a TIFF's own orientation
+    reader.setAutoTransform(true);          // a TIFF's own orientation
     // A second line of defence behind the size checks below, in whole MiB.
     reader.setAllocationLimit(int(ImageLimits::maxDecodedPixels * 4 / (1024 * 1024)) + 1);
 
@@ -198,7 +208,13 @@ QImage oriented(const QImage& image, int orientation)
 QImage LoadPicture(const QString& fileName, QSize atLeast)
 {
     const FileBytes file(fileName);
-    const QByteArray& bytes = file.bytes();
+    return decodePicture(file.bytes(), atLeast);
+}
+
+QImage decodePicture(QByteArrayView bytes, QSize atLeast)
+{
+    if (bytes.isEmpty())
+        throw PictureError(QStringLiteral("The file is empty."));
     const PictureFormat format = sniffPictureFormat(bytes);
     DecodedPicture picture;
     switch (format) {

@@ -3,6 +3,7 @@
 #include "ImageLimits.h"
 #include "PictureError.h"
 
+#include <QByteArrayView>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -17,6 +18,11 @@
 // Throws PictureError with a reason for anything that is not a readable picture,
 // including files cut short and files that declare dimensions too large to hold.
 QImage LoadPicture(const QString& fileName, QSize atLeast = {});
+
+// What LoadPicture does once it holds the file's bytes: the same picture, or the
+// same PictureError, for bytes that come from anywhere. The bytes must stay
+// unchanged until it returns.
+QImage decodePicture(QByteArrayView bytes, QSize atLeast = {});
 
 // Decodes bytes whose format is already known ("bmp", "png", ...) with Qt's reader
 // for that format alone. Left to guess, Qt loads and asks every image plugin it

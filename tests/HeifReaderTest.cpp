@@ -10,6 +10,7 @@
 #include <QColorSpace>
 #include <QPainter>
 #include <QTest>
+#include <QtEndian>
 
 #include <libheif/heif.h>
 
@@ -168,7 +169,76 @@ QImage gradientPicture(bool alpha)
     return image;
 }
 
+// One item of a hand-made HEIF file: its type, its data (kept in 'idat') and the
+// items it is made from ('dimg').
+struct Item
+{
+    quint16 id;
+    QByteArray type;
+    QByteArray data;
+    QList<quint16> sources;
+};
+
+QByteArray box(const QByteArray& type, const QByteArray& payload)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(8 + payload.size()), out.data());
+    return out + type + payload;
+}
+
+QByteArray fullBox(const QByteArray& type, int version, const QByteArray& payload)
+{
+    return box(type, char(version) + QByteArray(3, '\0') + payload);
+}
+
+QByteArray bigEndian(quint32 value, int bytes)
+{
+    QByteArray out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// A grid's or an overlay's data, declaring its canvas with 16-bit sides, or
+// 32-bit ones when either side needs them.
+QByteArray canvasData(const QByteArray& type, QSize canvas)
+{
+    const bool wide = canvas.width() > 0xFFFF || canvas.height() > 0xFFFF;
+    QByteArray data = QByteArray(1, '\0') + char(wide ? 1 : 0);
+    data += type == "grid" ? QByteArray(2, '\0') : QByteArray(8, '\x7F'); // one tile; an overlay's fill
+    return data + bigEndian(quint32(canvas.width()), wide ? 4 : 2) +
+           bigEndian(quint32(canvas.height()), wide ? 4 : 2);
+}
+
+// Just the boxes the canvas reader follows: item types, references, locations.
+QByteArray heifWithItems(const QList<Item>& items)
+{
+    QByteArray infos = bigEndian(quint32(items.size()), 2);
+    QByteArray references;
+    QByteArray locations = QByteArray(1, char(0x44)) + '\0' + bigEndian(quint32(items.size()), 2);
+    QByteArray idat;
+    for (const Item& item : items) {
+        infos += fullBox("infe", 2, bigEndian(item.id, 2) + bigEndian(0, 2) + item.type + '\0');
+        if (!item.sources.isEmpty()) {
+            QByteArray dimg = bigEndian(item.id, 2) + bigEndian(quint32(item.sources.size()), 2);
+            for (quint16 source : item.sources)
+                dimg += bigEndian(source, 2);
+            references += box("dimg", dimg);
+        }
+        // In 'idat' (construction method 1), one extent.
+        locations += bigEndian(item.id, 2) + bigEndian(1, 2) + bigEndian(0, 2) + bigEndian(1, 2) +
+                     bigEndian(quint32(idat.size()), 4) + bigEndian(quint32(item.data.size()), 4);
+        idat += item.data;
+    }
+    const QByteArray meta = fullBox("meta", 0,
+                                    fullBox("iinf", 0, infos) + fullBox("iref", 0, references) +
+                                        fullBox("iloc", 1, locations) + box("idat", idat));
+    return box("ftyp", QByteArray("heic\0\0\0\0mif1heic", 16)) + meta;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::optional<QSize>)
 
 class HeifReaderTest : public QObject
 {
@@ -190,6 +260,8 @@ private slots:
     void embeddedProfileIsPassedOnAsStored();
     void refusesWhatIsNotAReadablePicture_data();
     void refusesWhatIsNotAReadablePicture();
+    void derivedCanvasesAreFoundThroughEveryReference_data();
+    void derivedCanvasesAreFoundThroughEveryReference();
 };
 
 void HeifReaderTest::quadrantsComeOutTheRightWayRound_data()
@@ -537,6 +609,52 @@ void HeifReaderTest::refusesWhatIsNotAReadablePicture()
         QVERIFY2(error.reason().contains(reasonContains), qPrintable(error.reason()));
         QVERIFY2(error.reason().endsWith(QLatin1Char('.')), qPrintable(error.reason()));
     }
+}
+
+void HeifReaderTest::derivedCanvasesAreFoundThroughEveryReference_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<std::optional<QSize>>("largest"); // of the canvases item 1 is made on
+    const QByteArray tile = "hvc1";
+    const auto grid = [](QSize canvas) { return canvasData("grid", canvas); };
+    const auto overlay = [](QSize canvas) { return canvasData("iovl", canvas); };
+    QTest::newRow("a coded picture: no canvas")
+        << heifWithItems({{1, tile, {}, {}}}) << std::optional<QSize>();
+    QTest::newRow("a grid of one tile")
+        << heifWithItems({{1, "grid", grid({64, 48}), {2}}, {2, tile, {}, {}}})
+        << std::optional(QSize(64, 48));
+    QTest::newRow("a grid with 32-bit sides")
+        << heifWithItems({{1, "grid", grid({70000, 50000}), {2}}, {2, tile, {}, {}}})
+        << std::optional(QSize(70000, 50000));
+    QTest::newRow("a grid whose tile is a larger overlay")
+        << heifWithItems({{1, "grid", grid({64, 48}), {2}},
+                          {2, "iovl", overlay({30000, 30000}), {3}},
+                          {3, tile, {}, {}}})
+        << std::optional(QSize(30000, 30000));
+    QTest::newRow("an identity item showing a grid")
+        << heifWithItems({{1, "iden", {}, {2}}, {2, "grid", grid({5000, 4000}), {3}}, {3, tile, {}, {}}})
+        << std::optional(QSize(5000, 4000));
+    QTest::newRow("grids made from each other")
+        << heifWithItems({{1, "grid", grid({64, 48}), {2}}, {2, "grid", grid({128, 96}), {1}}})
+        << std::optional(QSize(128, 96));
+    QTest::newRow("a grid whose data is cut short")
+        << heifWithItems({{1, "grid", grid({64, 48}).left(5), {2}}, {2, tile, {}, {}}})
+        << std::optional(QSize());
+    // Another item's canvas is no concern of the picture's.
+    QTest::newRow("a large grid the picture is not made from")
+        << heifWithItems(
+               {{1, "grid", grid({64, 48}), {3}}, {2, "grid", grid({60000, 60000}), {3}}, {3, tile, {}, {}}})
+        << std::optional(QSize(64, 48));
+}
+
+void HeifReaderTest::derivedCanvasesAreFoundThroughEveryReference()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(std::optional<QSize>, largest);
+    const std::optional<QSize> found = heifLargestCanvas(file, 1);
+    QCOMPARE(found.has_value(), largest.has_value());
+    if (largest)
+        QCOMPARE(*found, *largest);
 }
 
 QTEST_GUILESS_MAIN(HeifReaderTest)

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <optional>
+
 // Pipes, devices, file numbers and users are Unix's: the tests that need them
 // are skipped elsewhere.
 #ifdef Q_OS_UNIX
@@ -83,6 +85,53 @@ bool near(QRgb a, QRgb b, int tolerance)
            qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
+// Saves the image and returns the reason it could not be saved, or nothing when
+// it was. As the user nobody the save runs in a child process: the superuser
+// may write anywhere, so only another user meets a folder it may not write to.
+#ifdef Q_OS_UNIX
+std::optional<QString> saveFailure(const QImage& image, const QString& path, bool asNobody)
+{
+    if (!asNobody) {
+        try {
+            SavePicture(image, path);
+            return std::nullopt;
+        } catch (const PictureError& error) {
+            return error.reason();
+        }
+    }
+    int channel[2];
+    if (pipe(channel) != 0)
+        return QStringLiteral("no pipe to the child process.");
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        QByteArray answer = "saved";
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            answer = "could not become the user nobody.";
+        } else {
+            try {
+                SavePicture(image, path);
+            } catch (const PictureError& error) {
+                answer = error.reason().toUtf8();
+            }
+        }
+        const bool written = write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, got);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (answer == "saved")
+        return std::nullopt;
+    return QString::fromUtf8(answer);
+}
+#endif
+
 } // namespace
 
 class ImageFilesTest : public QObject
@@ -96,12 +145,11 @@ private slots:
     void saveWritesUnderExactlyTheGivenName_data();
     void saveWritesUnderExactlyTheGivenName();
     void saveReplacesAnExistingFile();
-    void failedSaveRaisesAndKeepsTheOldFile();
-    void aFullDiskIsNamedAsSuch();
+    void aFailedSaveNamesItsReasonAndKeepsWhatWasThere_data();
+    void aFailedSaveNamesItsReasonAndKeepsWhatWasThere();
     void specialFilesAreNeverSavedOver();
     void aSaveReplacesTheFileWhole();
     void aWritableFileInAReadOnlyFolderIsSavedInPlace();
-    void saveIntoAMissingOrReadOnlyFolderRaises();
     void loadsEveryKindOfPicture_data();
     void loadsEveryKindOfPicture();
     void loadsTheFirstFrameOfAnAnimatedGif();
@@ -165,6 +213,7 @@ void ImageFilesTest::saveWritesUnderExactlyTheGivenName_data()
     QTest::newRow("another extension") << QStringLiteral("painting.jpg");
     QTest::newRow("no extension") << QStringLiteral("painting");
     QTest::newRow("spaces and capitals") << QStringLiteral("My Painting.BMP");
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("Tableau d'été – Ærø Straße.bmp");
 }
 
 void ImageFilesTest::saveWritesUnderExactlyTheGivenName()
@@ -188,62 +237,97 @@ void ImageFilesTest::saveReplacesAnExistingFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
-void ImageFilesTest::failedSaveRaisesAndKeepsTheOldFile()
+// What stands in the way of a save, made by the test around the target.
+enum class Obstacle
 {
-    if (!TestSupport::FileSizeLimit::available())
-        QSKIP("only Unix limits how large a file may grow, as a full disk would");
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Warhol_large_front_p.bmp"));
-    const QByteArray old(2000, 'o');
-    writeFile(path, old);
-    try {
-        // 136 by 384 needs 156726 bytes; files may grow to 10000.
-        const TestSupport::FileSizeLimit limit(10000);
-        SavePicture(numbered(136, 384), path);
-        QFAIL("a save that cannot be written must raise");
-    } catch (const PictureError& error) {
-        QVERIFY2(error.reason().contains(QStringLiteral("File too large")), qPrintable(error.reason()));
-    }
-    QCOMPARE(readFile(path), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-             QStringList{QStringLiteral("Warhol_large_front_p.bmp")});
+    MissingFolder,         // the target's folder does not exist
+    FolderInTheWay,        // a folder has the target's name
+    ReadOnlyFolder,        // neither the folder nor the old file may be written
+    ReadOnlyFolderNewFile, // a new file in a folder no one may add to
+    FullDisk,              // a small disk that fills up; a file size limit where none can be mounted
+    FileSizeLimit          // files may not grow past a limit, as under a quota
+};
+
+void ImageFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere_data()
+{
+    QTest::addColumn<int>("obstacle");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder that is not there")
+        << int(Obstacle::MissingFolder) << "No such file or directory";
+    QTest::newRow("a folder of the target's name") << int(Obstacle::FolderInTheWay) << "folder of that name";
+    QTest::newRow("a file and its folder no one may write to")
+        << int(Obstacle::ReadOnlyFolder) << "is not writable";
+    QTest::newRow("a new file in a folder no one may write to")
+        << int(Obstacle::ReadOnlyFolderNewFile) << "Permission denied";
+    QTest::newRow("a full disk") << int(Obstacle::FullDisk) << "No space left on device";
+    QTest::newRow("a file size limit") << int(Obstacle::FileSizeLimit) << "File too large";
 }
 
-void ImageFilesTest::saveIntoAMissingOrReadOnlyFolderRaises()
+void ImageFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("the obstacles are made here as Unix makes them: permissions, users, file size limits");
+#else
+    QFETCH(int, obstacle);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QImage image = numbered(4, 4);
-    const QList<QPair<QString, QString>> refusals = {
-        {dir.filePath(QStringLiteral("gone/painting.bmp")), QStringLiteral("No such file or directory")},
-        {dir.path(), QStringLiteral("folder of that name")}};
-    for (const auto& [path, reason] : refusals) {
-        try {
-            SavePicture(image, path);
-            QFAIL(qPrintable(path + QStringLiteral(" was written")));
-        } catch (const PictureError& error) {
-            QVERIFY2(error.reason().contains(reason), qPrintable(error.reason()));
+    const QString folder = dir.filePath(QStringLiteral("export"));
+    QVERIFY(QDir().mkdir(folder));
+    std::unique_ptr<TestSupport::SmallDisk> disk;
+    std::unique_ptr<TestSupport::FileSizeLimit> limit;
+    if (Obstacle(obstacle) == Obstacle::FullDisk) {
+        disk = std::make_unique<TestSupport::SmallDisk>(folder, 64 * 1024);
+        if (!disk->mounted()) {
+            // Mounting takes the superuser; a limit on file sizes fails the same write.
+            reason = QStringLiteral("File too large");
+            obstacle = int(Obstacle::FileSizeLimit);
         }
     }
-}
+    QString target = QDir(folder).filePath(QStringLiteral("Soda_large_ne_p.bmp"));
+    const QByteArray old(2000, 'o');
+    if (Obstacle(obstacle) == Obstacle::MissingFolder)
+        target = dir.filePath(QStringLiteral("gone/Soda_large_ne_p.bmp"));
+    else if (Obstacle(obstacle) == Obstacle::ReadOnlyFolderNewFile)
+        writeFile(QDir(folder).filePath(QStringLiteral("Soda_large_se_p.bmp")), old);
+    else if (Obstacle(obstacle) == Obstacle::FolderInTheWay)
+        QVERIFY(QDir().mkdir(target) && TestSupport::writeFile(QDir(target).filePath("inside.txt"), old));
+    else
+        writeFile(target, old);
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-void ImageFilesTest::aFullDiskIsNamedAsSuch()
-{
-    QTemporaryDir dir;
-    const TestSupport::SmallDisk disk(dir.path(), 64 * 1024);
-    if (!disk.mounted())
-        QSKIP("no small disk can be mounted here (it takes the superuser)");
-    const QString path = dir.filePath(QStringLiteral("Soda_large_ne_p.bmp"));
-    const QByteArray old(1000, 'o');
-    writeFile(path, old);
-    try {
-        SavePicture(numbered(136, 384), path); // 156726 bytes on a 64 KiB disk
-        QFAIL("a save onto a full disk must raise");
-    } catch (const PictureError& error) {
-        QVERIFY2(error.reason().contains(QStringLiteral("No space left on device")),
-                 qPrintable(error.reason()));
+    // 136 by 384 pixels need 156726 bytes: more than the small disk or the limit allow.
+    const QImage image = numbered(136, 384);
+    std::optional<QString> failure;
+    if (Obstacle(obstacle) == Obstacle::ReadOnlyFolder ||
+        Obstacle(obstacle) == Obstacle::ReadOnlyFolderNewFile) {
+        if (QFile::exists(target))
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadOther);
+        QFile::setPermissions(folder,
+                              QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        // The superuser may write anywhere: the save then runs as the user nobody.
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadOther | QFile::ExeOther);
+        failure = saveFailure(image, target, geteuid() == 0);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else {
+        if (Obstacle(obstacle) == Obstacle::FileSizeLimit)
+            limit = std::make_unique<TestSupport::FileSizeLimit>(10000);
+        failure = saveFailure(image, target, false);
+        limit.reset();
     }
-    QCOMPARE(readFile(path), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Soda_large_ne_p.bmp")});
+
+    QVERIFY2(failure, "the save must fail");
+    QVERIFY2(failure->contains(reason), qPrintable(*failure));
+    QVERIFY2(failure->endsWith(QLatin1Char('.')), qPrintable(*failure));
+    // Nothing was left behind, and what was there is as it was.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    if (Obstacle(obstacle) == Obstacle::FolderInTheWay)
+        QCOMPARE(readFile(QDir(target).filePath("inside.txt")), old);
+    else if (Obstacle(obstacle) == Obstacle::ReadOnlyFolderNewFile)
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("Soda_large_se_p.bmp"))), old);
+    else if (Obstacle(obstacle) != Obstacle::MissingFolder)
+        QCOMPARE(readFile(target), old);
+#endif
 }
 
 void ImageFilesTest::specialFilesAreNeverSavedOver()
@@ -312,34 +396,10 @@ void ImageFilesTest::aWritableFileInAReadOnlyFolderIsSavedInPlace()
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
     const QByteArray expected = encodeBmp24(numbered(136, 384));
 
-    QString failure;
-    if (geteuid() != 0) {
-        try {
-            SavePicture(numbered(136, 384), path);
-        } catch (const PictureError& error) {
-            failure = error.reason();
-        }
-    } else {
-        // The superuser may write anywhere: the save runs as nobody instead.
-        const pid_t child = fork();
-        if (child == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(3);
-            try {
-                SavePicture(numbered(136, 384), path);
-                _exit(0);
-            } catch (const PictureError&) {
-                _exit(1);
-            }
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 3, "could not become the user nobody");
-        if (WEXITSTATUS(status) != 0)
-            failure = QStringLiteral("the save raised");
-    }
+    // The superuser may write anywhere: the save then runs as the user nobody.
+    const std::optional<QString> failure = saveFailure(numbered(136, 384), path, geteuid() == 0);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
     QCOMPARE(readFile(path), expected);
     QCOMPARE(inodeOf(path), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Admiral_large_ne_p.bmp")});

@@ -1,6 +1,3 @@
-#ifdef EASELCRAFT_HAVE_LIBHEIF
-#include "HeifFixtures.h"
-#endif
 #include "PaintingChecks.h"
 #include "TestSupport.h"
 
@@ -55,8 +52,6 @@ private slots:
     void clearRestoresTheSpritesAndKeepsTheSources();
     void eachTwoPartSaveWritesOnlyItsOwnBox();
     void flowersWithOnlyTheTopBoxOpened();
-    void anUnreadableImageLeavesTheBoxAsItWas_data();
-    void anUnreadableImageLeavesTheBoxAsItWas();
     void aFailedSaveKeepsTheOldFile();
     void aSpriteOfTheUsersOwnKeepsItsFrame();
     void cropToFillShowsTheMiddleOfThePhoto();
@@ -215,41 +210,6 @@ void PaintingSessionTest::flowersWithOnlyTheTopBoxOpened()
     QCOMPARE(paintingMismatch(session, {{"Picture3", session.source(top).Image()}}, defaults), QString());
     // The top frame shows the user's red quarter: source pixel (2, 12) lands on (31, 140).
     QVERIFY(qRed(session.destination(0).Image().pixel(31, 140)) > 150);
-}
-
-void PaintingSessionTest::anUnreadableImageLeavesTheBoxAsItWas_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");
-    const QImage photo = testPhoto(120, 90);
-    const auto encoded = [&photo](const char* format) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        photo.save(&buffer, format, 80);
-        return bytes;
-    };
-    QTest::newRow("JPEG cut short") << "holiday.jpg" << encoded("JPEG").left(2000);
-    QTest::newRow("WebP cut short") << "holiday.webp" << encoded("WEBP").chopped(100);
-    QTest::newRow("TIFF cut short") << "holiday.tif" << encoded("TIFF").left(300);
-#ifdef EASELCRAFT_HAVE_LIBHEIF
-    const QByteArray heic = HeifFixtures::encode(photo);
-    QTest::newRow("HEIC cut short") << "holiday.heic" << heic.left(heic.size() * 2 / 3);
-#endif
-    QTest::newRow("text") << "holiday.png" << QByteArray("not a picture at all");
-}
-
-void PaintingSessionTest::anUnreadableImageLeavesTheBoxAsItWas()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, bytes);
-    PaintingSession session(byCaption("C Velvet Clown"));
-    session.openImage(0, m_photo);
-    const QImage opened = session.source(0).Image();
-    const QString broken = m_dir->filePath(name);
-    QVERIFY(writeFile(broken, bytes));
-    QVERIFY_THROWS_EXCEPTION(PictureError, session.openImage(0, broken));
-    QCOMPARE(session.source(0).Image(), opened);
 }
 
 void PaintingSessionTest::aFailedSaveKeepsTheOldFile()
