@@ -3,9 +3,11 @@
 #include "platform/BusyWork.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <stdexcept>
 
@@ -19,6 +21,7 @@ private slots:
     void slowWorkKeepsTheLoopTurning();
     void quickWorkShowsNothing();
     void whatTheWorkThrowsComesBack();
+    void aWindowClosedMeanwhileWaitsForTheWork();
 };
 
 void BusyWorkTest::slowWorkKeepsTheLoopTurning()
@@ -58,6 +61,28 @@ void BusyWorkTest::whatTheWorkThrowsComesBack()
                                  throw std::runtime_error("the photo is damaged");
                              }));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The work may hold parts of a window, such as the editor's painting session: a
+// window the desktop closes meanwhile must not be deleted under it.
+void BusyWorkTest::aWindowClosedMeanwhileWaitsForTheWork()
+{
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    const QPointer<QWidget> watch = window;
+    // A timer, as the desktop's close request, is one of the events the loop runs.
+    QTimer::singleShot(0, window, &QWidget::close);
+    const int answer = whileBusy([] {
+        QThread::msleep(300);
+        return 42;
+    });
+    QCOMPARE(answer, 42);
+    QVERIFY2(watch, "the window was deleted while the work still ran");
+    // Once the work is done, the close it asked for happens.
+    QVERIFY(watch->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!watch, "the window's close was lost");
 }
 
 EASELCRAFT_TEST_MAIN(BusyWorkTest)
