@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include <zlib.h>
+
 namespace {
 
 // No camera or editor embeds a profile anywhere near this size; a larger one is
@@ -25,12 +27,26 @@ QByteArray inflatedIcc(QByteArrayView chunk)
     const qsizetype nameEnd = chunk.indexOf('\0');
     if (nameEnd < 1 || nameEnd > 79 || chunk.size() < nameEnd + 3 || chunk[nameEnd + 1] != 0)
         return {};
-    // qUncompress wants the inflated size in front: give a guess, it grows as needed up to its limits.
-    QByteArray stream(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(64 * 1024), stream.data());
-    stream.append(chunk.sliced(nameEnd + 2));
-    QByteArray profile = qUncompress(stream);
-    return profile.size() > maxProfileSize ? QByteArray() : profile;
+    // Inflated no further than a profile can be: a chunk of a few hundred KiB can
+    // inflate to gigabytes, which qUncompress would hold whole before the size
+    // could be checked.
+    const QByteArrayView stream = chunk.sliced(nameEnd + 2);
+    z_stream inflater{};
+    if (inflateInit(&inflater) != Z_OK)
+        return {};
+    inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    inflater.avail_in = uInt(stream.size()); // a PNG chunk's length is 32 bits
+    QByteArray profile;
+    char piece[64 * 1024];
+    int result = Z_OK;
+    while (result == Z_OK && profile.size() <= maxProfileSize) {
+        inflater.next_out = reinterpret_cast<Bytef*>(piece);
+        inflater.avail_out = sizeof piece;
+        result = inflate(&inflater, Z_NO_FLUSH);
+        profile.append(piece, qsizetype(sizeof piece - inflater.avail_out));
+    }
+    inflateEnd(&inflater);
+    return result == Z_STREAM_END && profile.size() <= maxProfileSize ? profile : QByteArray();
 }
 
 } // namespace

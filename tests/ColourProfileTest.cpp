@@ -17,6 +17,11 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+#include <zlib.h>
+
 using PixelChecks::describe;
 using PixelChecks::near;
 
@@ -111,6 +116,47 @@ QByteArray chrm(double whiteX, double whiteY, double redX, double redY, double g
     return chunk;
 }
 
+// A zlib stream of zeros that inflates to that many MiB: one fully flushed
+// deflate block of a MiB repeated, so that a huge one costs nothing to make.
+QByteArray zerosStream(int mebibytes)
+{
+    const QByteArray zeros(1024 * 1024, '\0');
+    z_stream deflater{};
+    deflateInit(&deflater, Z_BEST_COMPRESSION);
+    const auto deflated = [&deflater, &zeros](int flush) {
+        QByteArray out(qsizetype(deflateBound(&deflater, uLong(zeros.size()))) + 64, Qt::Uninitialized);
+        deflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        deflater.avail_in = uInt(zeros.size());
+        deflater.next_out = reinterpret_cast<Bytef*>(out.data());
+        deflater.avail_out = uInt(out.size());
+        deflate(&deflater, flush);
+        out.truncate(out.size() - qsizetype(deflater.avail_out));
+        return out;
+    };
+    QByteArray stream = deflated(Z_FULL_FLUSH); // the stream's header, then the first MiB
+    const QByteArray mebibyte = deflated(Z_FULL_FLUSH);
+    for (int i = 2; i < mebibytes; ++i)
+        stream += mebibyte;
+    stream += deflated(Z_FINISH);
+    deflateEnd(&deflater);
+    // The checksum of n zero bytes: its low half stays 1, its high half counts them.
+    const quint64 length = quint64(mebibytes) * 1024 * 1024;
+    qToBigEndian<quint32>(quint32((length % 65521) << 16 | 1), stream.data() + stream.size() - 4);
+    return stream;
+}
+
+// The most memory the process has held so far, in KiB.
+long peakMemoryKiB()
+{
+#ifdef Q_OS_LINUX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+#else
+    return 0;
+#endif
+}
+
 } // namespace
 
 class ColourProfileTest : public QObject
@@ -128,6 +174,7 @@ private slots:
     void cmykComesOutAsItsProfileOrTheFormulaSays();
     void pngChunksGiveTheProfile_data();
     void pngChunksGiveTheProfile();
+    void anIccpChunkIsNotInflatedPastAnyProfile();
     void bmpProfileIsTakenOnlyWhenEmbeddedAndWhole_data();
     void bmpProfileIsTakenOnlyWhenEmbeddedAndWhole();
     void unusableProfilesAreIgnored_data();
@@ -340,6 +387,28 @@ void ColourProfileTest::pngChunksGiveTheProfile()
         near(converted.pixel(1, 1), expected, 2),
         qPrintable(
             QStringLiteral("got %1, expected %2").arg(describe(converted.pixel(1, 1)), describe(expected))));
+}
+
+// A profile compressed a thousand to one is no profile; a PNG of a few hundred
+// KiB must not make the program hold half a GiB to find that out.
+void ColourProfileTest::anIccpChunkIsNotInflatedPastAnyProfile()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the peak memory of the process is read on Linux only");
+#endif
+    QCOMPARE(qUncompress(bigEndian(0) + zerosStream(3)), QByteArray(3 * 1024 * 1024, '\0'));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(qRgb(128, 128, 128));
+    const QByteArray png =
+        ColourFixtures::pngWithChunks(image, {{"iCCP", QByteArray("profile\0\0", 9) + zerosStream(512)}});
+
+    const long before = peakMemoryKiB();
+    const QByteArray profile = pngColourProfile(png);
+    const long grown = peakMemoryKiB() - before;
+    QVERIFY2(profile.isEmpty(), "512 MiB of zeros were taken for a profile");
+    QVERIFY2(grown < 128 * 1024, qPrintable(QStringLiteral("reading a PNG of %1 KiB took %2 MiB more")
+                                                .arg(png.size() / 1024)
+                                                .arg(grown / 1024)));
 }
 
 void ColourProfileTest::bmpProfileIsTakenOnlyWhenEmbeddedAndWhole_data()
