@@ -154,11 +154,13 @@ private:
 };
 
 // What the picture's items are and which items each is made from: the types
-// named by 'infe' entries of version 2 and later, and the 'dimg' references.
+// named by 'infe' entries of version 2 and later, the 'dimg' references, and the
+// 'auxl' references of auxiliary items such as an alpha plane, by their picture.
 struct ItemGraph
 {
     QHash<quint32, QByteArrayView> types;
     QMultiHash<quint32, quint32> sources;
+    QMultiHash<quint32, quint32> auxiliaries;
 };
 
 ItemGraph itemGraph(QByteArrayView meta)
@@ -186,15 +188,20 @@ ItemGraph itemGraph(QByteArrayView meta)
     if (iref && iref->size() >= fullBoxHeader) {
         const int idBytes = quint8((*iref)[0]) == 0 ? 2 : 4;
         for (const Box& reference : boxesIn(iref->sliced(fullBoxHeader))) {
-            if (reference.type != "dimg")
+            const bool derived = reference.type == "dimg";
+            if (!derived && reference.type != "auxl")
                 continue;
             NumberReader reader(reference.payload);
             const quint64 from = reader.take(idBytes);
             const quint64 count = reader.take(2);
             for (quint64 i = 0; i < count && reader.ok(); ++i) {
                 const quint64 to = reader.take(idBytes);
-                if (reader.ok())
+                if (!reader.ok())
+                    break;
+                if (derived)
                     graph.sources.insert(quint32(from), quint32(to));
+                else
+                    graph.auxiliaries.insert(quint32(to), quint32(from));
             }
         }
     }
@@ -287,18 +294,27 @@ std::optional<QSize> heifLargestCanvas(QByteArrayView file, quint32 itemId)
     if (!meta)
         return std::nullopt;
     const ItemGraph graph = itemGraph(*meta);
-    // Every derived item the picture is made from, each once however the
-    // references loop; the coded pictures at the ends are libheif's to size.
+    // Every item the picture is made from, and every alpha of one, each once
+    // however the references loop; coded pictures have no canvas, libheif sizes them.
     QList<quint32> toVisit{itemId};
     QSet<quint32> seen{itemId};
     std::optional<QSize> largest;
     while (!toVisit.isEmpty()) {
         const quint32 id = toVisit.takeLast();
+        // libheif decodes a picture's alpha along with it, and a derived alpha on a
+        // canvas of its own, whether the picture itself is coded or derived.
+        for (const quint32 auxiliary : graph.auxiliaries.values(id)) {
+            if (!seen.contains(auxiliary) && isDerived(graph.types.value(auxiliary))) {
+                seen.insert(auxiliary);
+                toVisit.append(auxiliary);
+            }
+        }
         const QByteArrayView type = graph.types.value(id);
         if (!isDerived(type))
             continue;
+        // Coded sources too: they have no canvas, but may have an alpha that has one.
         for (const quint32 source : graph.sources.values(id)) {
-            if (!seen.contains(source) && isDerived(graph.types.value(source))) {
+            if (!seen.contains(source)) {
                 seen.insert(source);
                 toVisit.append(source);
             }

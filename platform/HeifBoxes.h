@@ -37,7 +37,8 @@ std::optional<HeifCoding> heifItemCoding(QByteArrayView file, quint32 itemId);
 // The largest canvas any derived item an item is made from is put together on,
 // as each one's own data declares it: a grid's tiles, an overlay's pictures
 // ('grid', 'iovl'), followed through 'dimg' references, identity items ('iden')
-// and derived items within derived items included. libheif 1.15 allocates each
+// and derived items within derived items included, and so is each one's alpha
+// plane or other auxiliary item ('auxl') that is derived itself. libheif 1.15 allocates each
 // canvas at that size whatever the items' 'ispe' properties say. Nothing when no
 // derived item is involved; an invalid size when one's data cannot be found or
 // is cut short.

@@ -211,7 +211,9 @@ QByteArray canvasData(const QByteArray& type, QSize canvas)
 }
 
 // Just the boxes the canvas reader follows: item types, references, locations.
-QByteArray heifWithItems(const QList<Item>& items)
+// Each pair of auxiliaries names an item that is another's alpha ('auxl'), then
+// that other.
+QByteArray heifWithItems(const QList<Item>& items, const QList<QPair<quint16, quint16>>& auxiliaries = {})
 {
     QByteArray infos = bigEndian(quint32(items.size()), 2);
     QByteArray references;
@@ -230,6 +232,8 @@ QByteArray heifWithItems(const QList<Item>& items)
                      bigEndian(quint32(idat.size()), 4) + bigEndian(quint32(item.data.size()), 4);
         idat += item.data;
     }
+    for (const auto& [auxiliary, picture] : auxiliaries)
+        references += box("auxl", bigEndian(auxiliary, 2) + bigEndian(1, 2) + bigEndian(picture, 2));
     const QByteArray meta = fullBox("meta", 0,
                                     fullBox("iinf", 0, infos) + fullBox("iref", 0, references) +
                                         fullBox("iloc", 1, locations) + box("idat", idat));
@@ -640,6 +644,25 @@ void HeifReaderTest::derivedCanvasesAreFoundThroughEveryReference_data()
     QTest::newRow("a grid whose data is cut short")
         << heifWithItems({{1, "grid", grid({64, 48}).left(5), {2}}, {2, tile, {}, {}}})
         << std::optional(QSize());
+    // libheif decodes a picture's alpha with it, on a canvas of the alpha's own.
+    QTest::newRow("a coded picture whose alpha is a large grid")
+        << heifWithItems({{1, tile, {}, {}}, {2, "grid", grid({60000, 60000}), {3}}, {3, tile, {}, {}}},
+                         {{2, 1}})
+        << std::optional(QSize(60000, 60000));
+    QTest::newRow("a grid whose alpha is a larger overlay")
+        << heifWithItems({{1, "grid", grid({64, 48}), {2}},
+                          {2, tile, {}, {}},
+                          {3, "iovl", overlay({30000, 30000}), {4}},
+                          {4, tile, {}, {}}},
+                         {{3, 1}})
+        << std::optional(QSize(30000, 30000));
+    QTest::newRow("an identity item showing a coded picture whose alpha is a large grid")
+        << heifWithItems({{1, "iden", {}, {2}},
+                          {2, tile, {}, {}},
+                          {3, "grid", grid({60000, 60000}), {4}},
+                          {4, tile, {}, {}}},
+                         {{3, 2}})
+        << std::optional(QSize(60000, 60000));
     // Another item's canvas is no concern of the picture's.
     QTest::newRow("a large grid the picture is not made from")
         << heifWithItems(
