@@ -126,8 +126,11 @@ DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind)
     QImageReader reader(&buffer, kind.name);
     reader.setAutoDetectImageFormat(false); // the format is known: no other plugin is asked
     reader.setAutoTransform(true);          // a TIFF's own orientation
-    // A second line of defence behind the size checks below, in whole MiB.
-    reader.setAllocationLimit(int(ImageLimits::maxDecodedPixels * 4 / (1024 * 1024)) + 1);
+    // A second line of defence behind the size checks below, in whole MiB. It
+    // must let through any picture they let through, at the deepest pixels Qt
+    // decodes into: 16-bit PNG and TIFF take 8 bytes a pixel, float TIFF 16.
+    constexpr qint64 deepestPixelBytes = 16;
+    reader.setAllocationLimit(int(ImageLimits::maxDecodedPixels * deepestPixelBytes / (1024 * 1024)) + 1);
 
     // A BMP stored top-down declares a negative height; Qt draws every frame of
     // a GIF on a canvas the size of its logical screen.

@@ -159,6 +159,7 @@ private slots:
     void theBlankFixturesAreRealPictures();
     void aJpegMissingOnlyItsEndMarkerOpens();
     void refusesWhatIsNotAPlainFile();
+    void aDeepPictureWithinThePixelLimitOpens();
     void largePhotoIsDecodedReducedForASmallBox_data();
     void largePhotoIsDecodedReducedForASmallBox();
 };
@@ -594,6 +595,24 @@ void ImageFilesTest::theBlankFixturesAreRealPictures()
                  colour);
     }
     QCOMPARE(LoadPicture(dir.filePath("a.bmp")).size(), QSize(300, 20));
+}
+
+// At 16 bits a channel Qt holds each pixel in 8 bytes, twice what the pixel
+// limit reckons with: a picture within the limit must still open, not be called
+// damaged.
+void ImageFilesTest::aDeepPictureWithinThePixelLimitOpens()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scan.png"));
+    writeFile(path, TestImages::blankPng(6000, 6000, 16, true));
+    QImage image;
+    try {
+        image = LoadPicture(path);
+    } catch (const PictureError& error) {
+        QFAIL(qPrintable(error.reason()));
+    }
+    QCOMPARE(image.size(), QSize(6000, 6000));
+    QCOMPARE(image.pixel(5999, 5999), qRgb(0, 0, 0));
 }
 
 void ImageFilesTest::refusesWhatIsNotAPlainFile()

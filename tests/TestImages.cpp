@@ -191,7 +191,7 @@ QByteArray blankRle8Bmp(int width, int height)
     return bmp(width, height, 8, {qRgb(0, 0, 0)}, rows, 1);
 }
 
-QByteArray blankPng(int width, int height)
+QByteArray blankPng(int width, int height, int bitDepth, bool colour)
 {
     const auto chunk = [](QByteArray& out, const char* type, const QByteArray& body) {
         char length[4];
@@ -206,8 +206,10 @@ QByteArray blankPng(int width, int height)
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(quint32(width), header.data());
     qToBigEndian<quint32>(quint32(height), header.data() + 4);
-    header[8] = 1;                                                         // one bit a pixel, greyscale
-    const QByteArray raw(qsizetype(height) * (1 + (width + 7) / 8), '\0'); // filter 0, black
+    header[8] = char(bitDepth);
+    header[9] = colour ? 2 : 0; // RGB or greyscale
+    const qint64 rowBits = qint64(width) * (colour ? 3 : 1) * bitDepth;
+    const QByteArray raw(qsizetype(height) * (1 + (rowBits + 7) / 8), '\0'); // filter 0, black
     QByteArray out("\x89PNG\r\n\x1A\n", 8);
     chunk(out, "IHDR", header);
     chunk(out, "IDAT", qCompress(raw, 9).mid(4)); // Qt's zlib stream without its length prefix

@@ -35,8 +35,9 @@ QByteArray blankJpeg(int width, int height);
 // A complete 8-bit RLE8 BMP of one colour: a few runs a row.
 QByteArray blankRle8Bmp(int width, int height);
 
-// A complete one-bit greyscale PNG of this size, all black.
-QByteArray blankPng(int width, int height);
+// A complete PNG of this size, all black: greyscale of one bit a pixel, or as
+// deep and as coloured as asked.
+QByteArray blankPng(int width, int height, int bitDepth = 1, bool colour = false);
 
 // A JPEG of the image with an EXIF block giving the orientation tag.
 QByteArray jpegWithOrientation(const QImage& image, int orientation);
