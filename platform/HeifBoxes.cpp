@@ -352,7 +352,23 @@ std::optional<HeifCoding> heifItemCoding(QByteArrayView file, quint32 itemId)
     for (const Box& property : itemProperties(file, itemId, &all))
         if (const auto coding = codingOf(property))
             return coding;
-    // A grid item has no configuration of its own; its tiles share one.
+    // A grid item has no configuration of its own; its tiles share one. Any other
+    // configuration may come first among the properties, such as the alpha's,
+    // which is grey: the items it is made from are asked first.
+    if (const auto meta = metaContents(file)) {
+        const ItemGraph graph = itemGraph(*meta);
+        QSet<quint32> seen{itemId};
+        for (QList<quint32> sources = graph.sources.values(itemId); !sources.isEmpty();) {
+            const quint32 source = sources.takeFirst();
+            if (seen.contains(source))
+                continue;
+            seen.insert(source);
+            for (const Box& property : itemProperties(file, source))
+                if (const auto coding = codingOf(property))
+                    return coding;
+            sources += graph.sources.values(source);
+        }
+    }
     for (const Box& property : all)
         if (const auto coding = codingOf(property))
             return coding;

@@ -24,8 +24,9 @@ struct HeifTransform
 QList<HeifTransform> heifItemTransforms(QByteArrayView file, quint32 itemId);
 
 // How an item's pixels are coded, from its decoder configuration ('hvcC' or
-// 'av1C'; for a grid, its tiles'): libheif 1.15 cannot tell, and asked for
-// "whatever is stored" it hands back colour planes blown up to full size.
+// 'av1C'; for a grid, its tiles', found through 'dimg' references): libheif 1.15
+// cannot tell, and asked for "whatever is stored" it hands back colour planes
+// blown up to full size.
 struct HeifCoding
 {
     int chromaShiftX; // 1 where the colour planes have half as many columns

@@ -59,6 +59,79 @@ void patchBoxes(QByteArray& file, QByteArrayView type, const std::function<void(
         patch(file.data() + at + 4);
 }
 
+// One box of the file: where it starts and ends, and its type.
+struct BoxSpan
+{
+    qsizetype start;
+    qsizetype end;
+    QByteArray type;
+};
+
+// The boxes laid one after another between from and to; libheif writes 32-bit sizes only.
+QList<BoxSpan> boxesBetween(const QByteArray& file, qsizetype from, qsizetype to)
+{
+    QList<BoxSpan> boxes;
+    for (qsizetype at = from; at + 8 <= to;) {
+        const qsizetype size = qFromBigEndian<quint32>(file.constData() + at);
+        if (size < 8 || at + size > to)
+            break;
+        boxes.append({at, at + size, file.mid(at + 4, 4)});
+        at += size;
+    }
+    return boxes;
+}
+
+BoxSpan boxOfType(const QByteArray& file, qsizetype from, qsizetype to, const QByteArray& type)
+{
+    for (const BoxSpan& box : boxesBetween(file, from, to))
+        if (box.type == type)
+            return box;
+    return {to, to, type};
+}
+
+// The item properties ('ipco') in the reverse order, and each item's list of its
+// properties ('ipma') renumbered to match, in its own order still.
+QByteArray withPropertiesReversed(QByteArray file)
+{
+    const BoxSpan meta = boxOfType(file, 0, file.size(), "meta");
+    const BoxSpan iprp = boxOfType(file, meta.start + 12, meta.end, "iprp"); // after version and flags
+    const BoxSpan ipco = boxOfType(file, iprp.start + 8, iprp.end, "ipco");
+    const BoxSpan ipma = boxOfType(file, iprp.start + 8, iprp.end, "ipma");
+    const QList<BoxSpan> properties = boxesBetween(file, ipco.start + 8, ipco.end);
+    QByteArray reversed;
+    for (auto property = properties.crbegin(); property != properties.crend(); ++property)
+        reversed += file.mid(property->start, property->end - property->start);
+    file.replace(ipco.start + 8, reversed.size(), reversed);
+
+    const auto renumbered = [count = int(properties.size())](int index) {
+        return index == 0 ? 0 : count + 1 - index;
+    };
+    qsizetype at = ipma.start + 8;
+    const int version = quint8(file[at]);
+    const bool wide = (quint8(file[at + 3]) & 1) != 0;
+    at += 4;
+    const quint32 entries = qFromBigEndian<quint32>(file.constData() + at);
+    at += 4;
+    for (quint32 entry = 0; entry < entries; ++entry) {
+        at += version < 1 ? 2 : 4; // the item's number
+        const int associations = quint8(file[at++]);
+        for (int association = 0; association < associations; ++association) {
+            // The top bit marks the property essential; the rest is its place, from 1.
+            if (wide) {
+                const quint16 value = qFromBigEndian<quint16>(file.constData() + at);
+                qToBigEndian<quint16>(quint16((value & 0x8000) | renumbered(value & 0x7FFF)),
+                                      file.data() + at);
+                at += 2;
+            } else {
+                const quint8 value = quint8(file[at]);
+                file[at] = char((value & 0x80) | renumbered(value & 0x7F));
+                at += 1;
+            }
+        }
+    }
+    return file;
+}
+
 } // namespace
 
 QByteArray encode(const QImage& image, const Options& options)
@@ -114,7 +187,7 @@ QByteArray encode(const QImage& image, const Options& options)
         heif_nclx_color_profile_free(nclx);
     heif_encoder_release(encoder);
     heif_context_free(context);
-    return file;
+    return options.propertiesReversed ? withPropertiesReversed(file) : file;
 }
 
 QByteArray withDeclaredSize(QByteArray file, QSize size)

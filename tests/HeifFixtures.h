@@ -31,6 +31,9 @@ struct Options
     int primaries = 2; // unspecified
     int transfer = 2;
     QByteArray iccProfile; // written as a 'prof' box when not empty
+    // The item properties stored in the reverse of the order libheif writes them,
+    // as another writer may: what each item shows stays the same.
+    bool propertiesReversed = false;
 };
 
 // The image as a HEIC or AVIF file. Alpha is kept when the image has it.

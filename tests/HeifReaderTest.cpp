@@ -412,6 +412,13 @@ void HeifReaderTest::picturesMatchLibheifsOwnColours_data()
         o.bitDepth = 10;
         o.chroma = "422";
     });
+    // The decoder configuration of the alpha or of the thumbnail may then come
+    // before the picture's own.
+    const auto reversed = with([](auto& o) { o.propertiesReversed = true; });
+    const auto avifReversed = with([](auto& o) {
+        o.codec = Codec::Av1;
+        o.propertiesReversed = true;
+    });
     for (int factor : {1, 2, 3}) {
         const auto row = [factor](const char* name) -> QTestData& {
             return QTest::addRow("%s, shrunk %d times", name, factor);
@@ -423,6 +430,8 @@ void HeifReaderTest::picturesMatchLibheifsOwnColours_data()
         row("AVIF") << avif << false << factor;
         row("AVIF 4:2:2 with 10 bits") << avifTenBits422 << false << factor;
         row("AVIF with alpha") << avif << true << factor;
+        row("HEIC with alpha, its properties in the reverse order") << reversed << true << factor;
+        row("AVIF with alpha, its properties in the reverse order") << avifReversed << true << factor;
     }
 }
 
