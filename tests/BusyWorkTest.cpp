@@ -3,6 +3,8 @@
 #include "platform/BusyWork.h"
 
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
@@ -22,7 +24,28 @@ private slots:
     void quickWorkShowsNothing();
     void whatTheWorkThrowsComesBack();
     void aWindowClosedMeanwhileWaitsForTheWork();
+    void aDropMeanwhileIsRefused();
 };
+
+namespace {
+
+// A window that takes every file dropped on it, and counts the drops it took.
+class DropTarget : public QWidget
+{
+public:
+    DropTarget() { setAcceptDrops(true); }
+    int drops = 0;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override
+    {
+        ++drops;
+        event->acceptProposedAction();
+    }
+};
+
+} // namespace
 
 void BusyWorkTest::slowWorkKeepsTheLoopTurning()
 {
@@ -83,6 +106,34 @@ void BusyWorkTest::aWindowClosedMeanwhileWaitsForTheWork()
     QVERIFY(watch->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(!watch, "the window's close was lost");
+}
+
+// The desktop hands a drop to the window however busy it is; taken then, the
+// dropped photo would be read into the session the work is writing to.
+void BusyWorkTest::aDropMeanwhileIsRefused()
+{
+    DropTarget window;
+    window.show();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/photo.jpg"))});
+    const auto drop = [&] {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &dropped);
+        return dropped.isAccepted() && dropped.dropAction() != Qt::IgnoreAction;
+    };
+    bool takenWhileBusy = true;
+    QTimer::singleShot(0, &window, [&] { takenWhileBusy = drop(); });
+    whileBusy([] { QThread::msleep(300); });
+    QVERIFY2(!takenWhileBusy, "a drop was taken while the work ran");
+    QCOMPARE(window.drops, 0);
+    // Once the work is done, drops are taken again.
+    const bool taken = drop();
+    QCOMPARE(window.drops, 1);
+    QVERIFY(taken);
 }
 
 EASELCRAFT_TEST_MAIN(BusyWorkTest)
