@@ -267,6 +267,26 @@ YCbCrPlanes HeifReading::planesOf(const heif_image* image, const YCbCrMeaning& m
     planes.matrix = meaning.matrix;
     planes.fullRange = meaning.fullRange;
     planes.premultipliedAlpha = premultiplied;
+
+    // The shrinking reads the colour planes at the luma's depth and at the size
+    // their subsampling gives, and the alpha plane at the luma's size. A file may
+    // code its planes otherwise; it is then left to libheif's own conversion.
+    const auto covers = [this, image](heif_channel channel, int width, int height) {
+        return heif_image_get_width(image, channel) >= width &&
+               heif_image_get_height(image, channel) >= height;
+    };
+    if (planes.width > 0 && planes.height > 0) {
+        const bool chromaFits =
+            !planes.cb.data || (covers(heif_channel_Cb, ((planes.width - 1) >> planes.chromaShiftX) + 1,
+                                       ((planes.height - 1) >> planes.chromaShiftY) + 1) &&
+                                covers(heif_channel_Cr, ((planes.width - 1) >> planes.chromaShiftX) + 1,
+                                       ((planes.height - 1) >> planes.chromaShiftY) + 1) &&
+                                heif_image_get_bits_per_pixel_range(image, heif_channel_Cb) == planes.bits &&
+                                heif_image_get_bits_per_pixel_range(image, heif_channel_Cr) == planes.bits);
+        const bool alphaFits = !planes.alpha.data || covers(heif_channel_Alpha, planes.width, planes.height);
+        if (!chromaFits || !alphaFits)
+            planes.y.data = nullptr;
+    }
     return planes;
 }
 
