@@ -15,5 +15,14 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     PaintCommand command(out, err);
-    return command.run(QCoreApplication::arguments().mid(1));
+    const int status = command.run(QCoreApplication::arguments().mid(1));
+    // A listing that never arrived (a full disk, a closed pipe) is a failure the
+    // script must see, not a success.
+    out.flush();
+    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        err << "easelcraft-paint: the output could not be written.\n";
+        err.flush();
+        return status == PaintCommand::Done ? PaintCommand::BadInput : status;
+    }
+    return status;
 }

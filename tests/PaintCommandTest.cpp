@@ -81,6 +81,7 @@ private slots:
     void aFailedWriteKeepsTheOldFile();
     void aFolderThatMayNotBeWrittenToIsRefused();
     void helpAndVersion();
+    void anOutputThatCannotBeWrittenFails();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -440,6 +441,23 @@ void PaintCommandTest::helpAndVersion()
     const Outcome version = paint({"--version"});
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.out, QStringLiteral("easelcraft-paint 1.0\n"));
+}
+
+void PaintCommandTest::anOutputThatCannotBeWrittenFails()
+{
+    // A device that is always full stands for a full disk under a redirected listing.
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no always-full device");
+    for (const QStringList& arguments : {QStringList{"--list"}, QStringList{"--list", "--json"}}) {
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(EASELCRAFT_PAINT), arguments);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(QString::fromLocal8Bit(process.readAllStandardError())
+                     .contains(QStringLiteral("could not be written")),
+                 qPrintable(arguments.join(' ')));
+    }
 }
 
 EASELCRAFT_TEST_MAIN(PaintCommandTest)
