@@ -17,11 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 using PixelChecks::describe;
 using PixelChecks::near;
+using TestSupport::asNobody;
 using TestSupport::readFile;
 using TestSupport::writeFile;
 
@@ -98,34 +98,6 @@ QByteArray bmpOfAHundredThousandSquare()
         codes.append(QByteArray("\x00\x02\x00", 3)).append(char(qMin(255, 100000 - row)));
     codes.append(QByteArray("\x00\x01", 2));
     return TestImages::bmp(100000, 100000, 8, {qRgb(0, 0, 0)}, codes, 1);
-}
-
-// Runs the work as the user nobody in a child process and hands back what it
-// wrote: the superuser reads every file, so only another user meets a file it
-// may not read.
-QByteArray asNobody(const std::function<QByteArray()>& work)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        QByteArray answer = "could not become the user nobody";
-        if (setgid(nobody) == 0 && setuid(nobody) == 0)
-            answer = work();
-        const bool written = write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();
-        _exit(written ? 0 : 1);
-    }
-    close(channel[1]);
-    QByteArray answer;
-    char buffer[512];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, got);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return answer;
 }
 
 struct Refusal

@@ -19,7 +19,6 @@
 // are skipped elsewhere.
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -91,41 +90,18 @@ bool near(QRgb a, QRgb b, int tolerance)
 #ifdef Q_OS_UNIX
 std::optional<QString> saveFailure(const QImage& image, const QString& path, bool asNobody)
 {
-    if (!asNobody) {
+    const auto save = [&]() -> std::optional<QString> {
         try {
             SavePicture(image, path);
             return std::nullopt;
         } catch (const PictureError& error) {
             return error.reason();
         }
-    }
-    int channel[2];
-    if (pipe(channel) != 0)
-        return QStringLiteral("no pipe to the child process.");
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        QByteArray answer = "saved";
-        if (setgid(65534) != 0 || setuid(65534) != 0) {
-            answer = "could not become the user nobody.";
-        } else {
-            try {
-                SavePicture(image, path);
-            } catch (const PictureError& error) {
-                answer = error.reason().toUtf8();
-            }
-        }
-        const bool written = write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();
-        _exit(written ? 0 : 1);
-    }
-    close(channel[1]);
-    QByteArray answer;
-    char buffer[512];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, got);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    };
+    if (!asNobody)
+        return save();
+    const QByteArray answer =
+        TestSupport::asNobody([&] { return save().value_or(QString("saved")).toUtf8(); });
     if (answer == "saved")
         return std::nullopt;
     return QString::fromUtf8(answer);

@@ -10,8 +10,11 @@
 #include <QtGlobal>
 
 #include <csignal>
+#include <functional>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
@@ -134,5 +137,36 @@ private:
     QByteArray m_folder;
     bool m_mounted = false;
 };
+
+#ifdef Q_OS_UNIX
+// Runs the work as the user nobody in a child process and hands back what it
+// wrote: the superuser reads and writes every file, so only another user meets a
+// file or folder it may not use.
+inline QByteArray asNobody(const std::function<QByteArray()>& work)
+{
+    constexpr uid_t nobody = 65534;
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "no pipe to the child process.";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        QByteArray answer = "could not become the user nobody.";
+        if (setgid(nobody) == 0 && setuid(nobody) == 0)
+            answer = work();
+        const bool written = write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, got);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return answer;
+}
+#endif
 
 } // namespace TestSupport
