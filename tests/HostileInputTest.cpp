@@ -50,15 +50,6 @@ const PaintingTemplate& stillLife()
     return *TemplateCatalogue::byChooserOption(1);
 }
 
-QByteArray encoded(const QImage& image, const char* format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, quality);
-    return bytes;
-}
-
 // The left part one colour, the right part another.
 QImage halves(int width, int height, QRgb left, QRgb right)
 {
@@ -215,12 +206,14 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
     refused("a zero-byte file", "photo.jpg", QByteArray(), "The file is empty.");
     refused("a BMP cut short", "photo.bmp", half(encodeBmp24(photo)), qPrintable(incomplete));
     refused("a GIF cut short", "photo.gif", half(gif), qPrintable(incomplete));
-    refused("a JPEG cut short", "photo.jpg", half(encoded(photo, "JPEG", 90)), qPrintable(incomplete));
-    refused("a PNG cut short", "photo.png", half(encoded(photo, "PNG")),
+    refused("a JPEG cut short", "photo.jpg", half(TestImages::encoded(photo, "JPEG", 90)),
+            qPrintable(incomplete));
+    refused("a PNG cut short", "photo.png", half(TestImages::encoded(photo, "PNG")),
             "The picture is damaged or incomplete");
-    refused("a WebP cut short", "photo.webp", half(encoded(photo, "WEBP", 80)),
+    refused("a WebP cut short", "photo.webp", half(TestImages::encoded(photo, "WEBP", 80)),
             "The picture is damaged or incomplete");
-    refused("a TIFF cut short", "photo.tif", half(encoded(photo, "TIFF")), qPrintable(incomplete));
+    refused("a TIFF cut short", "photo.tif", half(TestImages::encoded(photo, "TIFF")),
+            qPrintable(incomplete));
 #ifdef EASELCRAFT_HAVE_LIBHEIF
     HeifFixtures::Options av1;
     av1.codec = HeifFixtures::Codec::Av1;
@@ -229,7 +222,7 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
     refused("an AVIF cut short", "photo.avif", half(HeifFixtures::encode(photo, av1)),
             "The picture is damaged or incomplete");
 #endif
-    opens("a PNG named .jpg", "photo.jpg", encoded(photo, "PNG"), orange, teal);
+    opens("a PNG named .jpg", "photo.jpg", TestImages::encoded(photo, "PNG"), orange, teal);
     refused("a text file named .jpg", "photo.jpg", "Dear diary, today I painted.\n",
             "The file is not a picture that this program can open");
     refused("a BMP declaring 100000 by 100000 pixels", "photo.bmp", bmpOfAHundredThousandSquare(),
@@ -247,12 +240,12 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
     QImage dot(1, 1, QImage::Format_RGB32);
     dot.fill(green);
     opens("a 1 by 1 picture", "photo.bmp", encodeBmp24(dot), green, green);
-    opens("a 20000 by 200 panorama", "panorama.jpg", encoded(halves(20000, 200, orange, teal), "JPEG", 90),
-          orange, teal);
-    refused("a file without read permission", "photo.png", encoded(photo, "PNG"),
+    opens("a 20000 by 200 panorama", "panorama.jpg",
+          TestImages::encoded(halves(20000, 200, orange, teal), "JPEG", 90), orange, teal);
+    refused("a file without read permission", "photo.png", TestImages::encoded(photo, "PNG"),
             "The file cannot be read: Permission denied.", Setup::NoReadPermission);
     opens("a name with spaces and non-ASCII letters", QStringLiteral("Été à Kraków – Ærø Straße.png"),
-          encoded(photo, "PNG"), orange, teal);
+          TestImages::encoded(photo, "PNG"), orange, teal);
     refused("a folder", "holiday.jpg", QByteArray(), "This is a folder, not a picture.", Setup::Folder);
 }
 

@@ -39,15 +39,6 @@ QImage quadrants(int width, int height)
     return picture;
 }
 
-QByteArray withQt(const QImage& image, const char* format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, quality);
-    return bytes;
-}
-
 // What is stored so that the picture shows as `shown` once turned as the
 // orientation says: the opposite turn.
 QImage storedFor(const QImage& shown, int orientation)
@@ -127,25 +118,26 @@ void PictureFormatsTest::everyFormatLandsTheRightWayRound_data()
     JpegWriter::Options progressive;
     progressive.progressive = true;
 
-    QTest::newRow("BMP") << "a.bmp" << withQt(shown, "BMP") << 0;
+    QTest::newRow("BMP") << "a.bmp" << TestImages::encoded(shown, "BMP") << 0;
     QList<int> indices;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 96; ++x)
             indices << (y < 32 ? 0 : 2) + (x < 48 ? 0 : 1);
     QTest::newRow("GIF") << "a.gif" << TestImages::gif(QSize(96, 64), {red, green, blue, white}, {indices})
                          << 0;
-    QTest::newRow("JPEG") << "a.jpg" << withQt(shown, "JPEG", 95) << 12;
+    QTest::newRow("JPEG") << "a.jpg" << TestImages::encoded(shown, "JPEG", 95) << 12;
     QTest::newRow("progressive JPEG") << "a.jpg" << JpegWriter::encode(shown, progressive) << 12;
     QTest::newRow("JPEG turned by its EXIF orientation 6")
         << "a.jpg" << TestImages::jpegWithOrientation(storedFor(shown, 6), 6) << 12;
     QTest::newRow("JPEG mirrored by its EXIF orientation 2")
         << "a.jpg" << TestImages::jpegWithOrientation(storedFor(shown, 2), 2) << 12;
-    QTest::newRow("PNG") << "a.png" << withQt(shown, "PNG") << 0;
-    QTest::newRow("16-bit PNG") << "a.png" << withQt(shown.convertToFormat(QImage::Format_RGBX64), "PNG")
+    QTest::newRow("PNG") << "a.png" << TestImages::encoded(shown, "PNG") << 0;
+    QTest::newRow("16-bit PNG") << "a.png"
+                                << TestImages::encoded(shown.convertToFormat(QImage::Format_RGBX64), "PNG")
                                 << 0;
-    QTest::newRow("PNG named .jpg: the content decides") << "a.jpg" << withQt(shown, "PNG") << 0;
-    QTest::newRow("WebP") << "a.webp" << withQt(shown, "WEBP", 100) << 12;
-    QTest::newRow("TIFF") << "a.tif" << withQt(shown, "TIFF") << 0;
+    QTest::newRow("PNG named .jpg: the content decides") << "a.jpg" << TestImages::encoded(shown, "PNG") << 0;
+    QTest::newRow("WebP") << "a.webp" << TestImages::encoded(shown, "WEBP", 100) << 12;
+    QTest::newRow("TIFF") << "a.tif" << TestImages::encoded(shown, "TIFF") << 0;
 #ifdef EASELCRAFT_HAVE_LIBHEIF // a build without libheif opens no HEIC
     QTest::newRow("HEIC") << "a.heic" << HeifFixtures::encode(shown) << 16;
     HeifFixtures::Options turned;
@@ -194,8 +186,8 @@ void PictureFormatsTest::damagedFilesOfEveryFormatAreRefused_data()
             bytes.append(char((i * 7919 + 13) % 251));
         return bytes;
     }();
-    const QByteArray webp = withQt(photo, "WEBP", 80);
-    const QByteArray tiff = withQt(photo, "TIFF");
+    const QByteArray webp = TestImages::encoded(photo, "WEBP", 80);
+    const QByteArray tiff = TestImages::encoded(photo, "TIFF");
 
     QTest::newRow("WebP cut in half") << "a.webp" << webp.left(webp.size() / 2) << "";
     QTest::newRow("WebP signature, then noise") << "a.webp" << webp.left(12) + noise << "";

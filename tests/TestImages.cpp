@@ -250,4 +250,13 @@ QImage indexedImage(const QList<QList<int>>& rows, const QList<QRgb>& palette)
     return image;
 }
 
+QByteArray encoded(const QImage& image, const char* format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
 } // namespace TestImages

@@ -42,6 +42,9 @@ QByteArray blankPng(int width, int height, int bitDepth = 1, bool colour = false
 // A JPEG of the image with an EXIF block giving the orientation tag.
 QByteArray jpegWithOrientation(const QImage& image, int orientation);
 
+// The image in a file of the format, as Qt writes it (quality -1: Qt's default).
+QByteArray encoded(const QImage& image, const char* format, int quality = -1);
+
 // The image of palette indices, rows top-down.
 QImage indexedImage(const QList<QList<int>>& rows, const QList<QRgb>& palette);
 
