@@ -3,6 +3,7 @@
 #include "Bmp16Reader.h"
 #include "BmpStructure.h"
 #include "BmpWriter.h"
+#include "BoxShrink.h"
 #include "ColourProfile.h"
 #include "EmbeddedProfiles.h"
 #include "GifStructure.h"
@@ -58,6 +59,7 @@ public:
             throw PictureError(QStringLiteral("The file is empty."));
         if (const uchar* mapped = m_file.map(0, m_file.size())) {
             m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), m_file.size());
+            m_mapped = true;
         } else {
             m_bytes = m_file.readAll();
             if (m_bytes.size() != m_file.size())
@@ -67,9 +69,20 @@ public:
 
     const QByteArray& bytes() const { return m_bytes; }
 
+    // The file to read from start to end, where its bytes are mapped: a decoder
+    // that reads as it goes then keeps only what it is decoding in memory, not
+    // the whole file as well. Null where the bytes were copied.
+    QIODevice* stream()
+    {
+        if (!m_mapped || !m_file.seek(0))
+            return nullptr;
+        return &m_file;
+    }
+
 private:
     QFile m_file; // kept open while the bytes are mapped
     QByteArray m_bytes;
+    bool m_mapped = false;
 };
 
 // The formats Qt reads, and where Qt keeps the plugin that reads them: BMP and
@@ -92,7 +105,7 @@ constexpr QtFormat qtFormats[] = {
 // BMP, PNG, GIF (its first frame), WebP and TIFF (its first page), read by Qt
 // after the checks Qt leaves out: a file cut short, a size too large to hold.
 // Every picture is decoded whole: none of these decodes faster at a reduced size.
-DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind)
+DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind, QSize atLeast, QIODevice* stream)
 {
     const QString name = pictureFormatName(kind.format);
     if (kind.package && !QImageReader::supportedImageFormats().contains(kind.name))
@@ -123,7 +136,7 @@ DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind)
     QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, kind.name);
+    QImageReader reader(stream ? stream : &buffer, kind.name);
     reader.setAutoDetectImageFormat(false); // the format is known: no other plugin is asked
     reader.setAutoTransform(true);          // a TIFF's own orientation
     // A second line of defence behind the size checks below, in whole MiB. It
@@ -151,6 +164,9 @@ DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind)
     if (picture.image.isNull() && (!reader.read(&picture.image) || picture.image.isNull()))
         throw PictureError(
             QStringLiteral("The picture is damaged or incomplete (%1).").arg(reader.errorString()));
+    // Qt decodes these formats whole; what follows (the colour conversion, the
+    // stretch into the box) need not go over every pixel of a large photo.
+    picture.image = shrinkByBoxes(picture.image, coverFactor(picture.image.size(), atLeast));
 
     switch (kind.format) {
     case PictureFormat::Png:
@@ -206,15 +222,26 @@ QImage oriented(const QImage& image, int orientation)
     return turned;
 }
 
+QImage decodeFrom(QByteArrayView bytes, QSize atLeast, QIODevice* stream);
+
 } // namespace
 
 QImage LoadPicture(const QString& fileName, QSize atLeast)
 {
-    const FileBytes file(fileName);
-    return decodePicture(file.bytes(), atLeast);
+    FileBytes file(fileName);
+    return decodeFrom(file.bytes(), atLeast, file.stream());
 }
 
 QImage decodePicture(QByteArrayView bytes, QSize atLeast)
+{
+    return decodeFrom(bytes, atLeast, nullptr);
+}
+
+namespace {
+
+// The bytes may come with a stream of the same bytes from their start, for the
+// decoders that read as they go.
+QImage decodeFrom(QByteArrayView bytes, QSize atLeast, QIODevice* stream)
 {
     if (bytes.isEmpty())
         throw PictureError(QStringLiteral("The file is empty."));
@@ -235,12 +262,14 @@ QImage decodePicture(QByteArrayView bytes, QSize atLeast)
     default:
         for (const QtFormat& kind : qtFormats)
             if (kind.format == format)
-                picture = readWithQt(bytes, kind);
+                picture = readWithQt(bytes, kind, atLeast, stream);
         break;
     }
     // Every picture is shown in sRGB, the right way round, whatever its format.
     return oriented(toSrgb(picture), picture.orientation);
 }
+
+} // namespace
 
 QImage decodeKnownFormat(const QByteArray& bytes, const char* format)
 {
