@@ -13,8 +13,9 @@
 // orientation applied) in sRGB (its colour profile applied). When the caller
 // needs only atLeast pixels in each direction, a JPEG is decoded at the smallest
 // reduced size that still covers that, and a HEIC from its thumbnail when that is
-// large enough: a camera photo then opens many times faster. Other formats come
-// whole. Every picture comes as Format_RGB32, or ARGB32 where it has alpha.
+// large enough: a camera photo then opens many times faster. Other formats are
+// decoded whole, then shrunk by whole blocks of pixels as far as still covers
+// atLeast. Every picture comes as Format_RGB32, or ARGB32 where it has alpha.
 // Throws PictureError with a reason for anything that is not a readable picture,
 // including files cut short and files that declare dimensions too large to hold.
 QImage LoadPicture(const QString& fileName, QSize atLeast = {});
