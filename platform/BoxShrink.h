@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 
 // The largest whole factor by which a picture of this size can shrink and still
 // cover atLeast in both directions (1 when it cannot, or atLeast is empty).
@@ -13,3 +14,31 @@ int coverFactor(QSize size, QSize atLeast);
 // Format_ARGB32_Premultiplied and keeps the format; any other picture, or a
 // factor below 2, comes back as it is.
 QImage shrinkByBoxes(const QImage& image, int factor);
+
+// The same shrinking for a picture that arrives a row at a time, top to bottom,
+// so that it need never be held whole.
+class BoxShrinker
+{
+public:
+    // format: one of the three shrinkByBoxes takes. result() is null when the
+    // shrunk picture cannot be held.
+    BoxShrinker(QSize size, int factor, QImage::Format format);
+
+    // The next row, width() pixels of the format.
+    void addRow(const QRgb* line);
+    // The shrunk picture, once every row has been added.
+    QImage result() const { return m_shrunk; }
+
+private:
+    void finishBlockRow();
+
+    QSize m_size;
+    int m_factor;
+    bool m_weighByAlpha;
+    bool m_keepAlpha;
+    QImage m_shrunk;
+    // Per output column: the sums of alpha and of each colour, weighed by alpha
+    // where the colours are not premultiplied. 64 bits hold any block's sums.
+    QList<quint64> m_sums;
+    int m_row = 0;
+};

@@ -10,6 +10,7 @@
 #include "HeifReader.h"
 #include "JpegReader.h"
 #include "PictureFormat.h"
+#include "PngRowReader.h"
 #include "TiffStructure.h"
 
 #include <QBuffer>
@@ -20,6 +21,7 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <QtEndian>
 
 namespace {
 
@@ -136,7 +138,30 @@ DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind, QSize atLe
     QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(stream ? stream : &buffer, kind.name);
+    QIODevice* device = stream ? stream : &buffer;
+
+    // A large photo stored as a PNG need never be held whole: it shrinks as it
+    // is read. Any PNG the row reader does not take goes to Qt as below.
+    if (kind.format == PictureFormat::Png && bytes.size() >= 24) {
+        const auto* header = reinterpret_cast<const uchar*>(bytes.data()) + 16;
+        const qint64 width = qFromBigEndian<quint32>(header);
+        const qint64 height = qFromBigEndian<quint32>(header + 4);
+        const bool withinLimit = width > 0 && height > 0 && width * height <= ImageLimits::maxDecodedPixels;
+        const int factor = withinLimit ? coverFactor(QSize(int(width), int(height)), atLeast) : 1;
+        if (factor >= 2) {
+            DecodedPicture picture;
+            picture.image = readPngShrunk(*device, factor);
+            if (!device->seek(0))
+                throw PictureError(QStringLiteral("The file cannot be read again from its start."));
+            if (!picture.image.isNull()) {
+                picture.storedSize = QSize(int(width), int(height));
+                picture.iccProfile = pngColourProfile(bytes);
+                return picture;
+            }
+        }
+    }
+
+    QImageReader reader(device, kind.name);
     reader.setAutoDetectImageFormat(false); // the format is known: no other plugin is asked
     reader.setAutoTransform(true);          // a TIFF's own orientation
     // A second line of defence behind the size checks below, in whole MiB. It
