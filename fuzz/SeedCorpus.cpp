@@ -248,6 +248,9 @@ void pngSeeds(const QString& root)
     const QImage picture = sample(12, 10);
     seeds.add("rgb-8", withQt(picture, "PNG"));
     seeds.add("rgba-8", withQt(sample(12, 10, true), "PNG"));
+    // Large enough for every source box to shrink them as they are read.
+    seeds.add("rgb-8-large", withQt(sample(260, 420), "PNG"));
+    seeds.add("rgba-8-large", withQt(sample(250, 400, true), "PNG"));
     seeds.add("rgba-16", withQt(sample(12, 10, true).convertToFormat(QImage::Format_RGBA64), "PNG"));
     seeds.add("rgb-16", withQt(picture.convertToFormat(QImage::Format_RGBX64), "PNG"));
     seeds.add("grey-8", withQt(picture.convertToFormat(QImage::Format_Grayscale8), "PNG"));
