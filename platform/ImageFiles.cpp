@@ -146,7 +146,9 @@ DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind, QSize atLe
         const auto* header = reinterpret_cast<const uchar*>(bytes.data()) + 16;
         const qint64 width = qFromBigEndian<quint32>(header);
         const qint64 height = qFromBigEndian<quint32>(header + 4);
-        const bool withinLimit = width > 0 && height > 0 && width * height <= ImageLimits::maxDecodedPixels;
+        // Each side fits 32 bits; kept to 24 bits, their product fits 64.
+        const bool withinLimit = width > 0 && height > 0 && width <= (1 << 24) && height <= (1 << 24) &&
+                                 width * height <= ImageLimits::maxDecodedPixels;
         const int factor = withinLimit ? coverFactor(QSize(int(width), int(height)), atLeast) : 1;
         if (factor >= 2) {
             DecodedPicture picture;

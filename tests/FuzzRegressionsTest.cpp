@@ -33,6 +33,8 @@ constexpr KeptInput keptInputs[] = {
     {"BMP whose row size times height overflows", "bmp-sides-whose-product-overflows.bin",
      "The picture is incomplete"},
     {"BMP whose profile names no known colour space", "bmp-profile-of-no-known-colour-space.bin", nullptr},
+    {"PNG whose sides multiply past 64 bits: the row reader's size check overflowed",
+     "png-sides-whose-product-overflows.bin", "its header is damaged"},
 };
 
 QString keptFolder()
