@@ -1,6 +1,7 @@
 #ifdef EASELCRAFT_HAVE_LIBHEIF
 #include "HeifFixtures.h"
 #endif
+#include "PaintProcess.h"
 #include "PixelChecks.h"
 #include "TestImages.h"
 #include "TestSupport.h"
@@ -122,31 +123,14 @@ Refusal openInSession(const QString& path)
     return outcome;
 }
 
-struct Run
+PaintProcess::Outcome paintCommand(const QStringList& arguments, bool runAsNobody)
 {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run paintCommand(const QStringList& arguments, bool runAsNobody)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
-    process.setProcessEnvironment(environment);
-    if (runAsNobody)
-        process.setChildProcessModifier([] {
-            if (setgid(nobody) != 0 || setuid(nobody) != 0)
-                _exit(126);
-        });
-    process.start(QStringLiteral(EASELCRAFT_PAINT), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    const auto becomeNobody = [] {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(126);
+    };
+    return PaintProcess::run(arguments, QDir::tempPath(),
+                             runAsNobody ? std::function<void()>(becomeNobody) : nullptr);
 }
 
 } // namespace
@@ -339,7 +323,8 @@ void HostileInputTest::theBatchCommandOpensOrWritesNothing()
         QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
                                        QFile::WriteOther | QFile::ExeOther);
     }
-    const Run run = paintCommand({QLatin1String(stillLife().ChooserCaption), path, "-o", out}, runAsNobody);
+    const PaintProcess::Outcome run =
+        paintCommand({QLatin1String(stillLife().ChooserCaption), path, "-o", out}, runAsNobody);
 
     if (refusal.isEmpty()) {
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));

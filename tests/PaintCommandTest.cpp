@@ -1,4 +1,5 @@
 #include "FakeDesktop.h"
+#include "PaintProcess.h"
 #include "PaintingChecks.h"
 #include "ProgramTestMain.h"
 #include "TestSupport.h"
@@ -28,29 +29,11 @@ using TestSupport::writeFile;
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using PaintProcess::Outcome;
 
-// The real program, started as a script would start it: no display, no GUI
-// platform named.
 Outcome paint(const QStringList& arguments, const QString& folder = QDir::tempPath())
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(EASELCRAFT_PAINT), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return PaintProcess::run(arguments, folder);
 }
 
 QStringList filesIn(const QString& folder)
