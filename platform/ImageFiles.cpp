@@ -21,7 +21,6 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QStorageInfo>
-#include <QtEndian>
 
 namespace {
 
@@ -106,7 +105,8 @@ constexpr QtFormat qtFormats[] = {
 
 // BMP, PNG, GIF (its first frame), WebP and TIFF (its first page), read by Qt
 // after the checks Qt leaves out: a file cut short, a size too large to hold.
-// Every picture is decoded whole: none of these decodes faster at a reduced size.
+// Qt decodes every picture whole; a large one is then shrunk before anything else
+// goes over its pixels, and a large PNG shrinks as it is read instead.
 DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind, QSize atLeast, QIODevice* stream)
 {
     const QString name = pictureFormatName(kind.format);
@@ -142,24 +142,13 @@ DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind, QSize atLe
 
     // A large photo stored as a PNG need never be held whole: it shrinks as it
     // is read. Any PNG the row reader does not take goes to Qt as below.
-    if (kind.format == PictureFormat::Png && bytes.size() >= 24) {
-        const auto* header = reinterpret_cast<const uchar*>(bytes.data()) + 16;
-        const qint64 width = qFromBigEndian<quint32>(header);
-        const qint64 height = qFromBigEndian<quint32>(header + 4);
-        // Each side fits 32 bits; kept to 24 bits, their product fits 64.
-        const bool withinLimit = width > 0 && height > 0 && width <= (1 << 24) && height <= (1 << 24) &&
-                                 width * height <= ImageLimits::maxDecodedPixels;
-        const int factor = withinLimit ? coverFactor(QSize(int(width), int(height)), atLeast) : 1;
-        if (factor >= 2) {
-            DecodedPicture picture;
-            picture.image = readPngShrunk(*device, factor);
-            if (!device->seek(0))
-                throw PictureError(QStringLiteral("The file cannot be read again from its start."));
-            if (!picture.image.isNull()) {
-                picture.storedSize = QSize(int(width), int(height));
-                picture.iccProfile = pngColourProfile(bytes);
-                return picture;
-            }
+    if (kind.format == PictureFormat::Png) {
+        DecodedPicture picture = readPngShrunk(*device, atLeast);
+        if (!device->seek(0))
+            throw PictureError(QStringLiteral("The file cannot be read again from its start."));
+        if (!picture.image.isNull()) {
+            picture.iccProfile = pngColourProfile(bytes);
+            return picture;
         }
     }
 

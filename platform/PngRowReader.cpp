@@ -1,6 +1,7 @@
 #include "PngRowReader.h"
 
 #include "BoxShrink.h"
+#include "ImageLimits.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -102,7 +103,7 @@ private:
 
 } // namespace
 
-QImage readPngShrunk(QIODevice& device, int factor)
+DecodedPicture readPngShrunk(QIODevice& device, QSize atLeast)
 {
     if (!device.seek(0))
         return {};
@@ -116,8 +117,14 @@ QImage readPngShrunk(QIODevice& device, int factor)
     const quint32 height = qFromBigEndian<quint32>(header + 4);
     const int depth = header[8];
     const int colour = header[9]; // 2: RGB, 6: RGBA
-    if (width == 0 || height == 0 || width > (1u << 24) || height > (1u << 24) || depth != 8 ||
+    // Sides kept to 24 bits multiply within 64.
+    if (width == 0 || height == 0 || width > (1u << 24) || height > (1u << 24) ||
+        qint64(width) * height > ImageLimits::maxDecodedPixels || depth != 8 ||
         (colour != 2 && colour != 6) || header[10] != 0 || header[11] != 0 || header[12] != 0)
+        return {};
+    const QSize stored{int(width), int(height)};
+    const int factor = coverFactor(stored, atLeast);
+    if (factor < 2)
         return {};
 
     const int bytesPerPixel = colour == 6 ? 4 : 3;
@@ -125,8 +132,7 @@ QImage readPngShrunk(QIODevice& device, int factor)
     QByteArray previous(rowBytes, '\0');
     QByteArray current(rowBytes + 1, '\0'); // the filter's byte, then the row
     QList<QRgb> line(width);
-    BoxShrinker shrinker(QSize(int(width), int(height)), factor,
-                         colour == 6 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    BoxShrinker shrinker(stored, factor, colour == 6 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     Inflater inflater;
     if (!inflater.ready() || shrinker.result().isNull())
         return {};
@@ -199,5 +205,8 @@ QImage readPngShrunk(QIODevice& device, int factor)
     }
     if (!ended || rows != height || filled != 0)
         return {};
-    return shrinker.result();
+    DecodedPicture picture;
+    picture.image = shrinker.result();
+    picture.storedSize = stored;
+    return picture;
 }

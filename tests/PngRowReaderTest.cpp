@@ -125,12 +125,12 @@ QByteArray handMade(const QImage& image, const Made& made)
     return png;
 }
 
-QImage readShrunk(const QByteArray& png, int factor)
+QImage readShrunk(const QByteArray& png, QSize atLeast)
 {
     QByteArray bytes = png;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return readPngShrunk(buffer, factor);
+    return readPngShrunk(buffer, atLeast).image;
 }
 
 } // namespace
@@ -160,8 +160,10 @@ void PngRowReaderTest::givesWhatQtGivesShrunk()
     QFETCH(int, factor);
     QImage whole;
     QVERIFY(whole.loadFromData(png, "PNG"));
+    const QSize atLeast(whole.width() / factor, whole.height() / factor);
+    QCOMPARE(coverFactor(whole.size(), atLeast), factor);
     const QImage expected = shrinkByBoxes(whole, factor);
-    const QImage shrunk = readShrunk(png, factor);
+    const QImage shrunk = readShrunk(png, atLeast);
     QVERIFY2(!shrunk.isNull(), "the reader gave the picture up");
     QCOMPARE(shrunk.format(), expected.format());
     QCOMPARE(shrunk, expected);
@@ -191,7 +193,7 @@ void PngRowReaderTest::leavesOtherPngsToQt_data()
 void PngRowReaderTest::leavesOtherPngsToQt()
 {
     QFETCH(QByteArray, png);
-    QVERIFY(readShrunk(png, 2).isNull());
+    QVERIFY(readShrunk(png, QSize(32, 20)).isNull()); // the 64 by 40 pictures, halved
 }
 
 void PngRowReaderTest::aLargePngCutShortIsStillRefused()
