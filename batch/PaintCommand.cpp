@@ -1,8 +1,8 @@
-#include "PaintCommand.h"
+#include "batch/PaintCommand.h"
 
+#include "imaging/PictureError.h"
 #include "painting/PaintingSession.h"
-#include "platform/PictureError.h"
-#include "templates/TemplateCatalogue.h"
+#include "painting/TemplateCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>

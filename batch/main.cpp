@@ -1,4 +1,4 @@
-#include "PaintCommand.h"
+#include "batch/PaintCommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,9 +1,9 @@
-#include "PaintingSession.h"
+#include "painting/PaintingSession.h"
 
-#include "SkewRenderer.h"
+#include "painting/SkewRenderer.h"
 
-#include "platform/ImageFiles.h"
-#include "templates/TemplateImages.h"
+#include "imaging/ImageFiles.h"
+#include "painting/TemplateImages.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CropFraming.h"
+#include "painting/CropFraming.h"
 
-#include "platform/PictureImage.h"
-#include "templates/PaintingTemplate.h"
+#include "painting/PaintingTemplate.h"
+#include "painting/PictureImage.h"
 
 #include <QString>
 

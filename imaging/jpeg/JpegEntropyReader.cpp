@@ -1,0 +1,99 @@
+#include "imaging/jpeg/JpegEntropyReader.h"
+
+#include "imaging/PictureError.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+void JpegEntropyReader::throwIncomplete()
+{
+    throw PictureError(QStringLiteral("The picture is incomplete: the file ends before the image does."));
+}
+
+void JpegEntropyReader::throwDamaged(const char* what)
+{
+    throw PictureError(QStringLiteral("The picture is damaged: %1.").arg(QLatin1String(what)));
+}
+
+void JpegEntropyReader::fill()
+{
+    // Most of the time the next eight bytes hold no 0xFF and go in whole.
+    if (!m_stopped && m_pos + 8 <= m_size) {
+        std::uint64_t word;
+        std::memcpy(&word, m_data + m_pos, 8);
+        word = qFromBigEndian(word);
+        const std::uint64_t inverted = ~word;
+        const bool hasFF = ((inverted - 0x0101010101010101ULL) & ~inverted & 0x8080808080808080ULL) != 0;
+        if (!hasFF) {
+            const int bytes = (64 - m_count) / 8;
+            m_buffer |= (word >> (64 - 8 * bytes)) << (64 - 8 * bytes - m_count);
+            m_count += 8 * bytes;
+            m_pos += bytes;
+            return;
+        }
+    }
+    while (m_count <= 56 && !m_stopped) {
+        if (m_pos >= m_size) {
+            m_stopped = true;
+            break;
+        }
+        quint8 byte = m_data[m_pos];
+        if (byte == 0xFF) {
+            // A 0xFF in the data is stored as FF 00, possibly after fill bytes;
+            // anything else after it is a marker, which the stream stops before.
+            qsizetype next = m_pos + 1;
+            while (next < m_size && m_data[next] == 0xFF)
+                ++next;
+            if (next >= m_size || m_data[next] != 0x00) {
+                m_stopped = true;
+                break;
+            }
+            m_pos = next + 1;
+        } else {
+            ++m_pos;
+        }
+        m_buffer |= std::uint64_t(byte) << (56 - m_count);
+        m_count += 8;
+    }
+}
+
+int JpegEntropyReader::decodeSlow(const JpegHuffmanTable& table)
+{
+    const quint32 code16 = quint32(m_buffer >> 48);
+    for (int length = JpegHuffmanTable::lookaheadBits + 1; length <= 16; ++length) {
+        const qint32 code = qint32(code16 >> (16 - length));
+        if (code <= table.m_maxCode[length]) {
+            skip(length);
+            return table.m_symbols[(code + table.m_valueOffset[length]) & 0xFF];
+        }
+    }
+    if (m_count < 16)
+        throwIncomplete();
+    throwDamaged("a Huffman code matches no symbol");
+}
+
+void JpegEntropyReader::restart(int number)
+{
+    // The bit buffer never reaches past a marker, so whatever it holds is padding.
+    m_buffer = 0;
+    m_count = 0;
+    m_stopped = false;
+    // Bytes the scan did not need are passed over up to the next marker, as
+    // libjpeg-turbo does; a stuffed FF 00 there is not a marker.
+    qsizetype pos = m_pos;
+    for (;;) {
+        while (pos < m_size && m_data[pos] != 0xFF)
+            ++pos;
+        while (pos < m_size && m_data[pos] == 0xFF)
+            ++pos;
+        if (pos >= m_size)
+            throwIncomplete();
+        if (m_data[pos] != 0x00)
+            break;
+        ++pos;
+    }
+    if (m_data[pos] != 0xD0 + number)
+        throwDamaged("a restart marker is missing or out of order");
+    m_pos = pos + 1;
+}
