@@ -24,16 +24,6 @@
 
 namespace {
 
-QString tooLargeReason(QSize size)
-{
-    return QStringLiteral("The picture declares %1 by %2 pixels, far more than this program can open.")
-        .arg(size.width())
-        .arg(size.height());
-}
-
-const QString incompleteReason =
-    QStringLiteral("The picture is incomplete: the file ends before the image does.");
-
 bool tooMany(QSize size, qint64 limit)
 {
     return qint64(size.width()) * size.height() > limit;
@@ -57,7 +47,7 @@ public:
         if (!m_file.open(QIODevice::ReadOnly))
             throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(m_file.errorString()));
         if (m_file.size() == 0)
-            throw PictureError(QStringLiteral("The file is empty."));
+            throw PictureError::emptyFile();
         if (const uchar* mapped = m_file.map(0, m_file.size())) {
             m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), m_file.size());
             m_mapped = true;
@@ -121,18 +111,18 @@ DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind, QSize atLe
     if (kind.format == PictureFormat::Gif) {
         gif = GifStructure::read(bytes);
         if (!gif.firstImageComplete)
-            throw PictureError(incompleteReason);
+            throw PictureError::incomplete();
         if (!gif.firstImageCodesValid)
-            throw PictureError(QStringLiteral(
-                "The picture is damaged: its compressed pixel data holds codes that mean nothing."));
+            throw PictureError::damaged(
+                QStringLiteral("its compressed pixel data holds codes that mean nothing"));
     }
     if (kind.format == PictureFormat::Tiff && tiffLooksTruncated(bytes))
-        throw PictureError(incompleteReason);
+        throw PictureError::incomplete();
     if (kind.format == PictureFormat::Bmp) {
         if (bmpLooksTruncated(bytes))
-            throw PictureError(incompleteReason);
+            throw PictureError::incomplete();
         if (const QSize declared = bmpDeclaredSize(bytes); tooMany(declared, ImageLimits::maxDecodedPixels))
-            throw PictureError(tooLargeReason(declared));
+            throw PictureError::tooLarge(declared);
     }
 
     QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
@@ -171,15 +161,14 @@ DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind, QSize atLe
         throw PictureError(QStringLiteral(
             "The picture cannot be read: its header is damaged or of a kind this program does not know."));
     if (tooMany(declared, ImageLimits::maxDecodedPixels))
-        throw PictureError(tooLargeReason(declared));
+        throw PictureError::tooLarge(declared);
 
     DecodedPicture picture;
     picture.storedSize = declared;
     if (kind.format == PictureFormat::Bmp)
         picture.image = readBmp16(bytes);
     if (picture.image.isNull() && (!reader.read(&picture.image) || picture.image.isNull()))
-        throw PictureError(
-            QStringLiteral("The picture is damaged or incomplete (%1).").arg(reader.errorString()));
+        throw PictureError::damagedOrIncomplete(reader.errorString());
     // Qt decodes these formats whole; what follows (the colour conversion, the
     // stretch into the box) need not go over every pixel of a large photo.
     picture.image = shrinkByBoxes(picture.image, coverFactor(picture.image.size(), atLeast));
@@ -260,7 +249,7 @@ namespace {
 QImage decodeFrom(QByteArrayView bytes, QSize atLeast, QIODevice* stream)
 {
     if (bytes.isEmpty())
-        throw PictureError(QStringLiteral("The file is empty."));
+        throw PictureError::emptyFile();
     const PictureFormat format = sniffPictureFormat(bytes);
     DecodedPicture picture;
     switch (format) {

@@ -71,7 +71,7 @@ public:
 private:
     [[noreturn]] static void throwOutOfMemory()
     {
-        throw PictureError(QStringLiteral("There is not enough memory to open the picture."));
+        throw PictureError::outOfMemory();
     }
     void release()
     {

@@ -1,5 +1,6 @@
 #include "imaging/colour/EmbeddedProfiles.h"
 
+#include "imaging/ImageLimits.h"
 #include "imaging/colour/ColourProfile.h"
 
 #include <QtEndian>
@@ -9,10 +10,6 @@
 #include <zlib.h>
 
 namespace {
-
-// No camera or editor embeds a profile anywhere near this size; a larger one is
-// damage or an attempt to make us allocate.
-constexpr qsizetype maxProfileSize = 16 * 1024 * 1024;
 
 std::optional<double> pngFixedPoint(QByteArrayView data, qsizetype offset)
 {
@@ -39,14 +36,14 @@ QByteArray inflatedIcc(QByteArrayView chunk)
     QByteArray profile;
     char piece[64 * 1024];
     int result = Z_OK;
-    while (result == Z_OK && profile.size() <= maxProfileSize) {
+    while (result == Z_OK && profile.size() <= ImageLimits::maxProfileBytes) {
         inflater.next_out = reinterpret_cast<Bytef*>(piece);
         inflater.avail_out = sizeof piece;
         result = inflate(&inflater, Z_NO_FLUSH);
         profile.append(piece, qsizetype(sizeof piece - inflater.avail_out));
     }
     inflateEnd(&inflater);
-    return result == Z_STREAM_END && profile.size() <= maxProfileSize ? profile : QByteArray();
+    return result == Z_STREAM_END && profile.size() <= ImageLimits::maxProfileBytes ? profile : QByteArray();
 }
 
 } // namespace
@@ -120,7 +117,8 @@ QByteArray bmpColourProfile(QByteArrayView file)
     const quint64 offset = qFromLittleEndian<quint32>(header + 112);
     const quint64 size = qFromLittleEndian<quint32>(header + 116);
     const quint64 available = quint64(file.size() - fileHeader);
-    if (size == 0 || size > quint64(maxProfileSize) || offset > available || size > available - offset)
+    if (size == 0 || size > quint64(ImageLimits::maxProfileBytes) || offset > available ||
+        size > available - offset)
         return {};
     return file.sliced(fileHeader + qsizetype(offset), qsizetype(size)).toByteArray();
 }

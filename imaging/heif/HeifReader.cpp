@@ -26,18 +26,6 @@ struct HeifRelease
 };
 template <typename T> using HeifPtr = std::unique_ptr<T, HeifRelease>;
 
-// libheif refuses sides above this while it reads the boxes, before any of our
-// own checks run. The real limit is the pixel count below; this one only keeps
-// absurd sides from reaching libheif's allocations.
-constexpr int maxSide = 1 << 18;
-
-QString tooLargeReason(QSize size)
-{
-    return QStringLiteral("The picture declares %1 by %2 pixels, far more than this program can open.")
-        .arg(size.width())
-        .arg(size.height());
-}
-
 QString missingDecoderReason(heif_compression_format format)
 {
     if (format == heif_compression_AV1)
@@ -76,7 +64,7 @@ private:
                                                        const heif_image* image = nullptr) const;
     heif_compression_format codecOf(QByteArrayView data) const;
     QSize shownSize(const heif_image_handle* handle) const;
-    Choice choosePicture(heif_context* context, QByteArrayView data, heif_image_handle* primary,
+    Choice choosePicture(heif_context* context, const HeifBoxes& boxes, heif_image_handle* primary,
                          QSize atLeast) const;
     YCbCrMeaning ycbcrMeaning(const heif_image_handle* handle, const heif_image* image) const;
     QByteArray colourProfile(const heif_image_handle* handle) const;
@@ -108,9 +96,8 @@ heif_compression_format HeifReading::codecOf(QByteArrayView data) const
         break;
     }
     if (error.code == heif_error_Memory_allocation_error)
-        throw PictureError(QStringLiteral("The picture is too large to hold in memory."));
-    throw PictureError(
-        QStringLiteral("The picture is damaged or incomplete (%1).").arg(QString::fromUtf8(error.message)));
+        throw PictureError::tooLargeToHold();
+    throw PictureError::damagedOrIncomplete(QString::fromUtf8(error.message));
 }
 
 void check(const heif_error& error, heif_compression_format codec)
@@ -137,7 +124,7 @@ bool turnsSideways(const QList<HeifTransform>& transforms)
 // thumbnail the way the primary picture is coded; most give it the primary's turns
 // too, but a thumbnail without turns of its own takes the primary's, so that it
 // never comes out sideways beside the primary.
-HeifReading::Choice HeifReading::choosePicture(heif_context* context, QByteArrayView data,
+HeifReading::Choice HeifReading::choosePicture(heif_context* context, const HeifBoxes& boxes,
                                                heif_image_handle* primary, QSize atLeast) const
 {
     Choice choice;
@@ -145,7 +132,7 @@ HeifReading::Choice HeifReading::choosePicture(heif_context* context, QByteArray
     heif_context_get_primary_image_ID(context, &choice.id);
     const int thumbnailCount = heif_image_handle_get_number_of_thumbnails(primary);
     if (atLeast.isValid() && !atLeast.isEmpty() && thumbnailCount > 0) {
-        const QList<HeifTransform> primaryTransforms = heifItemTransforms(data, choice.id);
+        const QList<HeifTransform> primaryTransforms = boxes.transforms(choice.id);
         QList<heif_item_id> ids(thumbnailCount);
         const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), thumbnailCount);
         for (int i = 0; i < listed; ++i) {
@@ -154,7 +141,7 @@ HeifReading::Choice HeifReading::choosePicture(heif_context* context, QByteArray
                 continue; // a broken thumbnail is no reason to refuse the picture
             HeifPtr<heif_image_handle> handle(thumbnail, release());
             const QList<HeifTransform> extra =
-                heifItemTransforms(data, ids[i]).isEmpty() ? primaryTransforms : QList<HeifTransform>();
+                boxes.transforms(ids[i]).isEmpty() ? primaryTransforms : QList<HeifTransform>();
             QSize shown = shownSize(thumbnail);
             if (turnsSideways(extra))
                 shown.transpose();
@@ -312,8 +299,7 @@ QImage HeifReading::decodeAsRgba(const heif_image_handle* handle, heif_decoding_
     const int width = heif_image_get_width(decoded, heif_channel_interleaved);
     const int height = heif_image_get_height(decoded, heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0)
-        throw PictureError(
-            QStringLiteral("The picture is damaged or incomplete (no pixels came out of it)."));
+        throw PictureError::damagedOrIncomplete(QStringLiteral("no pixels came out of it"));
     const QImage::Format format = heif_image_handle_is_premultiplied_alpha(handle)
                                       ? QImage::Format_RGBA8888_Premultiplied
                                       : QImage::Format_RGBA8888;
@@ -325,8 +311,8 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
     const heif_compression_format codec = codecOf(data);
     const HeifPtr<heif_context> context(heif_context_alloc(), release());
     if (!context)
-        throw PictureError(QStringLiteral("The picture is too large to hold in memory."));
-    heif_context_set_maximum_image_size_limit(context.get(), maxSide);
+        throw PictureError::tooLargeToHold();
+    heif_context_set_maximum_image_size_limit(context.get(), ImageLimits::maxHeifSide);
     check(
         heif_context_read_from_memory_without_copy(context.get(), data.data(), size_t(data.size()), nullptr),
         codec);
@@ -338,30 +324,31 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
     if (shown.isEmpty())
         throw PictureError(QStringLiteral("The picture cannot be read: its header gives it no size."));
     if (qint64(shown.width()) * shown.height() > ImageLimits::maxDeclaredPixels)
-        throw PictureError(tooLargeReason(shown));
+        throw PictureError::tooLarge(shown);
     if (!heif_have_decoder_for_format(codec))
         throw PictureError(missingDecoderReason(codec));
 
-    Choice choice = choosePicture(context.get(), data, primaryHandle, atLeast);
+    const HeifBoxes boxes(data);
+    Choice choice = choosePicture(context.get(), boxes, primaryHandle, atLeast);
     const heif_image_handle* chosen = choice.handle ? choice.handle.get() : primaryHandle;
     if (qint64(choice.shown.width()) * choice.shown.height() > ImageLimits::maxDecodedPixels)
-        throw PictureError(tooLargeReason(shown));
+        throw PictureError::tooLarge(shown);
     // A grid or an overlay is put together on a canvas of the size its own data
     // declares, which libheif neither checks against the size the file gives the
     // picture nor limits; a grid's tiles may be overlays in turn.
-    if (const std::optional<QSize> canvas = heifLargestCanvas(data, choice.id)) {
+    if (const std::optional<QSize> canvas = boxes.largestCanvas(choice.id)) {
         if (!canvas->isValid())
-            throw PictureError(QStringLiteral(
-                "The picture is damaged or incomplete (how its parts are put together cannot be read)."));
+            throw PictureError::damagedOrIncomplete(
+                QStringLiteral("how its parts are put together cannot be read"));
         if (qint64(canvas->width()) * canvas->height() > ImageLimits::maxDecodedPixels)
-            throw PictureError(tooLargeReason(*canvas));
+            throw PictureError::tooLarge(*canvas);
     }
 
     const HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc(), release());
     if (!options)
-        throw PictureError(QStringLiteral("The picture is too large to hold in memory."));
+        throw PictureError::tooLargeToHold();
     QImage pixels;
-    if (const std::optional<HeifCoding> coding = heifItemCoding(data, choice.id)) {
+    if (const std::optional<HeifCoding> coding = boxes.coding(choice.id)) {
         // Asked for the planes as coded, libheif converts nothing, and they can be
         // shrunk before anything is converted.
         const heif_colorspace space = coding->monochrome ? heif_colorspace_monochrome : heif_colorspace_YCbCr;

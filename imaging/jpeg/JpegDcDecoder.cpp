@@ -5,6 +5,7 @@
 #include "imaging/jpeg/JpegEighth.h"
 #include "imaging/jpeg/JpegEighthImage.h"
 #include "imaging/jpeg/JpegEntropyReader.h"
+#include "imaging/jpeg/JpegMarkers.h"
 
 #include <algorithm>
 #include <array>
@@ -86,17 +87,9 @@ private:
 // does; -1 at the end of the data.
 int Decoder::nextMarker()
 {
-    for (;;) {
-        while (m_pos < m_size && m_data[m_pos] != 0xFF)
-            ++m_pos;
-        while (m_pos < m_size && m_data[m_pos] == 0xFF)
-            ++m_pos;
-        if (m_pos >= m_size)
-            return -1;
-        const int code = m_data[m_pos++];
-        if (code != 0)
-            return code;
-    }
+    const JpegMarker marker = nextJpegMarker(m_data, m_size, m_pos);
+    m_pos = marker.after;
+    return marker.code;
 }
 
 // Reads a segment's length at m_pos and returns where the segment ends; the
@@ -257,7 +250,7 @@ bool Decoder::readFrame(qsizetype end)
         if (size == 2)
             bytes += qint64(comp.blocksWide) * comp.blocksHigh * qint64(sizeof(AcBlock));
     }
-    if (bytes > maxJpegCoefficientBytes)
+    if (bytes > ImageLimits::maxJpegCoefficientBytes)
         return false;
     for (int c = 0; c < m_frame.componentCount; ++c) {
         Component& comp = m_frame.components[c];
@@ -312,7 +305,7 @@ void Decoder::readHuffmanTables(qsizetype end)
 
 bool Decoder::readScan(qsizetype end)
 {
-    if (++m_scans > maxJpegScans)
+    if (++m_scans > ImageLimits::maxJpegScans)
         throwDamaged("it holds too many scans");
     const int count = m_data[m_pos];
     if (count < 1 || count > 4 || end - m_pos != 4 + 2 * count)
@@ -416,10 +409,8 @@ bool Decoder::decodeDcScan(const std::array<Component*, 4>& comps, int count,
         }
     }
 
-    JpegEntropyReader reader(m_data, m_size, m_pos);
+    JpegEntropyReader reader(m_data, m_size, m_pos, m_restartInterval);
     std::array<qint64, 4> lastDc{};
-    int restartsToGo = m_restartInterval;
-    int nextRestart = 0;
     const int bit = 1 << al;
 
     // One component alone is always scanned block by block, over the blocks that
@@ -452,15 +443,8 @@ bool Decoder::decodeDcScan(const std::array<Component*, 4>& comps, int count,
             rows[size_t(i)] = comps[i]->dc.get() + qint64(my) * v * comps[i]->paddedWide;
         }
         for (int mx = 0; mx < unitsWide; ++mx) {
-            if (m_restartInterval != 0) {
-                if (restartsToGo == 0) {
-                    reader.restart(nextRestart);
-                    nextRestart = (nextRestart + 1) & 7;
-                    lastDc.fill(0);
-                    restartsToGo = m_restartInterval;
-                }
-                --restartsToGo;
-            }
+            if (reader.startUnit())
+                lastDc.fill(0);
             for (int b = 0; b < blocksPerUnit; ++b) {
                 const int i = places[size_t(b)].component;
                 qint16& coefficient =
@@ -485,21 +469,12 @@ bool Decoder::decodeDcScan(const std::array<Component*, 4>& comps, int count,
 
 void Decoder::decodeAcFirst(Component& comp, const JpegHuffmanTable& table, int ss, int se, int al)
 {
-    JpegEntropyReader reader(m_data, m_size, m_pos);
-    int restartsToGo = m_restartInterval;
-    int nextRestart = 0;
+    JpegEntropyReader reader(m_data, m_size, m_pos, m_restartInterval);
     unsigned eobRun = 0;
     const qint64 blocks = qint64(comp.blocksWide) * comp.blocksHigh;
     for (qint64 b = 0; b < blocks; ++b) {
-        if (m_restartInterval != 0) {
-            if (restartsToGo == 0) {
-                reader.restart(nextRestart);
-                nextRestart = (nextRestart + 1) & 7;
-                eobRun = 0;
-                restartsToGo = m_restartInterval;
-            }
-            --restartsToGo;
-        }
+        if (reader.startUnit())
+            eobRun = 0;
         if (eobRun > 0) {
             --eobRun;
             continue;
@@ -528,12 +503,10 @@ void Decoder::decodeAcFirst(Component& comp, const JpegHuffmanTable& table, int 
 
 void Decoder::decodeAcRefine(Component& comp, const JpegHuffmanTable& table, int ss, int se, int al)
 {
-    JpegEntropyReader reader(m_data, m_size, m_pos);
+    JpegEntropyReader reader(m_data, m_size, m_pos, m_restartInterval);
     const int plus = 1 << al;
     const int minus = int(~0u << al);
     const quint64 band = se == 63 ? ~quint64(0) : (quint64(1) << (se + 1)) - 1;
-    int restartsToGo = m_restartInterval;
-    int nextRestart = 0;
     unsigned eobRun = 0;
 
     // Each coefficient that is already nonzero takes one correction bit, in
@@ -557,15 +530,8 @@ void Decoder::decodeAcRefine(Component& comp, const JpegHuffmanTable& table, int
 
     const qint64 blocks = qint64(comp.blocksWide) * comp.blocksHigh;
     for (qint64 b = 0; b < blocks; ++b) {
-        if (m_restartInterval != 0) {
-            if (restartsToGo == 0) {
-                reader.restart(nextRestart);
-                nextRestart = (nextRestart + 1) & 7;
-                eobRun = 0;
-                restartsToGo = m_restartInterval;
-            }
-            --restartsToGo;
-        }
+        if (reader.startUnit())
+            eobRun = 0;
         AcBlock& block = comp.ac[b];
         int k = ss;
         if (eobRun == 0) {
@@ -614,24 +580,11 @@ void Decoder::decodeAcRefine(Component& comp, const JpegHuffmanTable& table, int
 // last scan without an end-of-image marker looks just like a cut one.
 bool Decoder::skipScan()
 {
-    qsizetype pos = m_pos;
-    for (;;) {
-        const void* found = std::memchr(m_data + pos, 0xFF, size_t(m_size - pos));
-        if (!found)
-            return false;
-        qsizetype next = static_cast<const uchar*>(found) - m_data + 1;
-        while (next < m_size && m_data[next] == 0xFF)
-            ++next;
-        if (next >= m_size)
-            return false;
-        const int code = m_data[next];
-        if (code == 0x00 || (code >= 0xD0 && code <= 0xD7)) {
-            pos = next + 1;
-            continue;
-        }
-        m_pos = next - 1;
-        return true;
-    }
+    const JpegMarker marker = nextJpegMarker(m_data, m_size, m_pos, true);
+    if (marker.code < 0)
+        return false;
+    m_pos = marker.after - 2; // the 0xFF before the code, where nextMarker finds it again
+    return true;
 }
 
 } // namespace

@@ -4,15 +4,6 @@
 #include <QImage>
 #include <QtGlobal>
 
-// The most memory either JPEG decoder may hold for coefficients: a progressive
-// 64-megapixel 4:4:4 photo needs 384 MiB in libjpeg-turbo; a larger claim is a
-// file the program refuses as too large rather than let it exhaust memory.
-inline constexpr qint64 maxJpegCoefficientBytes = 512LL * 1024 * 1024;
-// Scans beyond this many are refused as damage: real files have a few dozen at
-// most, and each scan walks every block, so thousands of tiny scans would be a
-// way to make a small file take minutes.
-inline constexpr int maxJpegScans = 1000;
-
 // Decodes a progressive JPEG at one eighth of its size (each side rounded up),
 // reading only what that size needs: the DC scans of every component, and the AC
 // scans only of the components that libjpeg-turbo decodes at two pixels a block

@@ -155,7 +155,7 @@ QImage jpegEighthImage(const Frame& frame)
     const int outHeight = (frame.height + 7) / 8;
     QImage image(outWidth, outHeight, QImage::Format_RGB32);
     if (image.isNull())
-        throw PictureError(QStringLiteral("There is not enough memory to open the picture."));
+        throw PictureError::outOfMemory();
 
     if (frame.componentCount == 1) {
         SampleRows grey(frame.components[0], frame.maxH, frame.maxV, outWidth);

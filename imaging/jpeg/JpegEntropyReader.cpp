@@ -1,6 +1,7 @@
 #include "imaging/jpeg/JpegEntropyReader.h"
 
 #include "imaging/PictureError.h"
+#include "imaging/jpeg/JpegMarkers.h"
 
 #include <QtEndian>
 
@@ -8,12 +9,12 @@
 
 void JpegEntropyReader::throwIncomplete()
 {
-    throw PictureError(QStringLiteral("The picture is incomplete: the file ends before the image does."));
+    throw PictureError::incomplete();
 }
 
 void JpegEntropyReader::throwDamaged(const char* what)
 {
-    throw PictureError(QStringLiteral("The picture is damaged: %1.").arg(QLatin1String(what)));
+    throw PictureError::damaged(QLatin1String(what));
 }
 
 void JpegEntropyReader::fill()
@@ -73,27 +74,33 @@ int JpegEntropyReader::decodeSlow(const JpegHuffmanTable& table)
     throwDamaged("a Huffman code matches no symbol");
 }
 
-void JpegEntropyReader::restart(int number)
+bool JpegEntropyReader::startUnit()
+{
+    if (m_restartInterval == 0)
+        return false;
+    bool restarted = false;
+    if (m_unitsToRestart == 0) {
+        restart();
+        m_unitsToRestart = m_restartInterval;
+        restarted = true;
+    }
+    --m_unitsToRestart;
+    return restarted;
+}
+
+void JpegEntropyReader::restart()
 {
     // The bit buffer never reaches past a marker, so whatever it holds is padding.
     m_buffer = 0;
     m_count = 0;
     m_stopped = false;
     // Bytes the scan did not need are passed over up to the next marker, as
-    // libjpeg-turbo does; a stuffed FF 00 there is not a marker.
-    qsizetype pos = m_pos;
-    for (;;) {
-        while (pos < m_size && m_data[pos] != 0xFF)
-            ++pos;
-        while (pos < m_size && m_data[pos] == 0xFF)
-            ++pos;
-        if (pos >= m_size)
-            throwIncomplete();
-        if (m_data[pos] != 0x00)
-            break;
-        ++pos;
-    }
-    if (m_data[pos] != 0xD0 + number)
+    // libjpeg-turbo does.
+    const JpegMarker marker = nextJpegMarker(m_data, m_size, m_pos);
+    if (marker.code < 0)
+        throwIncomplete();
+    if (marker.code != 0xD0 + m_nextRestart)
         throwDamaged("a restart marker is missing or out of order");
-    m_pos = pos + 1;
+    m_nextRestart = (m_nextRestart + 1) & 7;
+    m_pos = marker.after;
 }

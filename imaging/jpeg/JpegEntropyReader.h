@@ -17,10 +17,19 @@
 class JpegEntropyReader
 {
 public:
-    // Starts reading at pos, the first byte after a scan header.
-    JpegEntropyReader(const uchar* data, qsizetype size, qsizetype pos)
-        : m_data(data), m_size(size), m_pos(pos)
+    // Starts reading at pos, the first byte after a scan header. restartInterval
+    // is the frame's: how many units (MCUs, or blocks of a scan of one
+    // component) come between two restart markers; 0 for none.
+    JpegEntropyReader(const uchar* data, qsizetype size, qsizetype pos, int restartInterval = 0)
+        : m_data(data), m_size(size), m_pos(pos), m_restartInterval(restartInterval),
+          m_unitsToRestart(restartInterval)
     {}
+
+    // Called before each unit of the scan. Where a restart marker is due, it
+    // drops the bits left in the current byte and passes the marker, checking its
+    // number, and returns true: the caller then starts its predictions (DC
+    // values, end-of-band runs) afresh. Throws when another marker or none is there.
+    bool startUnit();
 
     // Decodes one Huffman symbol. Throws when the bits run out or match no code.
     int decode(const JpegHuffmanTable& table)
@@ -62,10 +71,6 @@ public:
         return value < (1 << (n - 1)) ? value + int((~0u << n) + 1) : value;
     }
 
-    // Drops the bits left in the current byte and passes the restart marker that
-    // must follow, as number (0 to 7). Throws when another marker or none is there.
-    void restart(int number);
-
     // Where the bytes not yet taken into the bit buffer begin; what lies there
     // until the next marker was not needed by the scan.
     qsizetype position() const { return m_pos; }
@@ -74,6 +79,7 @@ public:
     [[noreturn]] static void throwDamaged(const char* what);
 
 private:
+    void restart();
     void fill();
     int decodeSlow(const JpegHuffmanTable& table);
     void skip(int n)
@@ -90,4 +96,7 @@ private:
     std::uint64_t m_buffer = 0; // the next bits, first bit at the top
     int m_count = 0;            // how many bits of m_buffer came from the file
     bool m_stopped = false;     // a marker or the end of the data was reached
+    int m_restartInterval;
+    int m_unitsToRestart;
+    int m_nextRestart = 0; // the number of the next restart marker, 0 to 7
 };

@@ -4,6 +4,7 @@
 #include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
 #include "imaging/jpeg/JpegDcDecoder.h"
+#include "imaging/jpeg/JpegMarkers.h"
 
 #include <QList>
 
@@ -17,18 +18,6 @@
 #include <jpeglib.h>
 
 namespace {
-
-QString tooLargeReason(qint64 width, qint64 height)
-{
-    return QStringLiteral("The picture declares %1 by %2 pixels, far more than this program can open.")
-        .arg(width)
-        .arg(height);
-}
-
-QString incompleteReason()
-{
-    return QStringLiteral("The picture is incomplete: the file ends before the image does.");
-}
 
 // libjpeg-turbo reports trouble in the data as warnings and carries on with grey;
 // these are sorted here into what the program accepts and what it refuses.
@@ -81,7 +70,7 @@ void onMessage(j_common_ptr cinfo, int level)
 void onProgress(j_common_ptr cinfo)
 {
     auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (decompress->input_scan_number > maxJpegScans) {
+    if (decompress->input_scan_number > ImageLimits::maxJpegScans) {
         reinterpret_cast<ErrorManager*>(cinfo->err)->tooManyScans = true;
         (*cinfo->err->error_exit)(cinfo);
     }
@@ -116,7 +105,7 @@ bool readHeader(Session& session, const uchar* data, qsizetype size)
     if (setjmp(session.errors.jump))
         return false;
     jpeg_create_decompress(&session.cinfo);
-    session.cinfo.mem->max_memory_to_use = maxJpegCoefficientBytes;
+    session.cinfo.mem->max_memory_to_use = ImageLimits::maxJpegCoefficientBytes;
     session.cinfo.progress = &session.progress;
     jpeg_mem_src(&session.cinfo, data, static_cast<unsigned long>(size));
     jpeg_save_markers(&session.cinfo, JPEG_APP0 + 1, 0xFFFF);
@@ -180,9 +169,9 @@ bool decodeInto(Session& session, uchar* pixels, qsizetype bytesPerLine)
 [[noreturn]] void throwFailure(const Session& session)
 {
     if (session.errors.tooManyScans)
-        throw PictureError(QStringLiteral("The picture is damaged: it holds too many scans."));
+        throw PictureError::damaged(QStringLiteral("it holds too many scans"));
     if (session.errors.ranOut || session.errors.cutInScan)
-        throw PictureError(incompleteReason());
+        throw PictureError::incomplete();
     throw PictureError(
         QStringLiteral("The picture cannot be read (%1).").arg(QString::fromLocal8Bit(session.errors.error)));
 }
@@ -237,19 +226,11 @@ bool everyComponentScanned(const uchar* data, qsizetype size, QList<int> unseen)
 {
     qsizetype pos = 2;
     while (!unseen.isEmpty()) {
-        // The next marker; inside coded data FF is followed by 00 or a restart.
-        int marker = 0;
-        while (marker == 0) {
-            while (pos < size && data[pos] != 0xFF)
-                ++pos;
-            while (pos < size && data[pos] == 0xFF)
-                ++pos;
-            if (pos >= size)
-                return false;
-            marker = data[pos++];
-            if (marker >= 0xD0 && marker <= 0xD7)
-                marker = 0;
-        }
+        const JpegMarker found = nextJpegMarker(data, size, pos, true);
+        if (found.code < 0)
+            return false;
+        const int marker = found.code;
+        pos = found.after;
         if (marker == 0xD9 || pos + 2 > size)
             return false;
         const qsizetype end = pos + ((data[pos] << 8) | data[pos + 1]);
@@ -268,7 +249,7 @@ bool everyComponentScanned(const uchar* data, qsizetype size, QList<int> unseen)
 DecodedPicture readJpeg(QByteArrayView data, QSize atLeast)
 {
     if (data.isEmpty())
-        throw PictureError(QStringLiteral("The file is empty."));
+        throw PictureError::emptyFile();
     const auto* bytes = reinterpret_cast<const uchar*>(data.data());
     if (data.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
         throw PictureError(QStringLiteral("The file is not a JPEG picture."));
@@ -281,7 +262,7 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast)
     DecodedPicture picture;
     picture.storedSize = QSize(int(cinfo.image_width), int(cinfo.image_height));
     if (qint64(cinfo.image_width) * cinfo.image_height > ImageLimits::maxDeclaredPixels)
-        throw PictureError(tooLargeReason(cinfo.image_width, cinfo.image_height));
+        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height);
     picture.orientation = orientationOf(cinfo);
 
     JOCTET* profile = nullptr;
@@ -303,14 +284,14 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast)
     if (!chooseOutput(session, scale, colours))
         throwFailure(session);
     if (qint64(cinfo.output_width) * cinfo.output_height > ImageLimits::maxDecodedPixels)
-        throw PictureError(tooLargeReason(cinfo.image_width, cinfo.image_height));
+        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height);
     const bool multipleScans = jpeg_has_multiple_scans(&cinfo);
     // What is needed after the decode, when libjpeg-turbo has freed its frame.
     QList<int> componentIds;
     for (int c = 0; c < cinfo.num_components; ++c)
         componentIds.append(cinfo.comp_info[c].component_id);
-    if (multipleScans && coefficientBytes(cinfo) > maxJpegCoefficientBytes)
-        throw PictureError(tooLargeReason(cinfo.image_width, cinfo.image_height));
+    if (multipleScans && coefficientBytes(cinfo) > ImageLimits::maxJpegCoefficientBytes)
+        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height);
 
     if (scale == 1 && cinfo.progressive_mode && !cmyk) {
         picture.image = decodeProgressiveJpegAtEighth(data);
@@ -321,20 +302,20 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast)
     picture.image = QImage(int(cinfo.output_width), int(cinfo.output_height),
                            cmyk ? QImage::Format_RGBA8888 : QImage::Format_RGB32);
     if (picture.image.isNull())
-        throw PictureError(QStringLiteral("There is not enough memory to open the picture."));
+        throw PictureError::outOfMemory();
     if (!decodeInto(session, picture.image.bits(), picture.image.bytesPerLine()))
         throwFailure(session);
 
     if (session.errors.cutInScan)
-        throw PictureError(incompleteReason());
+        throw PictureError::incomplete();
     if (session.errors.damaged)
         throw PictureError(QStringLiteral("The picture is damaged (%1).")
                                .arg(QString::fromLocal8Bit(session.errors.damage)));
     if (session.coefficientsMissing)
-        throw PictureError(incompleteReason());
+        throw PictureError::incomplete();
     if (!cinfo.progressive_mode && multipleScans && session.errors.ranOut &&
         !everyComponentScanned(bytes, data.size(), componentIds))
-        throw PictureError(incompleteReason());
+        throw PictureError::incomplete();
 
     if (cmyk) {
         picture.pixels = DecodedPicture::Pixels::Cmyk;

@@ -329,16 +329,16 @@ void HeifReaderTest::turnBoxesAreReadAsWritten()
     heif_context_free(context);
 
     QList<int> found;
-    for (const HeifTransform& transform : heifItemTransforms(file, primary))
+    for (const HeifTransform& transform : HeifBoxes(file).transforms(primary))
         found << (transform.kind == HeifTransform::Kind::Turn ? transform.amount : 10 + transform.amount);
     QCOMPARE(found, expected);
     // An item that does not exist has none.
-    QVERIFY(heifItemTransforms(file, primary + 100).isEmpty());
+    QVERIFY(HeifBoxes(file).transforms(primary + 100).isEmpty());
     // Nor has a file cut short inside its property associations, which must not
     // be read past its end.
     const qsizetype ipma = file.indexOf("ipma");
     QVERIFY(ipma > 0);
-    QVERIFY(heifItemTransforms(QByteArrayView(file).first(ipma + 8), primary).isEmpty());
+    QVERIFY(HeifBoxes(QByteArrayView(file).first(ipma + 8)).transforms(primary).isEmpty());
 }
 
 void HeifReaderTest::thumbnailIsChosenOnlyWhenItCoversTheBox_data()
@@ -683,7 +683,7 @@ void HeifReaderTest::derivedCanvasesAreFoundThroughEveryReference()
 {
     QFETCH(QByteArray, file);
     QFETCH(std::optional<QSize>, largest);
-    const std::optional<QSize> found = heifLargestCanvas(file, 1);
+    const std::optional<QSize> found = HeifBoxes(file).largestCanvas(1);
     QCOMPARE(found.has_value(), largest.has_value());
     if (largest)
         QCOMPARE(*found, *largest);

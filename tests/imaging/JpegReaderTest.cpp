@@ -1,5 +1,6 @@
 #include "tests/support/JpegWriter.h"
 
+#include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
 #include "imaging/jpeg/JpegDcDecoder.h"
 #include "imaging/jpeg/JpegReader.h"
@@ -14,7 +15,7 @@ using JpegWriter::Scan;
 
 namespace {
 
-const QString incomplete = QStringLiteral("The picture is incomplete: the file ends before the image does.");
+const QString incomplete = PictureError::incomplete().reason();
 
 // A marker segment of a JPEG file; for a scan, its coded data as well.
 struct Segment
@@ -564,14 +565,15 @@ void JpegReaderTest::tooManyScansAreRefused()
     // make a small file take minutes.
     Options options = progressive(2, 2);
     options.script = scanPerCoefficient(5);
-    QVERIFY(options.script.size() > maxJpegScans);
+    QVERIFY(options.script.size() > ImageLimits::maxJpegScans);
     const QByteArray jpeg = JpegWriter::encode(JpegWriter::photoLike(16, 16), options);
     for (QSize box : {QSize(1, 1), QSize()}) {
         try {
             readJpeg(jpeg, box);
             QFAIL("a file of too many scans must be refused");
         } catch (const PictureError& error) {
-            QCOMPARE(error.reason(), QStringLiteral("The picture is damaged: it holds too many scans."));
+            QCOMPARE(error.reason(),
+                     PictureError::damaged(QStringLiteral("it holds too many scans")).reason());
         }
     }
 }
@@ -581,13 +583,11 @@ void JpegReaderTest::refusesWhatIsNotAJpeg_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
     const QString notJpeg = QStringLiteral("The file is not a JPEG picture.");
-    QTest::newRow("empty") << QByteArray() << QStringLiteral("The file is empty.");
+    QTest::newRow("empty") << QByteArray() << PictureError::emptyFile().reason();
     QTest::newRow("one byte") << QByteArray("\xFF", 1) << notJpeg;
     QTest::newRow("text") << QByteArray("Dear diary, today I painted.\n") << notJpeg;
     QTest::newRow("PNG signature") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << notJpeg;
-    QTest::newRow("start-of-image marker and nothing else")
-        << QByteArray("\xFF\xD8", 2)
-        << QStringLiteral("The picture is incomplete: the file ends before the image does.");
+    QTest::newRow("start-of-image marker and nothing else") << QByteArray("\xFF\xD8", 2) << incomplete;
     QTest::newRow("end-of-image right after the start")
         << QByteArray("\xFF\xD8\xFF\xD9", 4)
         << QStringLiteral("The picture cannot be read (JPEG datastream contains no image).");

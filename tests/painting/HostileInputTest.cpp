@@ -178,8 +178,7 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
         QTest::newRow(row) << name << bytes << int(Setup::PlainFile) << QString() << topLeft << bottomRight;
     };
     const QImage photo = halves(64, 48, orange, teal);
-    const QString incomplete =
-        QStringLiteral("The picture is incomplete: the file ends before the image does.");
+    const QString incomplete = PictureError::incomplete().reason();
     const QList<QRgb> palette = {qRgb(255, 0, 0), green, blue, qRgb(255, 255, 255)};
     QList<int> stripes;
     for (int i = 0; i < 64 * 48; ++i)
@@ -187,7 +186,7 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
     const QByteArray gif = TestImages::gif(QSize(64, 48), palette, {stripes});
     const auto half = [](const QByteArray& file) { return file.left(file.size() / 2); };
 
-    refused("a zero-byte file", "photo.jpg", QByteArray(), "The file is empty.");
+    refused("a zero-byte file", "photo.jpg", QByteArray(), qPrintable(PictureError::emptyFile().reason()));
     refused("a BMP cut short", "photo.bmp", half(encodeBmp24(photo)), qPrintable(incomplete));
     refused("a GIF cut short", "photo.gif", half(gif), qPrintable(incomplete));
     refused("a JPEG cut short", "photo.jpg", half(TestImages::encoded(photo, "JPEG", 90)),
@@ -210,7 +209,7 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
     refused("a text file named .jpg", "photo.jpg", "Dear diary, today I painted.\n",
             "The file is not a picture that this program can open");
     refused("a BMP declaring 100000 by 100000 pixels", "photo.bmp", bmpOfAHundredThousandSquare(),
-            "The picture declares 100000 by 100000 pixels, far more than this program can open.");
+            qPrintable(PictureError::tooLarge(100000, 100000).reason()));
     // Four rows of runs for a picture of two: the two it declares are shown, the
     // bottom one green, the top one blue.
     opens("an RLE8 stream that runs past its rows", "photo.bmp",

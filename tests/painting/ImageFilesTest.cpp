@@ -468,7 +468,7 @@ void ImageFilesTest::refusesWhatIsNotAReadablePicture_data()
     QTest::addColumn<QString>("reason"); // what the message must say
 
     const QString notAPicture = QStringLiteral("not a picture");
-    const QString cutOff = QStringLiteral("incomplete: the file ends before the image does");
+    const QString cutOff = PictureError::incomplete().reason();
     const QString tooLarge = QStringLiteral("far more than this program can open");
     const QString damaged = QStringLiteral("damaged");
 

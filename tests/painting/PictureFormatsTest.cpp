@@ -213,9 +213,9 @@ void PictureFormatsTest::damagedFilesOfEveryFormatAreRefused_data()
         webpBomb.append(char((sides >> (8 * i)) & 0xFF));
     webpBomb.append(QByteArray(8, '\0'));
     QTest::newRow("bomb: WebP of 16384 by 16384")
-        << "a.webp" << webpBomb << "far more than this program can open";
+        << "a.webp" << webpBomb << PictureError::tooLarge(16384, 16384).reason();
     QTest::newRow("bomb: TIFF of 100000 by 100000")
-        << "a.tif" << hugeTiff(100000, 100000) << "far more than this program can open";
+        << "a.tif" << hugeTiff(100000, 100000) << PictureError::tooLarge(100000, 100000).reason();
 }
 
 void PictureFormatsTest::damagedFilesOfEveryFormatAreRefused()

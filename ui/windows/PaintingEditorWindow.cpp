@@ -99,15 +99,12 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
         m_sourceMenus.push_back(makeSourceMenu(i));
         connect(box, &EditorBox::menuRequested, this, [this, i](QPoint at) {
             m_registry.runAction(this, [this, i, at] {
-                for (QAction* action : m_sourceMenus[i]->actions()) {
-                    if (action->objectName() == QLatin1String("cropAction"))
-                        action->setChecked(m_session.fit(i) == PaintingSession::Fit::Crop);
-                    else if (action->objectName() == QLatin1String("stretchAction"))
-                        action->setChecked(m_session.fit(i) == PaintingSession::Fit::Stretch);
-                    else if (action->objectName() == QLatin1String("resetCropAction"))
-                        action->setEnabled(m_session.fit(i) == PaintingSession::Fit::Crop);
-                }
-                m_sourceMenus[i]->popup(at);
+                const SourceMenu& menu = m_sourceMenus[i];
+                const bool cropped = m_session.fit(i) == PaintingSession::Fit::Crop;
+                menu.crop->setChecked(cropped);
+                menu.stretch->setChecked(!cropped);
+                menu.resetCrop->setEnabled(cropped);
+                menu.menu->popup(at);
             });
         });
         connect(box, &EditorBox::dragged, this, [this, i](QPointF moved) {
@@ -160,10 +157,8 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
         m_destinationBoxes.push_back(box);
         m_destinationMenus.push_back(makeDestinationMenu(d));
         connect(box, &EditorBox::menuRequested, this, [this, d](QPoint at) {
-            for (QAction* action : m_destinationMenus[d]->actions())
-                if (action->objectName() == QLatin1String("builtInSpriteAction"))
-                    action->setEnabled(m_session.ownSprite(d));
-            m_destinationMenus[d]->popup(at);
+            m_destinationMenus[d].builtInSprite->setEnabled(m_session.ownSprite(d));
+            m_destinationMenus[d].menu->popup(at);
         });
         connect(box, &EditorBox::filesDropped, this, [this, d](const QStringList& files) {
             m_registry.runAction(this, [this, d, files] { openSpriteFile(d, files.first()); });
@@ -195,7 +190,7 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
 
 PaintingEditorWindow::~PaintingEditorWindow() = default;
 
-QMenu* PaintingEditorWindow::makeSourceMenu(int sourceIndex)
+PaintingEditorWindow::SourceMenu PaintingEditorWindow::makeSourceMenu(int sourceIndex)
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(
@@ -224,11 +219,12 @@ QMenu* PaintingEditorWindow::makeSourceMenu(int sourceIndex)
     }
     stretch->setChecked(true);
     menu->addSeparator();
-    add("resetCropAction", QStringLiteral("&Reset Crop"), [this, sourceIndex] { resetCrop(sourceIndex); });
-    return menu;
+    QAction* resetCrop = add("resetCropAction", QStringLiteral("&Reset Crop"),
+                             [this, sourceIndex] { this->resetCrop(sourceIndex); });
+    return {menu, stretch, crop, resetCrop};
 }
 
-QMenu* PaintingEditorWindow::makeDestinationMenu(int destinationIndex)
+PaintingEditorWindow::DestinationMenu PaintingEditorWindow::makeDestinationMenu(int destinationIndex)
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(
@@ -243,7 +239,7 @@ QMenu* PaintingEditorWindow::makeDestinationMenu(int destinationIndex)
     connect(builtIn, &QAction::triggered, this, [this, destinationIndex] {
         m_registry.runAction(this, [this, destinationIndex] { useBuiltInSprite(destinationIndex); });
     });
-    return menu;
+    return {menu, builtIn};
 }
 
 // What a screen reader calls a destination box's sprite: tile 1 and tile 2 of a

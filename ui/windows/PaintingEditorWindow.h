@@ -10,6 +10,7 @@
 #include <vector>
 
 class EditorBox;
+class QAction;
 class QMenu;
 class WindowRegistry;
 struct PaintingTemplate;
@@ -48,13 +49,27 @@ public:
     void openSpriteFile(int destinationIndex, const QString& fileName);
     void useBuiltInSprite(int destinationIndex);
 
-    QMenu* sourceMenu(int sourceIndex) const { return m_sourceMenus[sourceIndex]; }
-    QMenu* destinationMenu(int destinationIndex) const { return m_destinationMenus[destinationIndex]; }
+    QMenu* sourceMenu(int sourceIndex) const { return m_sourceMenus[sourceIndex].menu; }
+    QMenu* destinationMenu(int destinationIndex) const { return m_destinationMenus[destinationIndex].menu; }
 
 private:
+    // A box's menu, with the items whose state follows the session.
+    struct SourceMenu
+    {
+        QMenu* menu;
+        QAction* stretch;
+        QAction* crop;
+        QAction* resetCrop;
+    };
+    struct DestinationMenu
+    {
+        QMenu* menu;
+        QAction* builtInSprite;
+    };
+
     QString destinationPart(int destinationIndex) const;
-    QMenu* makeSourceMenu(int sourceIndex);
-    QMenu* makeDestinationMenu(int destinationIndex);
+    SourceMenu makeSourceMenu(int sourceIndex);
+    DestinationMenu makeDestinationMenu(int destinationIndex);
     void showSources();
     void showDestinations();
     void reportError(const QString& message);
@@ -66,8 +81,8 @@ private:
     PaintingSession m_session;
     std::vector<EditorBox*> m_sourceBoxes;
     std::vector<EditorBox*> m_destinationBoxes;
-    std::vector<QMenu*> m_sourceMenus;
-    std::vector<QMenu*> m_destinationMenus;
+    std::vector<SourceMenu> m_sourceMenus;
+    std::vector<DestinationMenu> m_destinationMenus;
     std::unique_ptr<CommonDialog> m_openDialog;               // CommonDialog2, for every Open Image button
     std::vector<std::unique_ptr<CommonDialog>> m_saveDialogs; // CommonDialog1 and CommonDialog3
     std::unique_ptr<CommonDialog> m_spriteDialog;             // for Open Sprite
