@@ -1,17 +1,8 @@
 #include "imaging/ImageFiles.h"
 
-#include "imaging/BoxShrink.h"
-#include "imaging/PictureFormat.h"
-#include "imaging/bmp/Bmp16Reader.h"
-#include "imaging/bmp/BmpStructure.h"
+#include "imaging/PictureLoader.h"
 #include "imaging/bmp/BmpWriter.h"
 #include "imaging/colour/ColourProfile.h"
-#include "imaging/colour/EmbeddedProfiles.h"
-#include "imaging/gif/GifStructure.h"
-#include "imaging/heif/HeifReader.h"
-#include "imaging/jpeg/JpegReader.h"
-#include "imaging/png/PngRowReader.h"
-#include "imaging/tiff/TiffStructure.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -23,11 +14,6 @@
 #include <QStorageInfo>
 
 namespace {
-
-bool tooMany(QSize size, qint64 limit)
-{
-    return qint64(size.width()) * size.height() > limit;
-}
 
 // The file's bytes, mapped rather than copied where the system allows.
 class FileBytes
@@ -75,121 +61,6 @@ private:
     QByteArray m_bytes;
     bool m_mapped = false;
 };
-
-// The formats Qt reads, and where Qt keeps the plugin that reads them: BMP and
-// PNG are part of QtGui itself.
-struct QtFormat
-{
-    PictureFormat format;
-    const char* name;
-    const char* package; // the Debian package with the plugin, or nothing
-};
-
-constexpr QtFormat qtFormats[] = {
-    {PictureFormat::Bmp, "bmp", nullptr},
-    {PictureFormat::Png, "png", nullptr},
-    {PictureFormat::Gif, "gif", "libqt6gui6"},
-    {PictureFormat::WebP, "webp", "qt6-image-formats-plugins"},
-    {PictureFormat::Tiff, "tiff", "qt6-image-formats-plugins"},
-};
-
-// BMP, PNG, GIF (its first frame), WebP and TIFF (its first page), read by Qt
-// after the checks Qt leaves out: a file cut short, a size too large to hold.
-// Qt decodes every picture whole; a large one is then shrunk before anything else
-// goes over its pixels, and a large PNG shrinks as it is read instead.
-DecodedPicture readWithQt(QByteArrayView bytes, const QtFormat& kind, QSize atLeast, QIODevice* stream)
-{
-    const QString name = pictureFormatName(kind.format);
-    if (kind.package && !QImageReader::supportedImageFormats().contains(kind.name))
-        throw PictureError(
-            QStringLiteral("This is a %1 picture, and this computer lacks the part of Qt that reads "
-                           "%1 pictures: install the package %2.")
-                .arg(name, QLatin1String(kind.package)));
-
-    // A file cut short is told as such before anything else is read from it.
-    GifStructure gif;
-    if (kind.format == PictureFormat::Gif) {
-        gif = GifStructure::read(bytes);
-        if (!gif.firstImageComplete)
-            throw PictureError::incomplete();
-        if (!gif.firstImageCodesValid)
-            throw PictureError::damaged(
-                QStringLiteral("its compressed pixel data holds codes that mean nothing"));
-    }
-    if (kind.format == PictureFormat::Tiff && tiffLooksTruncated(bytes))
-        throw PictureError::incomplete();
-    if (kind.format == PictureFormat::Bmp) {
-        if (bmpLooksTruncated(bytes))
-            throw PictureError::incomplete();
-        if (const QSize declared = bmpDeclaredSize(bytes); tooMany(declared, ImageLimits::maxDecodedPixels))
-            throw PictureError::tooLarge(declared);
-    }
-
-    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QIODevice* device = stream ? stream : &buffer;
-
-    // A large photo stored as a PNG need never be held whole: it shrinks as it
-    // is read. Any PNG the row reader does not take goes to Qt as below.
-    if (kind.format == PictureFormat::Png) {
-        DecodedPicture picture = readPngShrunk(*device, atLeast);
-        if (!device->seek(0))
-            throw PictureError(QStringLiteral("The file cannot be read again from its start."));
-        if (!picture.image.isNull()) {
-            picture.iccProfile = pngColourProfile(bytes);
-            return picture;
-        }
-    }
-
-    QImageReader reader(device, kind.name);
-    reader.setAutoDetectImageFormat(false); // the format is known: no other plugin is asked
-    reader.setAutoTransform(true);          // a TIFF's own orientation
-    // A second line of defence behind the size checks below, in whole MiB. It
-    // must let through any picture they let through, at the deepest pixels Qt
-    // decodes into: 16-bit PNG and TIFF take 8 bytes a pixel, float TIFF 16.
-    constexpr qint64 deepestPixelBytes = 16;
-    reader.setAllocationLimit(int(ImageLimits::maxDecodedPixels * deepestPixelBytes / (1024 * 1024)) + 1);
-
-    // A BMP stored top-down declares a negative height; Qt draws every frame of
-    // a GIF on a canvas the size of its logical screen.
-    const QSize stored = reader.size();
-    const QSize declared = QSize(stored.width(), qAbs(stored.height()))
-                               .expandedTo(gif.screen)
-                               .expandedTo(QSize(gif.firstImage.right() + 1, gif.firstImage.bottom() + 1));
-    if (declared.isEmpty())
-        throw PictureError(QStringLiteral(
-            "The picture cannot be read: its header is damaged or of a kind this program does not know."));
-    if (tooMany(declared, ImageLimits::maxDecodedPixels))
-        throw PictureError::tooLarge(declared);
-
-    DecodedPicture picture;
-    picture.storedSize = declared;
-    if (kind.format == PictureFormat::Bmp)
-        picture.image = readBmp16(bytes);
-    if (picture.image.isNull() && (!reader.read(&picture.image) || picture.image.isNull()))
-        throw PictureError::damagedOrIncomplete(reader.errorString());
-    // Qt decodes these formats whole; what follows (the colour conversion, the
-    // stretch into the box) need not go over every pixel of a large photo.
-    picture.image = shrinkByBoxes(picture.image, coverFactor(picture.image.size(), atLeast));
-
-    switch (kind.format) {
-    case PictureFormat::Png:
-        picture.iccProfile = pngColourProfile(bytes);
-        break;
-    case PictureFormat::Bmp:
-        picture.iccProfile = bmpColourProfile(bytes);
-        break;
-    case PictureFormat::WebP:
-    case PictureFormat::Tiff:
-        if (picture.image.colorSpace().isValid())
-            picture.iccProfile = picture.image.colorSpace().iccProfile();
-        break;
-    default:
-        break;
-    }
-    return picture;
-}
 
 // The picture turned as an EXIF orientation says it must be shown: 2 to 4 mirror
 // or turn it half round, 5 to 8 turn it a quarter and so swap its sides.
@@ -250,26 +121,16 @@ QImage decodeFrom(QByteArrayView bytes, QSize atLeast, QIODevice* stream)
 {
     if (bytes.isEmpty())
         throw PictureError::emptyFile();
-    const PictureFormat format = sniffPictureFormat(bytes);
-    DecodedPicture picture;
-    switch (format) {
-    case PictureFormat::Jpeg:
-        picture = readJpeg(bytes, atLeast);
-        break;
-    case PictureFormat::Heif:
-    case PictureFormat::Avif:
-        picture = readHeif(bytes, atLeast);
-        break;
-    case PictureFormat::Unknown:
+    const PictureLoader* loader = pictureLoaderFor(bytes);
+    if (!loader)
         throw PictureError(
             QStringLiteral("The file is not a picture that this program can open (BMP, GIF, JPEG, "
                            "PNG, WebP, TIFF, HEIC or AVIF)."));
-    default:
-        for (const QtFormat& kind : qtFormats)
-            if (kind.format == format)
-                picture = readWithQt(bytes, kind, atLeast, stream);
-        break;
-    }
+    const PictureInput input{bytes, stream};
+    // A file cut short, or one declaring a size too large to hold, is told as
+    // such before anything is decoded.
+    loader->check(input);
+    const DecodedPicture picture = loader->decode(input, atLeast);
     // Every picture is shown in sRGB, the right way round, whatever its format.
     return oriented(toSrgb(picture), picture.orientation);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QtGlobal>
 
 // How much the program agrees to decode, whatever the format: every limit a
@@ -32,5 +33,11 @@ inline constexpr int maxHeifSide = 1 << 18;
 // No camera or editor embeds a colour profile anywhere near this size; a larger
 // one is damage or an attempt to make us allocate.
 inline constexpr qsizetype maxProfileBytes = 16 * 1024 * 1024;
+
+// Whether a picture of this size holds more pixels than the limit.
+inline bool exceeds(QSize size, qint64 limit)
+{
+    return qint64(size.width()) * size.height() > limit;
+}
 
 } // namespace ImageLimits

@@ -1,7 +1,7 @@
 #include "ui/toolkit/CommonDialog.h"
 #include "tests/ui/ProgramTestMain.h"
 
-#include "imaging/PictureFormat.h"
+#include "imaging/PictureLoader.h"
 #include "ui/toolkit/NameOnlyIconProvider.h"
 
 #include <QApplication>

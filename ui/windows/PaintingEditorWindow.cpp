@@ -4,7 +4,7 @@
 #include "ui/windows/EditorLayout.h"
 
 #include "imaging/PictureError.h"
-#include "imaging/PictureFormat.h"
+#include "imaging/PictureLoader.h"
 #include "painting/PaintingTemplate.h"
 #include "painting/TemplateImages.h"
 #include "ui/toolkit/BusyWork.h"

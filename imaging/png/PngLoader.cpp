@@ -1,0 +1,40 @@
+#include "imaging/PictureError.h"
+#include "imaging/PictureLoader.h"
+#include "imaging/QtPictureReader.h"
+#include "imaging/colour/EmbeddedProfiles.h"
+#include "imaging/png/PngRowReader.h"
+
+#include <QBuffer>
+
+namespace {
+
+const QtPictureReader::Format png = {"PNG", "png", nullptr};
+
+// A large photo stored as a PNG need never be held whole: it shrinks as it is
+// read. Any PNG the row reader does not take goes to Qt.
+DecodedPicture decodePng(const PictureInput& input, QSize atLeast)
+{
+    QByteArray data = QByteArray::fromRawData(input.bytes.data(), input.bytes.size());
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QIODevice& device = input.stream ? *input.stream : buffer;
+    DecodedPicture picture = readPngShrunk(device, atLeast);
+    if (!device.seek(0))
+        throw PictureError(QStringLiteral("The file cannot be read again from its start."));
+    if (picture.image.isNull())
+        picture = QtPictureReader::read(input, png, atLeast);
+    picture.iccProfile = pngColourProfile(input.bytes);
+    return picture;
+}
+
+} // namespace
+
+// PNG: Qt's reader, or our row reader for large 8-bit photos. A file cut short
+// is Qt's to tell.
+extern const PictureLoader pngLoader = {
+    .name = "PNG",
+    .extensions = "png",
+    .recognises = [](QByteArrayView file) { return file.startsWith("\x89PNG\r\n\x1A\n"); },
+    .check = [](const PictureInput&) {},
+    .decode = decodePng,
+};
