@@ -1,7 +1,7 @@
 #include "imaging/ImageFiles.h"
 
 #include "imaging/PictureLoader.h"
-#include "imaging/bmp/BmpWriter.h"
+#include "imaging/PictureSaves.h"
 #include "imaging/colour/ColourProfile.h"
 
 #include <QBuffer>
@@ -10,16 +10,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
-#include <QStorageInfo>
 
 namespace {
 
-// The file's bytes, mapped rather than copied where the system allows.
+// The file's bytes, read into memory. A map of the file would save the copy, but
+// a file that shrinks under it (another program writing it, a USB stick pulled
+// out, a network folder that fails) ends the whole program with a bus error
+// instead of refusing the one picture.
 class FileBytes
 {
 public:
-    explicit FileBytes(const QString& fileName) : m_file(fileName)
+    explicit FileBytes(const QString& fileName)
     {
         const QFileInfo info(fileName);
         if (!info.exists())
@@ -30,36 +31,32 @@ public:
         // program or never end: only plain files are opened.
         if (!info.isFile())
             throw PictureError(QStringLiteral("This is not a file but a device, a pipe or a socket."));
-        if (!m_file.open(QIODevice::ReadOnly))
-            throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(m_file.errorString()));
-        if (m_file.size() == 0)
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
+        const qint64 size = file.size();
+        if (size == 0)
             throw PictureError::emptyFile();
-        if (const uchar* mapped = m_file.map(0, m_file.size())) {
-            m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), m_file.size());
-            m_mapped = true;
-        } else {
-            m_bytes = m_file.readAll();
-            if (m_bytes.size() != m_file.size())
-                throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(m_file.errorString()));
+        m_bytes.resize(size);
+        qint64 read = 0;
+        while (read < size) {
+            const qint64 more = file.read(m_bytes.data() + read, size - read);
+            if (more < 0)
+                throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
+            if (more == 0)
+                break;
+            read += more;
         }
+        // Cut short while it was read: what is there may be half a picture.
+        if (read != size)
+            throw PictureError(
+                QStringLiteral("The file cannot be read: it changed while it was being read."));
     }
 
     const QByteArray& bytes() const { return m_bytes; }
 
-    // The file to read from start to end, where its bytes are mapped: a decoder
-    // that reads as it goes then keeps only what it is decoding in memory, not
-    // the whole file as well. Null where the bytes were copied.
-    QIODevice* stream()
-    {
-        if (!m_mapped || !m_file.seek(0))
-            return nullptr;
-        return &m_file;
-    }
-
 private:
-    QFile m_file; // kept open while the bytes are mapped
     QByteArray m_bytes;
-    bool m_mapped = false;
 };
 
 // The picture turned as an EXIF orientation says it must be shown: 2 to 4 mirror
@@ -98,26 +95,15 @@ QImage oriented(const QImage& image, int orientation)
     return turned;
 }
 
-QImage decodeFrom(QByteArrayView bytes, QSize atLeast, QIODevice* stream);
-
 } // namespace
 
 QImage LoadPicture(const QString& fileName, QSize atLeast)
 {
-    FileBytes file(fileName);
-    return decodeFrom(file.bytes(), atLeast, file.stream());
+    const FileBytes file(fileName);
+    return decodePicture(file.bytes(), atLeast);
 }
 
 QImage decodePicture(QByteArrayView bytes, QSize atLeast)
-{
-    return decodeFrom(bytes, atLeast, nullptr);
-}
-
-namespace {
-
-// The bytes may come with a stream of the same bytes from their start, for the
-// decoders that read as they go.
-QImage decodeFrom(QByteArrayView bytes, QSize atLeast, QIODevice* stream)
 {
     if (bytes.isEmpty())
         throw PictureError::emptyFile();
@@ -126,7 +112,7 @@ QImage decodeFrom(QByteArrayView bytes, QSize atLeast, QIODevice* stream)
         throw PictureError(
             QStringLiteral("The file is not a picture that this program can open (BMP, GIF, JPEG, "
                            "PNG, WebP, TIFF, HEIC or AVIF)."));
-    const PictureInput input{bytes, stream};
+    const PictureInput input{bytes};
     // A file cut short, or one declaring a size too large to hold, is told as
     // such before anything is decoded.
     loader->check(input);
@@ -134,8 +120,6 @@ QImage decodeFrom(QByteArrayView bytes, QSize atLeast, QIODevice* stream)
     // Every picture is shown in sRGB, the right way round, whatever its format.
     return oriented(toSrgb(picture), picture.orientation);
 }
-
-} // namespace
 
 QImage decodeKnownFormat(const QByteArray& bytes, const char* format)
 {
@@ -149,44 +133,7 @@ QImage decodeKnownFormat(const QByteArray& bytes, const char* format)
 
 void SavePicture(const QImage& image, const QString& fileName)
 {
-    if (image.isNull())
-        throw PictureError(QStringLiteral("There is no picture to save."));
-    const QFileInfo target(fileName);
-    if (target.isDir())
-        throw PictureError(QStringLiteral("A folder of that name is in the way."));
-    // Saving over /dev/full, /dev/null or a named pipe would replace the device
-    // with a file and report a success that never reached it.
-    if (target.exists() && !target.isFile())
-        throw PictureError(
-            QStringLiteral("A device, a pipe or a socket of that name is in the way; a painting is saved "
-                           "as a file of its own."));
-
-    const QByteArray bmp = encodeBmp24(image);
-    QSaveFile file(fileName);
-    // The new picture goes to a file beside the old one and then takes its name,
-    // so a failed save leaves the old file whole. Only where the folder forbids
-    // new files but the file itself may be written is it written in place.
-    file.setDirectWriteFallback(true);
-    const QFileInfo folder(target.absolutePath());
-    if (target.exists() && folder.exists() && !folder.isWritable()) {
-        const QStorageInfo storage(folder.absoluteFilePath());
-        if (storage.isValid() && storage.bytesAvailable() + target.size() < bmp.size())
-            throw PictureError(QStringLiteral("There is not enough space left on the disk."));
-    }
-    // Unbuffered, so that each write reports the system's own reason at once.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw PictureError(QStringLiteral("The file cannot be written: %1.").arg(file.errorString()));
-    // A write the system cuts short says nothing of why; writing the rest asks
-    // again, and the refusal then carries the system's reason (a full disk, ...).
-    for (qint64 written = 0; written < bmp.size();) {
-        const qint64 more = file.write(bmp.constData() + written, bmp.size() - written);
-        if (more <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw PictureError(QStringLiteral("The file cannot be written: %1.").arg(reason));
-        }
-        written += more;
-    }
-    if (!file.commit())
-        throw PictureError(QStringLiteral("The file cannot be written: %1.").arg(file.errorString()));
+    PictureSaves saves;
+    saves.write(image, fileName);
+    saves.commit();
 }

@@ -33,6 +33,6 @@ QImage decodeKnownFormat(const QByteArray& bytes, const char* format);
 
 // Writes the image as an uncompressed 24-bit BMP under exactly this name, whatever
 // its extension. The data goes to a temporary file beside it that then replaces
-// the target, so a failed save leaves an existing file untouched.
-// Throws PictureError with the reason on failure.
+// the target, so a failed save leaves an existing file untouched (PictureSaves.h
+// saves several so). Throws PictureError with the reason on failure.
 void SavePicture(const QImage& image, const QString& fileName);

@@ -15,6 +15,16 @@ public:
     {}
     const QString& reason() const { return m_reason; }
 
+    // The file the error concerns, where work on several files failed on one of
+    // them; empty otherwise.
+    const QString& fileName() const { return m_fileName; }
+    PictureError concerning(const QString& fileName) const
+    {
+        PictureError error(*this);
+        error.m_fileName = fileName;
+        return error;
+    }
+
     // The file holds no byte at all.
     static PictureError emptyFile() { return PictureError(QStringLiteral("The file is empty.")); }
 
@@ -61,4 +71,5 @@ public:
 
 private:
     QString m_reason;
+    QString m_fileName;
 };

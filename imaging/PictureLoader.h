@@ -8,16 +8,11 @@
 
 #include <span>
 
-class QIODevice;
-
-// A picture file as a loader receives it: its bytes, and where the file is read
-// from a disk, the same bytes as a stream from their start, for the decoders
-// that read as they go and so never hold a whole large picture. The bytes stay
-// unchanged while the loader runs.
+// A picture file as a loader receives it: its bytes, unchanged while the loader
+// runs.
 struct PictureInput
 {
     QByteArrayView bytes;
-    QIODevice* stream = nullptr; // null: the bytes alone
 };
 
 // What the program knows of one format: the same few questions for every one.

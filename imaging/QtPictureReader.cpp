@@ -24,9 +24,7 @@ DecodedPicture read(const PictureInput& input, const Format& format, QSize atLea
     QByteArray data = QByteArray::fromRawData(input.bytes.data(), input.bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QIODevice* device = input.stream ? input.stream : &buffer;
-
-    QImageReader reader(device, format.qtName);
+    QImageReader reader(&buffer, format.qtName);
     reader.setAutoDetectImageFormat(false); // the format is known: no other plugin is asked
     reader.setAutoTransform(true);          // a TIFF's own orientation
     // A second line of defence behind the size checks below, in whole MiB. It

@@ -3,6 +3,7 @@
 #include "painting/SkewRenderer.h"
 
 #include "imaging/ImageFiles.h"
+#include "imaging/PictureSaves.h"
 #include "painting/TemplateImages.h"
 
 #include <QFile>
@@ -45,11 +46,6 @@ QSize PaintingSession::neededSize(int sourceIndex, Fit fit) const
 {
     const QSize box = m_sources[sourceIndex].box.clientSize();
     return fit == Fit::Crop ? box * int(CropFraming::maxZoom) : box;
-}
-
-QImage PaintingSession::readOrigin(const Source& source, QSize atLeast) const
-{
-    return source.fileName.isEmpty() ? source.picture : LoadPicture(source.fileName, atLeast);
 }
 
 // A large photo is kept no larger than cropping needs: what covers four times the
@@ -95,24 +91,21 @@ void PaintingSession::paintAgainIfPainted()
 
 void PaintingSession::openImage(int sourceIndex, const QString& fileName)
 {
-    Source& source = m_sources[sourceIndex];
     // Read first: a picture that cannot be read leaves the box as it was.
-    const QImage picture = LoadPicture(fileName, neededSize(sourceIndex, source.fit));
-    source.fileName = fileName;
-    source.picture = QImage();
-    fitPicture(sourceIndex, picture);
+    openPicture(sourceIndex, LoadPicture(fileName, wantedSize(sourceIndex)), fileName);
 }
 
-void PaintingSession::openPicture(int sourceIndex, const QImage& picture)
+void PaintingSession::openPicture(int sourceIndex, const QImage& picture, const QString& fileName)
 {
     if (picture.isNull())
         throw PictureError(QStringLiteral("There is no picture to open."));
     Source& source = m_sources[sourceIndex];
-    source.fileName.clear();
+    source.fileName = fileName;
     source.picture = keptForCropping(
         picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32),
         source.box.clientSize());
     fitPicture(sourceIndex, picture);
+    paintAgainIfPainted();
 }
 
 void PaintingSession::setFit(int sourceIndex, Fit fit)
@@ -120,9 +113,8 @@ void PaintingSession::setFit(int sourceIndex, Fit fit)
     Source& source = m_sources[sourceIndex];
     if (source.fit == fit)
         return;
-    const QImage picture = readOrigin(source, neededSize(sourceIndex, fit));
     source.fit = fit;
-    fitPicture(sourceIndex, picture);
+    fitPicture(sourceIndex, source.picture);
     paintAgainIfPainted();
 }
 
@@ -209,4 +201,13 @@ bool PaintingSession::ownSprite(int destinationIndex) const
 void PaintingSession::savePainting(int destinationIndex, const QString& fileName) const
 {
     SavePicture(m_destinations[destinationIndex].Image(), fileName);
+}
+
+void PaintingSession::savePaintings(const QStringList& fileNames) const
+{
+    Q_ASSERT(fileNames.size() == qsizetype(m_destinations.size()));
+    PictureSaves saves;
+    for (int d = 0; d < int(m_destinations.size()); ++d)
+        saves.write(m_destinations[d].Image(), fileNames[d]);
+    saves.commit();
 }

@@ -1,4 +1,3 @@
-#include "imaging/PictureError.h"
 #include "imaging/PictureLoader.h"
 #include "imaging/QtPictureReader.h"
 #include "imaging/colour/EmbeddedProfiles.h"
@@ -17,10 +16,7 @@ DecodedPicture decodePng(const PictureInput& input, QSize atLeast)
     QByteArray data = QByteArray::fromRawData(input.bytes.data(), input.bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QIODevice& device = input.stream ? *input.stream : buffer;
-    DecodedPicture picture = readPngShrunk(device, atLeast);
-    if (!device.seek(0))
-        throw PictureError(QStringLiteral("The file cannot be read again from its start."));
+    DecodedPicture picture = readPngShrunk(buffer, atLeast);
     if (picture.image.isNull())
         picture = QtPictureReader::read(input, png, atLeast);
     picture.iccProfile = pngColourProfile(input.bytes);

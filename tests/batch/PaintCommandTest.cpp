@@ -20,6 +20,7 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -62,9 +63,11 @@ private slots:
     void refusesAndWritesNothing_data();
     void refusesAndWritesNothing();
     void aFailedWriteKeepsTheOldFile();
+    void aTwoSpritePaintingIsReplacedWholeOrNotAtAll();
     void aFolderThatMayNotBeWrittenToIsRefused();
     void helpAndVersion();
     void anOutputThatCannotBeWrittenFails();
+    void runningOutOfMemoryEndsWithAMessage();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -200,10 +203,11 @@ void PaintCommandTest::aCropWritesWhatTheWindowSaves()
     FakeDesktop desktop;
     WindowRegistry registry(desktop.services());
     PaintingEditorWindow* window = PaintingEditorWindow::show(registry, record);
-    // The user opens the photo, crops it to fill and drags it a little left.
+    // The user chooses to crop the photo to fill, opens it and drags it a little
+    // left; the command is told the same in the same order.
+    window->setFit(0, PaintingSession::Fit::Crop);
     desktop.answers = {m_photos[1]};
     window->openImage(0);
-    window->setFit(0, PaintingSession::Fit::Crop);
     QWidget* box = window->findChild<QWidget*>(QStringLiteral("Picture2"));
     QTest::mousePress(box, Qt::LeftButton, {}, QPoint(60, 60));
     QTest::mouseMove(box, QPoint(30, 55));
@@ -387,6 +391,21 @@ void PaintCommandTest::aFailedWriteKeepsTheOldFile()
     QCOMPARE(filesIn(m_out), QStringList{"Castle-1_large_front_p.bmp"});
 }
 
+void PaintCommandTest::aTwoSpritePaintingIsReplacedWholeOrNotAtAll()
+{
+    // The first sprite can be written, the second cannot: a folder holds its name.
+    const QString first = QDir(m_out).filePath(QStringLiteral("Soda_large_ne_p.bmp"));
+    QVERIFY(writeFile(first, "the first sprite the outside tool exported"));
+    QVERIFY(QDir(m_out).mkdir(QStringLiteral("Soda_large_se_p.bmp")));
+    const Outcome refused = paint({"soda", m_photos[0], "-o", m_out});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(
+        refused.err.contains(QStringLiteral("Soda_large_se_p.bmp: A folder of that name is in the way.")),
+        qPrintable(refused.err));
+    QCOMPARE(readFile(first), QByteArray("the first sprite the outside tool exported"));
+    QCOMPARE(filesIn(m_out), QStringList{"Soda_large_ne_p.bmp"});
+}
+
 void PaintCommandTest::aFolderThatMayNotBeWrittenToIsRefused()
 {
 #ifndef Q_OS_UNIX
@@ -441,6 +460,32 @@ void PaintCommandTest::anOutputThatCannotBeWrittenFails()
                      .contains(QStringLiteral("could not be written")),
                  qPrintable(arguments.join(' ')));
     }
+}
+
+void PaintCommandTest::runningOutOfMemoryEndsWithAMessage()
+{
+#if !defined(Q_OS_UNIX) || defined(__SANITIZE_ADDRESS__)
+    QSKIP("the program's memory is limited here as Unix limits it, which the sanitizers' shadow memory "
+          "cannot live with");
+#else
+    // A photo larger than the memory the program may have: reading it fails to
+    // allocate, as on a machine that has run out.
+    const QString photo = m_dir->filePath(QStringLiteral("huge.jpg"));
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("\xFF\xD8\xFF\xE0", 4) == 4);
+    QVERIFY(file.resize(qint64(1) << 30)); // a sparse file takes no room on the disk
+    file.close();
+    const PaintProcess::Outcome refused =
+        PaintProcess::run({"neon", photo, "-o", m_out}, QDir::tempPath(), [] {
+            const rlimit limit{rlim_t(600) << 20, rlim_t(600) << 20};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.startsWith(QStringLiteral("easelcraft-paint: ")), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QStringLiteral("not enough memory")), qPrintable(refused.err));
+    QVERIFY(filesIn(m_out).isEmpty());
+#endif
 }
 
 EASELCRAFT_TEST_MAIN(PaintCommandTest)

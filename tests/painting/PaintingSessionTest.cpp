@@ -49,6 +49,10 @@ private slots:
     void openedImageIsStretchedAndShearedOntoTheSprite_data() { allTemplateRows(); }
     void openedImageIsStretchedAndShearedOntoTheSprite();
     void aNewImageReplacesTheOldPaintingExactly();
+    void aNewPictureRepaintsAPaintingThatExists_data();
+    void aNewPictureRepaintsAPaintingThatExists();
+    void aFitIsMadeFromThePictureAsOpened_data();
+    void aFitIsMadeFromThePictureAsOpened();
     void clearRestoresTheSpritesAndKeepsTheSources();
     void eachTwoPartSaveWritesOnlyItsOwnBox();
     void flowersWithOnlyTheTopBoxOpened();
@@ -154,6 +158,85 @@ void PaintingSessionTest::aNewImageReplacesTheOldPaintingExactly()
     for (int d = 0; d < 2; ++d)
         QCOMPARE(session.destination(d).Image(), fresh.destination(d).Image());
     QVERIFY(session.destination(0).Image() != firstTile);
+}
+
+// Once a painting exists, it follows every change of a source box at once, as
+// it follows a change of the crop: what is saved is what the boxes show.
+void PaintingSessionTest::aNewPictureRepaintsAPaintingThatExists_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("an opened file") << true;
+    QTest::newRow("a pasted or dropped picture") << false;
+}
+
+void PaintingSessionTest::aNewPictureRepaintsAPaintingThatExists()
+{
+    QFETCH(bool, fromFile);
+    const QImage second = testPhoto(300, 500).mirrored(true, false);
+    const QString secondFile = m_dir->filePath(QStringLiteral("second.bmp"));
+    QVERIFY(second.save(secondFile, "BMP"));
+    const auto open = [&](PaintingSession& session) {
+        if (fromFile)
+            session.openImage(0, secondFile);
+        else
+            session.openPicture(0, second);
+    };
+
+    // Before any painting, a new picture paints nothing.
+    PaintingSession unpainted(byCaption("Castle 5"));
+    open(unpainted);
+    for (int d = 0; d < 2; ++d)
+        QCOMPARE(unpainted.destination(d).Image(), TemplateImages::sprite(byCaption("Castle 5"), d));
+
+    PaintingSession session(byCaption("Castle 5"));
+    session.openImage(0, m_photo);
+    session.createPainting();
+    const QImage firstTile = session.destination(0).Image();
+    open(session);
+    PaintingSession fresh(byCaption("Castle 5")); // only ever saw the second picture
+    open(fresh);
+    fresh.createPainting();
+    for (int d = 0; d < 2; ++d)
+        QCOMPARE(session.destination(d).Image(), fresh.destination(d).Image());
+    QVERIFY(session.destination(0).Image() != firstTile);
+}
+
+// Switching between Stretch and Crop works from the picture as it was read: a
+// photo replaced or deleted since changes nothing.
+void PaintingSessionTest::aFitIsMadeFromThePictureAsOpened_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("the file replaced by another photo") << false;
+    QTest::newRow("the file deleted") << true;
+}
+
+void PaintingSessionTest::aFitIsMadeFromThePictureAsOpened()
+{
+    QFETCH(bool, deleted);
+    const PaintingTemplate& record = byCaption("Still Life Fruit");
+    const QString photo = m_dir->filePath(QStringLiteral("bands.png"));
+    QVERIFY(threeBands(330, 354).save(photo, "PNG"));
+    const QString kept = m_dir->filePath(QStringLiteral("kept.png"));
+    QVERIFY(QFile::copy(photo, kept));
+    PaintingSession session(record);
+    session.openImage(0, photo);
+    const QImage stretched = session.source(0).Image();
+    PaintingSession unchanged(record); // the same photo, whose file stays as it was
+    unchanged.openImage(0, kept);
+    unchanged.setFit(0, PaintingSession::Fit::Crop);
+
+    if (deleted) {
+        QVERIFY(QFile::remove(photo));
+    } else {
+        QImage other(330, 354, QImage::Format_RGB32);
+        other.fill(Qt::magenta);
+        QVERIFY(other.save(photo, "PNG"));
+    }
+    session.setFit(0, PaintingSession::Fit::Crop);
+    QCOMPARE(session.source(0).Image(), unchanged.source(0).Image());
+
+    session.setFit(0, PaintingSession::Fit::Stretch);
+    QCOMPARE(session.source(0).Image(), stretched);
 }
 
 void PaintingSessionTest::clearRestoresTheSpritesAndKeepsTheSources()

@@ -99,7 +99,7 @@ private slots:
     void failedSaveIsReportedAndKeepsTheOldFile();
     void cancelledDialogsChangeNothingAndSayNothing();
     void unreadableImageIsReportedAndTheBoxKept();
-    void aPictureGoneBeforeItsFitChangesIsNamed();
+    void aFitChangeKeepsThePhotoAsOpened();
     void okAndCancelBothCloseWithoutSaving_data();
     void okAndCancelBothCloseWithoutSaving();
     void eachTemplateHasOneWindow();
@@ -402,24 +402,30 @@ void PaintingEditorTest::unreadableImageIsReportedAndTheBoxKept()
     QVERIFY(m_desktop.errors.first().contains(QStringLiteral("incomplete")));
 }
 
-void PaintingEditorTest::aPictureGoneBeforeItsFitChangesIsNamed()
+// The player may edit, replace or delete the photo once it is open: changing
+// its fit goes on showing the photo as it was opened, and so does the painting.
+void PaintingEditorTest::aFitChangeKeepsThePhotoAsOpened()
 {
     PaintingEditorWindow* window = open(4);
-    const QString moved = m_dir->filePath(QStringLiteral("beach.jpg"));
-    QVERIFY(QFile::copy(m_photo, moved));
-    window->openImageFile(0, moved);
+    const QString photo = m_dir->filePath(QStringLiteral("beach.jpg"));
+    QVERIFY(QFile::copy(m_photo, photo));
+    window->openImageFile(0, photo);
     const QImage opened = child<PictureBox>(window, "Picture2")->Image();
-    QVERIFY(QFile::remove(moved)); // moved away while the editor was open
+    window->createPainting();
+    const QImage painting = child<PictureBox>(window, "Picture1")->Image();
 
+    QImage other(640, 480, QImage::Format_RGB32);
+    other.fill(Qt::magenta);
+    QVERIFY(QFile::remove(photo));
+    QVERIFY(other.save(photo, "JPEG")); // the file now holds another photo
     window->setFit(0, PaintingSession::Fit::Crop);
-    QCOMPARE(m_desktop.errors.size(), 1);
-    const QString& message = m_desktop.errors.first();
-    QVERIFY2(message.contains(QDir::toNativeSeparators(moved)) &&
-                 message.contains(QStringLiteral("Crop to Fill")) &&
-                 message.contains(QStringLiteral("does not exist")),
-             qPrintable(message));
+    QVERIFY(QFile::remove(photo)); // and now none
+    window->setFit(0, PaintingSession::Fit::Stretch);
+
+    QVERIFY2(m_desktop.errors.isEmpty(), qPrintable(m_desktop.errors.join('\n')));
     QCOMPARE(window->session().fit(0), PaintingSession::Fit::Stretch);
     QCOMPARE(child<PictureBox>(window, "Picture2")->Image(), opened);
+    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), painting);
 }
 
 void PaintingEditorTest::okAndCancelBothCloseWithoutSaving_data()

@@ -4,15 +4,16 @@
 #include <QObject>
 #include <QPointer>
 
-// Keeps the windows from changing under slow work while it lives. Work on
-// another thread may be using parts of a window, such as the editor's painting
-// session, and the event loop keeps turning meanwhile:
-// - a window the desktop closes would be deleted under the work, and the code
-//   waiting for it would return into a window that no longer exists: every
-//   close is held back, and those windows are closed as asked once it is gone;
-// - a file dropped on a window would reach the same session from this thread
-//   while the work writes to it (the desktop does not count a drop as the user's
-//   input that the loop already holds back): drops are refused while it lives.
+// Holds back, while slow work runs, what cannot be done before the code waiting
+// for it has returned. That code waits inside the event loop, which keeps
+// turning so that windows repaint (the user's input waits in the loop's queue):
+// - a window the desktop closes would be deleted under the waiting code, which
+//   would return into a window that no longer exists: every close is held back,
+//   and those windows are closed as asked once the work is done;
+// - a file dropped on a window would start a second wait inside the first, whose
+//   picture would arrive before the first one's (the desktop does not count a
+//   drop as the user's input that the loop holds back): drops are refused.
+// Nothing else is filtered.
 class BusyGuard : public QObject
 {
 public:

@@ -3,6 +3,7 @@
 #include "ui/windows/EditorBox.h"
 #include "ui/windows/EditorLayout.h"
 
+#include "imaging/ImageFiles.h"
 #include "imaging/PictureError.h"
 #include "imaging/PictureLoader.h"
 #include "painting/PaintingTemplate.h"
@@ -54,6 +55,21 @@ const QString spriteOpenFolderKey = QStringLiteral("folders/openSprite");
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// The bytes of a copied picture as a file of a format the loader reads, where
+// the clipboard offers them; empty where it holds a decoded picture only (one
+// copied within this program).
+QByteArray encodedPicture(const QMimeData& clipboard)
+{
+    for (const QString& format : clipboard.formats()) {
+        if (!format.startsWith(QLatin1String("image/")))
+            continue;
+        const QByteArray bytes = clipboard.data(format);
+        if (pictureLoaderFor(bytes))
+            return bytes;
+    }
+    return {};
 }
 
 } // namespace
@@ -128,6 +144,7 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
             m_registry.runAction(this, [this, i, picture] {
                 m_session.openPicture(i, picture);
                 showSources();
+                showDestinations();
             });
         });
 
@@ -303,8 +320,13 @@ void PaintingEditorWindow::openImageFile(int sourceIndex, const QString& fileNam
 {
     try {
         // A large photo may take a moment; the window goes on repainting meanwhile.
-        whileBusy([this, sourceIndex, fileName] { m_session.openImage(sourceIndex, fileName); });
+        // The reading touches nothing of the window's: the picture it returns is
+        // put into the session here, on the window's own thread.
+        const QSize wanted = m_session.wantedSize(sourceIndex);
+        const QImage picture = whileBusy([fileName, wanted] { return LoadPicture(fileName, wanted); });
+        m_session.openPicture(sourceIndex, picture, fileName);
         showSources();
+        showDestinations();
     } catch (const PictureError& error) {
         reportError(QStringLiteral("The picture \"%1\" cannot be opened.\n\n%2")
                         .arg(native(fileName), error.reason()));
@@ -321,9 +343,23 @@ void PaintingEditorWindow::paste(int sourceIndex)
                 return;
             }
     }
-    if (clipboard && clipboard->hasImage()) {
-        m_session.openPicture(sourceIndex, qvariant_cast<QImage>(clipboard->imageData()));
-        showSources();
+    // A copied picture comes as a file's bytes (PNG, mostly), which the loader
+    // decodes in the background like an opened file, at the size the box wants
+    // and in true colours; Qt's own decode of the clipboard would hold the
+    // window for seconds on a large one.
+    const QByteArray encoded = clipboard ? encodedPicture(*clipboard) : QByteArray();
+    if (!encoded.isEmpty() || (clipboard && clipboard->hasImage())) {
+        try {
+            const QSize wanted = m_session.wantedSize(sourceIndex);
+            const QImage picture =
+                encoded.isEmpty() ? qvariant_cast<QImage>(clipboard->imageData())
+                                  : whileBusy([encoded, wanted] { return decodePicture(encoded, wanted); });
+            m_session.openPicture(sourceIndex, picture);
+            showSources();
+            showDestinations();
+        } catch (const PictureError& error) {
+            reportError(QStringLiteral("The copied picture cannot be pasted.\n\n%1").arg(error.reason()));
+        }
         return;
     }
     reportError(QStringLiteral("There is no picture to paste: copy a picture, or a picture file, first."));
@@ -348,18 +384,7 @@ void PaintingEditorWindow::pasteWhereItBelongs()
 
 void PaintingEditorWindow::setFit(int sourceIndex, PaintingSession::Fit fit)
 {
-    try {
-        // The picture is read again at the size the new fit needs.
-        whileBusy([this, sourceIndex, fit] { m_session.setFit(sourceIndex, fit); });
-    } catch (const PictureError& error) {
-        // Only a file is read again: it may have been moved or changed since.
-        reportError(QStringLiteral("The picture \"%1\" could not be read again for %2, so it stays as it "
-                                   "was.\n\n%3")
-                        .arg(native(m_session.fileName(sourceIndex)),
-                             fit == PaintingSession::Fit::Crop ? QStringLiteral("Crop to Fill")
-                                                               : QStringLiteral("Stretch to Fill"),
-                             error.reason()));
-    }
+    m_session.setFit(sourceIndex, fit);
     showSources();
     showDestinations();
 }
