@@ -1,5 +1,7 @@
 #include "tests/painting/PaintingChecks.h"
 #include "tests/painting/TestSupport.h"
+#include "tests/support/ColourFixtures.h"
+#include "tests/support/PixelChecks.h"
 #include "tests/ui/FakeDesktop.h"
 #include "tests/ui/ProgramTestMain.h"
 #include "tests/ui/TextFit.h"
@@ -115,6 +117,7 @@ private slots:
     void clearAfterOpenSpriteRestoresThatSprite();
     void dropsLandInTheirOwnBox();
     void pasteGoesWhereItBelongs();
+    void aCopiedPictureFileIsReadAsAnOpenedOne();
     void dialogsStartInTheFolderUsedLast();
     void openSpriteStartsWhereThePaintingsSpritesAre();
     void theMenuKeyOpensABoxMenu();
@@ -831,6 +834,28 @@ void PaintingEditorTest::pasteGoesWhereItBelongs()
     QCOMPARE(m_desktop.errors.size(), 1);
     QVERIFY(m_desktop.errors.first().contains(QStringLiteral("nothing to paste")) ||
             m_desktop.errors.first().contains(QStringLiteral("no picture to paste")));
+}
+
+// Another program copies a picture as a file's bytes: they are read as an opened
+// file is, its colour profile honoured, and the painting follows.
+void PaintingEditorTest::aCopiedPictureFileIsReadAsAnOpenedOne()
+{
+    PaintingEditorWindow* window = open(1);
+    window->createPainting();
+    const QImage painted = child<PictureBox>(window, "Picture1")->Image();
+    auto* copied = new QMimeData;
+    copied->setData(QStringLiteral("image/png"),
+                    ColourFixtures::pngWithChunks(
+                        threeBands(90, 30),
+                        {{"iCCP", ColourFixtures::iccpChunk(ColourFixtures::swappedRedGreenProfile())}}));
+    QGuiApplication::clipboard()->setMimeData(copied);
+    action(window->sourceMenu(0), "pasteAction")->trigger();
+
+    QVERIFY2(m_desktop.errors.isEmpty(), qPrintable(m_desktop.errors.join('\n')));
+    const QImage box = child<PictureBox>(window, "Picture2")->Image();
+    QVERIFY2(PixelChecks::near(box.pixel(2, 30), qRgb(0, 255, 0), 8),
+             qPrintable(PixelChecks::describe(box.pixel(2, 30))));
+    QVERIFY(child<PictureBox>(window, "Picture1")->Image() != painted);
 }
 
 void PaintingEditorTest::dialogsStartInTheFolderUsedLast()
