@@ -7,8 +7,8 @@
 // embedded ICC profile (iCCP) first, then an sRGB chunk, then primaries (cHRM)
 // with a gamma (gAMA), then a gamma alone; profiles for the last two are built
 // with LittleCMS. Empty when the file says sRGB or nothing, or is not a PNG. A
-// gamma of 1/2.2 alone is what sRGB writers declare beside their sRGB chunk and
-// is taken as sRGB too.
+// gamma within 1 % of 1/2.2, alone or with sRGB's chromaticities (each within
+// 0.002), is how many writers declare sRGB and is taken as sRGB too.
 QByteArray pngColourProfile(QByteArrayView file);
 
 // The ICC profile embedded in a BMP with a BITMAPV5HEADER. Empty for any other

@@ -350,7 +350,30 @@ void ColourProfileTest::pngChunksGiveTheProfile_data()
     QTest::newRow("no colour chunks: sRGB") << Chunks{} << grey << grey;
     QTest::newRow("gAMA alone, linear")
         << Chunks{{"gAMA", linear}} << grey << qRgb(halfLight, halfLight, halfLight);
-    QTest::newRow("gAMA alone, the usual 1/2.2: sRGB") << Chunks{{"gAMA", usual}} << grey << grey;
+    // sRGB's curve is no plain power; 1/2.2 is the nearest, and what writers that
+    // mark sRGB without an sRGB chunk (ImageMagick among them) declare. Taken for a
+    // real 2.2 power, it would darken the shadows: dark channels show it most.
+    const QRgb darkRed = qRgb(200, 20, 20);
+    QTest::newRow("gAMA alone, the usual 1/2.2: sRGB") << Chunks{{"gAMA", usual}} << darkRed << darkRed;
+    QTest::newRow("ImageMagick's sRGB: gAMA 1/2.2 with sRGB's own cHRM")
+        << Chunks{{"gAMA", usual}, {"cHRM", srgbPrimaries}} << darkRed << darkRed;
+    QTest::newRow("gAMA and cHRM of sRGB, each rounded otherwise")
+        << Chunks{{"gAMA", bigEndian(45200)},
+                  {"cHRM", chrm(0.3137, 0.3280, 0.6415, 0.3285, 0.2985, 0.6015, 0.1510, 0.0590)}}
+        << darkRed << darkRed;
+    // Stored under a plain power curve: each channel as sRGB encodes that light.
+    const auto underPower = [](QRgb stored, double gamma) {
+        const auto channel = [gamma](int value) { return srgbEncoded(std::pow(value / 255.0, gamma)); };
+        return qRgb(channel(qRed(stored)), channel(qGreen(stored)), channel(qBlue(stored)));
+    };
+    QTest::newRow("a real 1.8 gamma, as older Macs wrote, with sRGB's cHRM")
+        << Chunks{{"gAMA", bigEndian(55556)}, {"cHRM", srgbPrimaries}} << darkRed << underPower(darkRed, 1.8);
+    QTest::newRow("a gamma 2 % off 1/2.2")
+        << Chunks{{"gAMA", bigEndian(46364)}} << darkRed << underPower(darkRed, 1 / 0.46364);
+    const QByteArray adobeRgb = ColourFixtures::adobeRgbProfile();
+    QTest::newRow("Adobe RGB's wide primaries with gAMA 1/2.2")
+        << Chunks{{"gAMA", usual}, {"cHRM", chrm(0.3127, 0.3290, 0.64, 0.33, 0.21, 0.71, 0.15, 0.06)}}
+        << ColourFixtures::storedIn(adobeRgb, darkRed) << darkRed;
     QTest::newRow("sRGB beats gAMA") << Chunks{{"sRGB", QByteArray(1, '\0')}, {"gAMA", linear}} << grey
                                      << grey;
     QTest::newRow("cHRM and gAMA: swapped primaries")
