@@ -15,3 +15,13 @@ QByteArray pngColourProfile(QByteArrayView file);
 // BMP, and for one that links a profile file by name: a picture must never make
 // the program open a path it names.
 QByteArray bmpColourProfile(QByteArrayView file);
+
+// The ICC profile of a WebP file in the extended format: its 'ICCP' chunk, when
+// the 'VP8X' header announces one. Empty for a simple WebP, one without a
+// profile, and one whose chunks run past the file or past its RIFF size.
+QByteArray webpColourProfile(QByteArrayView file);
+
+// The ICC profile of a TIFF file's first page: its InterColorProfile tag (34675),
+// in classic TIFF or BigTIFF of either byte order. Empty when the tag is absent,
+// or its bytes lie outside the file or exceed ImageLimits::maxProfileBytes.
+QByteArray tiffColourProfile(QByteArrayView file);

@@ -1,9 +1,12 @@
 #include "tests/support/ColourFixtures.h"
 
 #include "tests/support/PixelChecks.h"
+#include "tests/support/TestImages.h"
 
+#include "imaging/ImageLimits.h"
 #include "imaging/colour/ColourProfile.h"
 #include "imaging/colour/EmbeddedProfiles.h"
+#include "imaging/gif/GifStructure.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -177,6 +180,8 @@ private slots:
     void anIccpChunkIsNotInflatedPastAnyProfile();
     void bmpProfileIsTakenOnlyWhenEmbeddedAndWhole_data();
     void bmpProfileIsTakenOnlyWhenEmbeddedAndWhole();
+    void containerProfileIsTakenOnlyWhenWhole_data();
+    void containerProfileIsTakenOnlyWhenWhole();
     void unusableProfilesAreIgnored_data();
     void unusableProfilesAreIgnored();
     void srgbProfilesChangeNothing_data();
@@ -459,6 +464,77 @@ void ColourProfileTest::bmpProfileIsTakenOnlyWhenEmbeddedAndWhole()
     QFETCH(bool, expectProfile);
     QFETCH(QByteArray, profile);
     QCOMPARE(bmpColourProfile(file), expectProfile ? profile : QByteArray());
+}
+
+void ColourProfileTest::containerProfileIsTakenOnlyWhenWhole_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("expectProfile");
+    QTest::addColumn<QByteArray>("profile");
+    const QImage picture = redAndBlue();
+    const QByteArray profile = ColourFixtures::swappedRedGreenProfile();
+    const QByteArray tooLarge(ImageLimits::maxProfileBytes + 1, 'x');
+    const auto littleEndian = [](QByteArray file, qsizetype at, quint32 value) {
+        qToLittleEndian(value, file.data() + at);
+        return file;
+    };
+
+    const QByteArray webp =
+        ColourFixtures::webpWithProfile(written(picture, "webp"), picture.size(), profile);
+    const qsizetype iccp = webp.indexOf("ICCP");
+    QTest::newRow("WebP: announced and whole") << webp << true << profile;
+    QByteArray unannounced = webp;
+    unannounced[20] = '\0'; // the VP8X flags
+    QTest::newRow("WebP: an ICCP chunk its header does not announce") << unannounced << false << profile;
+    QTest::newRow("WebP: the simple format, no VP8X") << written(picture, "webp") << false << profile;
+    QTest::newRow("WebP: the ICCP chunk claims more than the file holds")
+        << littleEndian(webp, iccp + 4, quint32(webp.size())) << false << profile;
+    QTest::newRow("WebP: the ICCP chunk lies past the RIFF's own size")
+        << littleEndian(webp, 4, quint32(iccp - 8)) << false << profile;
+    QTest::newRow("WebP: cut inside the profile") << webp.first(iccp + 100) << false << profile;
+    QTest::newRow("WebP: a profile larger than any real one")
+        << ColourFixtures::webpWithProfile(written(picture, "webp"), picture.size(), tooLarge) << false
+        << profile;
+
+    const QByteArray tiff = ColourFixtures::tiffWithProfile(picture, profile);
+    const qsizetype entry = tiff.indexOf(QByteArray("\x73\x87\x07\x00", 4)); // tag 34675, UNDEFINED
+    QTest::newRow("TIFF, little-endian") << tiff << true << profile;
+    QTest::newRow("TIFF, big-endian")
+        << ColourFixtures::tiffWithProfile(picture, profile, ColourFixtures::TiffLayout::BigEndian) << true
+        << profile;
+    QTest::newRow("BigTIFF") << ColourFixtures::tiffWithProfile(picture, profile,
+                                                                ColourFixtures::TiffLayout::BigTiff)
+                             << true << profile;
+    QTest::newRow("TIFF: the profile's offset past the end")
+        << littleEndian(tiff, entry + 8, 0xFFFFFF00) << false << profile;
+    QTest::newRow("TIFF: the profile's length past the end")
+        << littleEndian(tiff, entry + 4, quint32(tiff.size())) << false << profile;
+    QTest::newRow("TIFF: the first directory past the end")
+        << littleEndian(tiff, 4, quint32(tiff.size() + 8)) << false << profile;
+    QTest::newRow("TIFF: cut inside the directory") << tiff.first(entry + 6) << false << profile;
+    QTest::newRow("TIFF: a profile larger than any real one")
+        << ColourFixtures::tiffWithProfile(picture, tooLarge) << false << profile;
+
+    const QByteArray gif = TestImages::gif(QSize(2, 2), {qRgb(255, 0, 0)}, {{0, 0, 0, 0}});
+    const QByteArray gifWithIcc = ColourFixtures::gifWithProfile(gif, profile);
+    QTest::newRow("GIF: an ICC application extension") << gifWithIcc << true << profile;
+    QTest::newRow("GIF: cut inside the profile") << gifWithIcc.first(100) << false << profile;
+    QByteArray otherApplication = gifWithIcc;
+    otherApplication.replace("ICCRGBG1012", "NETSCAPE2.0");
+    QTest::newRow("GIF: another application's extension") << otherApplication << false << profile;
+    QTest::newRow("GIF: a profile larger than any real one")
+        << ColourFixtures::gifWithProfile(gif, tooLarge) << false << profile;
+}
+
+void ColourProfileTest::containerProfileIsTakenOnlyWhenWhole()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, expectProfile);
+    QFETCH(QByteArray, profile);
+    const QByteArray found = file.startsWith("RIFF")  ? webpColourProfile(file)
+                             : file.startsWith("GIF") ? GifStructure::read(file).iccProfile
+                                                      : tiffColourProfile(file);
+    QCOMPARE(found, expectProfile ? profile : QByteArray());
 }
 
 void ColourProfileTest::unusableProfilesAreIgnored_data()
