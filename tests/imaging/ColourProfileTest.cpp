@@ -196,11 +196,15 @@ void ColourProfileTest::swappingProfileTurnsRedIntoGreen_data()
         "embedded"); // LittleCMS dates its profiles: each fixture compares with its own
     const QByteArray swapped = ColourFixtures::swappedRedGreenProfile();
     const QImage picture = redAndBlue();
-    const auto fromQt = [&](const QImage& image, const char* format) {
+    // Qt writes the profile of a tagged image: WebP through libwebp's muxer,
+    // TIFF through libtiff, so these files are as other programs write them.
+    const auto writtenByQt = [&](const QImage& image, const char* format) {
         QImage tagged = image;
         tagged.setColorSpace(QColorSpace::fromIccProfile(swapped));
-        return read(written(tagged, format));
+        return written(tagged, format);
     };
+    const QByteArray webp = writtenByQt(picture, "webp");
+    const QByteArray tiff = writtenByQt(picture, "tiff");
 
     QTest::newRow("given directly") << picture << swapped << swapped;
     const QByteArray png =
@@ -212,10 +216,10 @@ void ColourProfileTest::swappingProfileTurnsRedIntoGreen_data()
     const QByteArray deepPng =
         ColourFixtures::pngWithChunks(deep, {{"iCCP", ColourFixtures::iccpChunk(swapped)}});
     QTest::newRow("16-bit PNG") << read(deepPng) << pngColourProfile(deepPng) << swapped;
-    QTest::newRow("WebP, as Qt's colour space holds it")
-        << fromQt(picture, "webp") << fromQt(picture, "webp").colorSpace().iccProfile() << swapped;
-    QTest::newRow("TIFF, as Qt's colour space holds it")
-        << fromQt(picture, "tiff") << fromQt(picture, "tiff").colorSpace().iccProfile() << swapped;
+    QTest::newRow("WebP written by Qt, found in the file")
+        << read(webp) << webpColourProfile(webp) << swapped;
+    QTest::newRow("TIFF written by Qt, found in the file")
+        << read(tiff) << tiffColourProfile(tiff) << swapped;
     const QByteArray bmp = ColourFixtures::bmpV5(picture, "MBED", swapped);
     QTest::newRow("BMP v5 with the profile embedded") << read(bmp) << bmpColourProfile(bmp) << swapped;
     QTest::newRow("with alpha, which is kept") << redAndBlue(QImage::Format_ARGB32) << swapped << swapped;
