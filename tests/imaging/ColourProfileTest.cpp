@@ -178,10 +178,8 @@ private slots:
     void pngChunksGiveTheProfile_data();
     void pngChunksGiveTheProfile();
     void anIccpChunkIsNotInflatedPastAnyProfile();
-    void bmpProfileIsTakenOnlyWhenEmbeddedAndWhole_data();
-    void bmpProfileIsTakenOnlyWhenEmbeddedAndWhole();
-    void containerProfileIsTakenOnlyWhenWhole_data();
-    void containerProfileIsTakenOnlyWhenWhole();
+    void embeddedProfileIsTakenOnlyWhenWhole_data();
+    void embeddedProfileIsTakenOnlyWhenWhole();
     void unusableProfilesAreIgnored_data();
     void unusableProfilesAreIgnored();
     void srgbProfilesChangeNothing_data();
@@ -443,34 +441,7 @@ void ColourProfileTest::anIccpChunkIsNotInflatedPastAnyProfile()
                                                 .arg(grown / 1024)));
 }
 
-void ColourProfileTest::bmpProfileIsTakenOnlyWhenEmbeddedAndWhole_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("expectProfile");
-    QTest::addColumn<QByteArray>("profile");
-    const QImage picture = redAndBlue();
-    const QByteArray profile = ColourFixtures::swappedRedGreenProfile();
-    QTest::newRow("embedded") << ColourFixtures::bmpV5(picture, "MBED", profile) << true << profile;
-    QTest::newRow("linked by file name: never opened")
-        << ColourFixtures::bmpV5(picture, "LINK", QByteArray("/etc/passwd") + '\0') << false << profile;
-    QTest::newRow("sRGB") << ColourFixtures::bmpV5(picture, "sRGB", {}) << false << profile;
-    QTest::newRow("embedded, file cut inside the profile")
-        << ColourFixtures::bmpV5(picture, "MBED", profile).chopped(10) << false << profile;
-    QTest::newRow("embedded, offset past the end")
-        << ColourFixtures::bmpV5(picture, "MBED", profile, 0xFFFFFF00) << false << profile;
-    QTest::newRow("a plain 40-byte header")
-        << ColourFixtures::bmpV5(picture, "MBED", profile).first(54) << false << profile;
-}
-
-void ColourProfileTest::bmpProfileIsTakenOnlyWhenEmbeddedAndWhole()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(bool, expectProfile);
-    QFETCH(QByteArray, profile);
-    QCOMPARE(bmpColourProfile(file), expectProfile ? profile : QByteArray());
-}
-
-void ColourProfileTest::containerProfileIsTakenOnlyWhenWhole_data()
+void ColourProfileTest::embeddedProfileIsTakenOnlyWhenWhole_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("expectProfile");
@@ -478,6 +449,17 @@ void ColourProfileTest::containerProfileIsTakenOnlyWhenWhole_data()
     const QImage picture = redAndBlue();
     const QByteArray profile = ColourFixtures::swappedRedGreenProfile();
     const QByteArray tooLarge(ImageLimits::maxProfileBytes + 1, 'x');
+    QTest::newRow("BMP: embedded") << ColourFixtures::bmpV5(picture, "MBED", profile) << true << profile;
+    QTest::newRow("BMP: linked by file name, never opened")
+        << ColourFixtures::bmpV5(picture, "LINK", QByteArray("/etc/passwd") + '\0') << false << profile;
+    QTest::newRow("BMP: sRGB") << ColourFixtures::bmpV5(picture, "sRGB", {}) << false << profile;
+    QTest::newRow("BMP: embedded, file cut inside the profile")
+        << ColourFixtures::bmpV5(picture, "MBED", profile).chopped(10) << false << profile;
+    QTest::newRow("BMP: embedded, offset past the end")
+        << ColourFixtures::bmpV5(picture, "MBED", profile, 0xFFFFFF00) << false << profile;
+    QTest::newRow("BMP: a plain 40-byte header")
+        << ColourFixtures::bmpV5(picture, "MBED", profile).first(54) << false << profile;
+
     const auto littleEndian = [](QByteArray file, qsizetype at, quint32 value) {
         qToLittleEndian(value, file.data() + at);
         return file;
@@ -530,14 +512,15 @@ void ColourProfileTest::containerProfileIsTakenOnlyWhenWhole_data()
         << ColourFixtures::gifWithProfile(gif, tooLarge) << false << profile;
 }
 
-void ColourProfileTest::containerProfileIsTakenOnlyWhenWhole()
+void ColourProfileTest::embeddedProfileIsTakenOnlyWhenWhole()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, expectProfile);
     QFETCH(QByteArray, profile);
-    const QByteArray found = file.startsWith("RIFF")  ? webpColourProfile(file)
-                             : file.startsWith("GIF") ? GifStructure::read(file).iccProfile
-                                                      : tiffColourProfile(file);
+    const QByteArray found = file.startsWith("BM")     ? bmpColourProfile(file)
+                             : file.startsWith("RIFF") ? webpColourProfile(file)
+                             : file.startsWith("GIF")  ? GifStructure::read(file).iccProfile
+                                                       : tiffColourProfile(file);
     QCOMPARE(found, expectProfile ? profile : QByteArray());
 }
 
