@@ -22,6 +22,22 @@ QImage shrinkByBoxes(const QImage& image, int factor)
     return shrunk.isNull() ? image : shrunk;
 }
 
+QImage shrinkRgbaBytes(const uchar* rows, qsizetype stride, QSize size, bool premultiplied, int factor)
+{
+    BoxShrinker shrinker(size, factor,
+                         premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+    QList<QRgb> line(size.width());
+    for (int y = 0; y < size.height(); ++y) {
+        const uchar* pixel = rows + qsizetype(y) * stride;
+        for (int x = 0; x < size.width(); ++x, pixel += 4)
+            line[x] = qRgba(pixel[0], pixel[1], pixel[2], pixel[3]);
+        shrinker.addRow(line.constData());
+    }
+    const QImage shrunk = shrinker.result();
+    // Unpremultiplied only now, on the few pixels left.
+    return premultiplied ? shrunk.convertToFormat(QImage::Format_ARGB32) : shrunk;
+}
+
 BoxShrinker::BoxShrinker(QSize size, int factor, QImage::Format format)
     : m_size(size), m_factor(std::max(1, factor)), m_weighByAlpha(format == QImage::Format_ARGB32),
       m_keepAlpha(format != QImage::Format_RGB32),

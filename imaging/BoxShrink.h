@@ -15,6 +15,12 @@ int coverFactor(QSize size, QSize atLeast);
 // factor below 2, comes back as it is.
 QImage shrinkByBoxes(const QImage& image, int factor);
 
+// The same shrinking for a picture held as rows of R, G, B and A bytes (as libheif
+// and Format_RGBA8888 keep them), stride bytes apart, premultiplied or not. Each
+// row is turned into Format_ARGB32's order as it is read, so that no full-size
+// copy is ever made. Returns Format_ARGB32, null when the result cannot be held.
+QImage shrinkRgbaBytes(const uchar* rows, qsizetype stride, QSize size, bool premultiplied, int factor);
+
 // The same shrinking for a picture that arrives a row at a time, top to bottom,
 // so that it need never be held whole.
 class BoxShrinker

@@ -18,6 +18,19 @@ std::optional<double> pngFixedPoint(QByteArrayView data, qsizetype offset)
     return qFromBigEndian<quint32>(data.data() + offset) / 100000.0;
 }
 
+// Within the rounding writers give sRGB's chromaticities in a cHRM chunk.
+bool nearSrgb(const Chromaticities& c)
+{
+    const Chromaticities srgb = srgbChromaticities();
+    const double ours[] = {c.redX, c.redY, c.greenX, c.greenY, c.blueX, c.blueY, c.whiteX, c.whiteY};
+    const double theirs[] = {srgb.redX,  srgb.redY,  srgb.greenX, srgb.greenY,
+                             srgb.blueX, srgb.blueY, srgb.whiteX, srgb.whiteY};
+    for (int i = 0; i < 8; ++i)
+        if (qAbs(ours[i] - theirs[i]) > 0.002)
+            return false;
+    return true;
+}
+
 QByteArray inflatedIcc(QByteArrayView chunk)
 {
     // A name of 1 to 79 bytes and its terminating zero, then the compression method (0: zlib).
@@ -94,7 +107,12 @@ QByteArray pngColourProfile(QByteArrayView file)
                                    values[6], values[7], values[0], values[1]};
     }
     const bool usableGamma = encodingGamma && *encodingGamma > 0.0;
-    if (!primaries && (!usableGamma || qAbs(*encodingGamma - 1.0 / 2.2) < 0.0005))
+    // sRGB's curve is no plain power, and 1/2.2 is the nearest: many writers
+    // (ImageMagick among them) mark an sRGB picture with that gamma and sRGB's own
+    // chromaticities instead of an sRGB chunk. Built as the plain power they name,
+    // the profile would darken the picture's shadows.
+    const bool srgbGamma = !usableGamma || qAbs(*encodingGamma * 2.2 - 1.0) <= 0.01;
+    if (srgbGamma && (!primaries || nearSrgb(*primaries)))
         return {};
     if (!usableGamma)
         return profileFromColourDescription(0, *primaries, 13); // the primaries with sRGB's curve

@@ -25,7 +25,9 @@ DecodedPicture decodeGif(const PictureInput& input, QSize atLeast)
     const GifStructure structure = GifStructure::read(input.bytes);
     const QSize canvas = structure.screen.expandedTo(
         QSize(structure.firstImage.right() + 1, structure.firstImage.bottom() + 1));
-    return QtPictureReader::read(input, gif, atLeast, canvas);
+    DecodedPicture picture = QtPictureReader::read(input, gif, atLeast, canvas);
+    picture.iccProfile = structure.iccProfile;
+    return picture;
 }
 
 } // namespace

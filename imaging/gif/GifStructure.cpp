@@ -1,21 +1,44 @@
 #include "imaging/gif/GifStructure.h"
 
+#include "imaging/ImageLimits.h"
+
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
 // Skips a chain of data sub-blocks, each a length byte and that many bytes, up to
-// and past the zero-length block that ends it. Returns -1 when the file ends first.
-qsizetype skipSubBlocks(QByteArrayView file, qsizetype pos)
+// and past the zero-length block that ends it, and gathers their bytes into
+// `gathered` where one is given. Returns -1 when the file ends first.
+qsizetype skipSubBlocks(QByteArrayView file, qsizetype pos, QByteArray* gathered = nullptr)
 {
     while (pos < file.size()) {
         const quint8 length = quint8(file[pos]);
         ++pos;
         if (length == 0)
             return pos;
+        // Gathering stops once past any real profile; the caller refuses what it got.
+        if (gathered && gathered->size() <= ImageLimits::maxProfileBytes)
+            gathered->append(file.sliced(pos, std::min<qsizetype>(length, file.size() - pos)));
         pos += length;
     }
     return -1;
+}
+
+// An ICC profile in an application extension ("ICCRGBG1012", as ImageMagick and
+// Photoshop write it) at pos: its sub-blocks joined. Empty for another extension,
+// and for a profile that is cut short or larger than any real one.
+QByteArray iccProfileAt(QByteArrayView file, qsizetype pos)
+{
+    constexpr QByteArrayView iccApplication("\x21\xFF\x0BICCRGBG1012", 14);
+    if (!file.sliced(pos).startsWith(iccApplication))
+        return {};
+    QByteArray profile;
+    if (skipSubBlocks(file, pos + iccApplication.size(), &profile) < 0 ||
+        profile.size() > ImageLimits::maxProfileBytes)
+        return {};
+    return profile;
 }
 
 // The LZW codes of one image's data, walked as a decoder walks them but without
@@ -83,6 +106,8 @@ GifStructure GifStructure::read(QByteArrayView file)
     while (pos >= 0 && pos < file.size()) {
         const quint8 introducer = bytes[pos];
         if (introducer == 0x21) { // extension: a label, then sub-blocks
+            if (gif.iccProfile.isEmpty())
+                gif.iccProfile = iccProfileAt(file, pos);
             pos = skipSubBlocks(file, pos + 2);
         } else if (introducer == 0x2C) { // image descriptor
             if (pos + 10 > file.size())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QRect>
 #include <QSize>
@@ -18,6 +19,9 @@ struct GifStructure
     // the decoder's table holds at that point. Data that stops without its end
     // code is not a fault here: many writers leave it out.
     bool firstImageCodesValid = false;
+    // The ICC profile of an application extension before the first image; Qt's
+    // reader passes such extensions over. Empty when there is none.
+    QByteArray iccProfile;
 
     static GifStructure read(QByteArrayView file);
 };

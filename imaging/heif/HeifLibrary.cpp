@@ -48,4 +48,15 @@ HeifLibrary::HeifLibrary()
             QStringLiteral("The libheif library on this system is too old to read HEIC and AVIF "
                            "pictures: install %1, version 1.15 or newer.")
                 .arg(QLatin1String(packageName)));
+    // libheif asks to be started with heif_init before it is used, and loads its
+    // plugins then. It is started once, by the first object, for the rest of the
+    // process and never stopped: heif_deinit must not run after exit, and
+    // stopping it between pictures would unload its plugins from under any other
+    // part of the process that uses it without starting it. libheif before 1.13
+    // has no heif_init and needs none.
+    static const bool started = [this] {
+        const auto init = reinterpret_cast<decltype(&::heif_init)>(m_library.resolve("heif_init"));
+        return init && init(nullptr).code == heif_error_Ok;
+    }();
+    Q_UNUSED(started);
 }

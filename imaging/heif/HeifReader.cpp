@@ -4,6 +4,7 @@
 
 #ifdef EASELCRAFT_HAVE_LIBHEIF
 
+#include "imaging/BoxShrink.h"
 #include "imaging/colour/ColourProfile.h"
 #include "imaging/heif/HeifBoxes.h"
 #include "imaging/heif/HeifLibrary.h"
@@ -70,7 +71,7 @@ private:
     QByteArray colourProfile(const heif_image_handle* handle) const;
     YCbCrPlanes planesOf(const heif_image* image, const YCbCrMeaning& meaning, bool premultiplied) const;
     QImage decodeAsRgba(const heif_image_handle* handle, heif_decoding_options* options,
-                        heif_compression_format codec) const;
+                        heif_compression_format codec, QSize atLeast) const;
 };
 
 // AVIF is the AV1 kind; HEIC and plain HEIF photos are HEVC.
@@ -157,15 +158,6 @@ HeifReading::Choice HeifReading::choosePicture(heif_context* context, const Heif
         }
     }
     return choice;
-}
-
-// How many times smaller than the decoded picture the result can be and still
-// cover atLeast in each direction.
-int shrinkFactor(QSize shown, QSize atLeast)
-{
-    if (!atLeast.isValid() || atLeast.isEmpty())
-        return 1;
-    return std::max(1, std::min(shown.width() / atLeast.width(), shown.height() / atLeast.height()));
 }
 
 // The picture's colour description ('nclx'): the file's colour box first, as
@@ -284,10 +276,13 @@ bool planesMakeSense(const YCbCrPlanes& planes)
            chromaComplete && (!planes.alpha.data || (planes.alphaBits >= 8 && planes.alphaBits <= 16));
 }
 
-// Pictures that are not stored as Y, Cb and Cr planes are rare enough to leave
-// the conversion to libheif.
+// Pictures whose planes cannot be shrunk as coded are rare enough to leave the
+// conversion to libheif. Its full-size RGBA is shrunk by whole blocks as it is
+// copied, as every other picture is, so that neither a full-size copy nor the
+// colour conversion after it goes over every pixel. atLeast is measured as
+// libheif hands the picture out, before any turn still to be applied.
 QImage HeifReading::decodeAsRgba(const heif_image_handle* handle, heif_decoding_options* options,
-                                 heif_compression_format codec) const
+                                 heif_compression_format codec, QSize atLeast) const
 {
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
@@ -296,14 +291,16 @@ QImage HeifReading::decodeAsRgba(const heif_image_handle* handle, heif_decoding_
     const HeifPtr<heif_image> image(decoded, release());
     int stride = 0;
     const uint8_t* pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(decoded, heif_channel_interleaved);
-    const int height = heif_image_get_height(decoded, heif_channel_interleaved);
-    if (!pixels || width <= 0 || height <= 0)
+    const QSize size(heif_image_get_width(decoded, heif_channel_interleaved),
+                     heif_image_get_height(decoded, heif_channel_interleaved));
+    if (!pixels || size.isEmpty())
         throw PictureError::damagedOrIncomplete(QStringLiteral("no pixels came out of it"));
-    const QImage::Format format = heif_image_handle_is_premultiplied_alpha(handle)
-                                      ? QImage::Format_RGBA8888_Premultiplied
-                                      : QImage::Format_RGBA8888;
-    return QImage(pixels, width, height, stride, format).convertToFormat(QImage::Format_ARGB32);
+    const QImage shrunk =
+        shrinkRgbaBytes(pixels, stride, size, heif_image_handle_is_premultiplied_alpha(handle) != 0,
+                        coverFactor(size, atLeast));
+    if (shrunk.isNull())
+        throw PictureError::outOfMemory();
+    return shrunk;
 }
 
 DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
@@ -362,10 +359,11 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
         const YCbCrPlanes planes = planesOf(decoded, ycbcrMeaning(chosen, decoded),
                                             heif_image_handle_is_premultiplied_alpha(chosen) != 0);
         if (heif_image_get_colorspace(decoded) == space && planesMakeSense(planes))
-            pixels = shrinkToRgb(planes, shrinkFactor(choice.shown, atLeast));
+            pixels = shrinkToRgb(planes, coverFactor(choice.shown, atLeast));
     }
     if (pixels.isNull())
-        pixels = decodeAsRgba(chosen, options.get(), codec);
+        pixels = decodeAsRgba(chosen, options.get(), codec,
+                              turnsSideways(choice.extraTransforms) ? atLeast.transposed() : atLeast);
     DecodedPicture picture;
     picture.image = applyHeifTransforms(pixels, choice.extraTransforms);
     // A thumbnail without a profile of its own shows the primary picture's colours.

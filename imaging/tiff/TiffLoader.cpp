@@ -1,8 +1,7 @@
 #include "imaging/PictureError.h"
 #include "imaging/PictureLoader.h"
 #include "imaging/QtPictureReader.h"
-
-#include <QColorSpace>
+#include "imaging/colour/EmbeddedProfiles.h"
 #include "imaging/tiff/TiffStructure.h"
 
 namespace {
@@ -24,9 +23,9 @@ void checkTiff(const PictureInput& input)
 
 DecodedPicture decodeTiff(const PictureInput& input, QSize atLeast)
 {
+    // From the file, as for WebP: Qt's colour space refuses many a usable profile.
     DecodedPicture picture = QtPictureReader::read(input, tiff, atLeast);
-    if (picture.image.colorSpace().isValid())
-        picture.iccProfile = picture.image.colorSpace().iccProfile();
+    picture.iccProfile = tiffColourProfile(input.bytes);
     return picture;
 }
 

@@ -2,23 +2,39 @@
 
 #include <QtEndian>
 
-bool tiffLooksTruncated(QByteArrayView file)
+std::optional<TiffHeader> TiffHeader::read(QByteArrayView file)
 {
     if (file.size() < 8)
-        return true;
-    const bool bigEndian = file.startsWith("MM");
-    const quint16 version =
-        bigEndian ? qFromBigEndian<quint16>(file.data() + 2) : qFromLittleEndian<quint16>(file.data() + 2);
-    quint64 directory = 0;
-    if (version == 42) {
-        directory = bigEndian ? qFromBigEndian<quint32>(file.data() + 4)
-                              : qFromLittleEndian<quint32>(file.data() + 4);
-    } else {
-        // BigTIFF: the size of its offsets and a reserved word come first.
-        if (file.size() < 16)
-            return true;
-        directory = bigEndian ? qFromBigEndian<quint64>(file.data() + 8)
-                              : qFromLittleEndian<quint64>(file.data() + 8);
+        return std::nullopt;
+    TiffHeader header;
+    header.bigEndian = file.startsWith("MM");
+    header.bigTiff = header.number(file, 2, 2) != 42;
+    if (!header.bigTiff) {
+        header.firstDirectory = header.number(file, 4, 4);
+        return header;
     }
-    return directory >= quint64(file.size());
+    // BigTIFF: the size of its offsets and a reserved word come first.
+    if (file.size() < 16)
+        return std::nullopt;
+    header.firstDirectory = header.number(file, 8, 8);
+    return header;
+}
+
+quint64 TiffHeader::number(QByteArrayView file, quint64 at, int bytes) const
+{
+    const char* data = file.data() + at;
+    switch (bytes) {
+    case 2:
+        return bigEndian ? qFromBigEndian<quint16>(data) : qFromLittleEndian<quint16>(data);
+    case 4:
+        return bigEndian ? qFromBigEndian<quint32>(data) : qFromLittleEndian<quint32>(data);
+    default:
+        return bigEndian ? qFromBigEndian<quint64>(data) : qFromLittleEndian<quint64>(data);
+    }
+}
+
+bool tiffLooksTruncated(QByteArrayView file)
+{
+    const std::optional<TiffHeader> header = TiffHeader::read(file);
+    return !header || header->firstDirectory >= quint64(file.size());
 }

@@ -1,7 +1,6 @@
 #include "imaging/PictureLoader.h"
 #include "imaging/QtPictureReader.h"
-
-#include <QColorSpace>
+#include "imaging/colour/EmbeddedProfiles.h"
 
 namespace {
 
@@ -9,9 +8,11 @@ const QtPictureReader::Format webp = {"WebP", "webp", "qt6-image-formats-plugins
 
 DecodedPicture decodeWebp(const PictureInput& input, QSize atLeast)
 {
+    // Read from the file, not from Qt's colour space: QColorSpace refuses many a
+    // profile LittleCMS reads well, such as every one that is not of the display
+    // class.
     DecodedPicture picture = QtPictureReader::read(input, webp, atLeast);
-    if (picture.image.colorSpace().isValid())
-        picture.iccProfile = picture.image.colorSpace().iccProfile();
+    picture.iccProfile = webpColourProfile(input.bytes);
     return picture;
 }
 

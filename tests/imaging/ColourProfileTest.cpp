@@ -1,9 +1,12 @@
 #include "tests/support/ColourFixtures.h"
 
 #include "tests/support/PixelChecks.h"
+#include "tests/support/TestImages.h"
 
+#include "imaging/ImageLimits.h"
 #include "imaging/colour/ColourProfile.h"
 #include "imaging/colour/EmbeddedProfiles.h"
+#include "imaging/gif/GifStructure.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -175,8 +178,8 @@ private slots:
     void pngChunksGiveTheProfile_data();
     void pngChunksGiveTheProfile();
     void anIccpChunkIsNotInflatedPastAnyProfile();
-    void bmpProfileIsTakenOnlyWhenEmbeddedAndWhole_data();
-    void bmpProfileIsTakenOnlyWhenEmbeddedAndWhole();
+    void embeddedProfileIsTakenOnlyWhenWhole_data();
+    void embeddedProfileIsTakenOnlyWhenWhole();
     void unusableProfilesAreIgnored_data();
     void unusableProfilesAreIgnored();
     void srgbProfilesChangeNothing_data();
@@ -191,11 +194,15 @@ void ColourProfileTest::swappingProfileTurnsRedIntoGreen_data()
         "embedded"); // LittleCMS dates its profiles: each fixture compares with its own
     const QByteArray swapped = ColourFixtures::swappedRedGreenProfile();
     const QImage picture = redAndBlue();
-    const auto fromQt = [&](const QImage& image, const char* format) {
+    // Qt writes the profile of a tagged image: WebP through libwebp's muxer,
+    // TIFF through libtiff, so these files are as other programs write them.
+    const auto writtenByQt = [&](const QImage& image, const char* format) {
         QImage tagged = image;
         tagged.setColorSpace(QColorSpace::fromIccProfile(swapped));
-        return read(written(tagged, format));
+        return written(tagged, format);
     };
+    const QByteArray webp = writtenByQt(picture, "webp");
+    const QByteArray tiff = writtenByQt(picture, "tiff");
 
     QTest::newRow("given directly") << picture << swapped << swapped;
     const QByteArray png =
@@ -207,10 +214,10 @@ void ColourProfileTest::swappingProfileTurnsRedIntoGreen_data()
     const QByteArray deepPng =
         ColourFixtures::pngWithChunks(deep, {{"iCCP", ColourFixtures::iccpChunk(swapped)}});
     QTest::newRow("16-bit PNG") << read(deepPng) << pngColourProfile(deepPng) << swapped;
-    QTest::newRow("WebP, as Qt's colour space holds it")
-        << fromQt(picture, "webp") << fromQt(picture, "webp").colorSpace().iccProfile() << swapped;
-    QTest::newRow("TIFF, as Qt's colour space holds it")
-        << fromQt(picture, "tiff") << fromQt(picture, "tiff").colorSpace().iccProfile() << swapped;
+    QTest::newRow("WebP written by Qt, found in the file")
+        << read(webp) << webpColourProfile(webp) << swapped;
+    QTest::newRow("TIFF written by Qt, found in the file")
+        << read(tiff) << tiffColourProfile(tiff) << swapped;
     const QByteArray bmp = ColourFixtures::bmpV5(picture, "MBED", swapped);
     QTest::newRow("BMP v5 with the profile embedded") << read(bmp) << bmpColourProfile(bmp) << swapped;
     QTest::newRow("with alpha, which is kept") << redAndBlue(QImage::Format_ARGB32) << swapped << swapped;
@@ -350,7 +357,30 @@ void ColourProfileTest::pngChunksGiveTheProfile_data()
     QTest::newRow("no colour chunks: sRGB") << Chunks{} << grey << grey;
     QTest::newRow("gAMA alone, linear")
         << Chunks{{"gAMA", linear}} << grey << qRgb(halfLight, halfLight, halfLight);
-    QTest::newRow("gAMA alone, the usual 1/2.2: sRGB") << Chunks{{"gAMA", usual}} << grey << grey;
+    // sRGB's curve is no plain power; 1/2.2 is the nearest, and what writers that
+    // mark sRGB without an sRGB chunk (ImageMagick among them) declare. Taken for a
+    // real 2.2 power, it would darken the shadows: dark channels show it most.
+    const QRgb darkRed = qRgb(200, 20, 20);
+    QTest::newRow("gAMA alone, the usual 1/2.2: sRGB") << Chunks{{"gAMA", usual}} << darkRed << darkRed;
+    QTest::newRow("ImageMagick's sRGB: gAMA 1/2.2 with sRGB's own cHRM")
+        << Chunks{{"gAMA", usual}, {"cHRM", srgbPrimaries}} << darkRed << darkRed;
+    QTest::newRow("gAMA and cHRM of sRGB, each rounded otherwise")
+        << Chunks{{"gAMA", bigEndian(45200)},
+                  {"cHRM", chrm(0.3137, 0.3280, 0.6415, 0.3285, 0.2985, 0.6015, 0.1510, 0.0590)}}
+        << darkRed << darkRed;
+    // Stored under a plain power curve: each channel as sRGB encodes that light.
+    const auto underPower = [](QRgb stored, double gamma) {
+        const auto channel = [gamma](int value) { return srgbEncoded(std::pow(value / 255.0, gamma)); };
+        return qRgb(channel(qRed(stored)), channel(qGreen(stored)), channel(qBlue(stored)));
+    };
+    QTest::newRow("a real 1.8 gamma, as older Macs wrote, with sRGB's cHRM")
+        << Chunks{{"gAMA", bigEndian(55556)}, {"cHRM", srgbPrimaries}} << darkRed << underPower(darkRed, 1.8);
+    QTest::newRow("a gamma 2 % off 1/2.2")
+        << Chunks{{"gAMA", bigEndian(46364)}} << darkRed << underPower(darkRed, 1 / 0.46364);
+    const QByteArray adobeRgb = ColourFixtures::adobeRgbProfile();
+    QTest::newRow("Adobe RGB's wide primaries with gAMA 1/2.2")
+        << Chunks{{"gAMA", usual}, {"cHRM", chrm(0.3127, 0.3290, 0.64, 0.33, 0.21, 0.71, 0.15, 0.06)}}
+        << ColourFixtures::storedIn(adobeRgb, darkRed) << darkRed;
     QTest::newRow("sRGB beats gAMA") << Chunks{{"sRGB", QByteArray(1, '\0')}, {"gAMA", linear}} << grey
                                      << grey;
     QTest::newRow("cHRM and gAMA: swapped primaries")
@@ -411,31 +441,87 @@ void ColourProfileTest::anIccpChunkIsNotInflatedPastAnyProfile()
                                                 .arg(grown / 1024)));
 }
 
-void ColourProfileTest::bmpProfileIsTakenOnlyWhenEmbeddedAndWhole_data()
+void ColourProfileTest::embeddedProfileIsTakenOnlyWhenWhole_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("expectProfile");
     QTest::addColumn<QByteArray>("profile");
     const QImage picture = redAndBlue();
     const QByteArray profile = ColourFixtures::swappedRedGreenProfile();
-    QTest::newRow("embedded") << ColourFixtures::bmpV5(picture, "MBED", profile) << true << profile;
-    QTest::newRow("linked by file name: never opened")
+    const QByteArray tooLarge(ImageLimits::maxProfileBytes + 1, 'x');
+    QTest::newRow("BMP: embedded") << ColourFixtures::bmpV5(picture, "MBED", profile) << true << profile;
+    QTest::newRow("BMP: linked by file name, never opened")
         << ColourFixtures::bmpV5(picture, "LINK", QByteArray("/etc/passwd") + '\0') << false << profile;
-    QTest::newRow("sRGB") << ColourFixtures::bmpV5(picture, "sRGB", {}) << false << profile;
-    QTest::newRow("embedded, file cut inside the profile")
+    QTest::newRow("BMP: sRGB") << ColourFixtures::bmpV5(picture, "sRGB", {}) << false << profile;
+    QTest::newRow("BMP: embedded, file cut inside the profile")
         << ColourFixtures::bmpV5(picture, "MBED", profile).chopped(10) << false << profile;
-    QTest::newRow("embedded, offset past the end")
+    QTest::newRow("BMP: embedded, offset past the end")
         << ColourFixtures::bmpV5(picture, "MBED", profile, 0xFFFFFF00) << false << profile;
-    QTest::newRow("a plain 40-byte header")
+    QTest::newRow("BMP: a plain 40-byte header")
         << ColourFixtures::bmpV5(picture, "MBED", profile).first(54) << false << profile;
+
+    const auto littleEndian = [](QByteArray file, qsizetype at, quint32 value) {
+        qToLittleEndian(value, file.data() + at);
+        return file;
+    };
+
+    const QByteArray webp =
+        ColourFixtures::webpWithProfile(written(picture, "webp"), picture.size(), profile);
+    const qsizetype iccp = webp.indexOf("ICCP");
+    QTest::newRow("WebP: announced and whole") << webp << true << profile;
+    QByteArray unannounced = webp;
+    unannounced[20] = '\0'; // the VP8X flags
+    QTest::newRow("WebP: an ICCP chunk its header does not announce") << unannounced << false << profile;
+    QTest::newRow("WebP: the simple format, no VP8X") << written(picture, "webp") << false << profile;
+    QTest::newRow("WebP: the ICCP chunk claims more than the file holds")
+        << littleEndian(webp, iccp + 4, quint32(webp.size())) << false << profile;
+    QTest::newRow("WebP: the ICCP chunk lies past the RIFF's own size")
+        << littleEndian(webp, 4, quint32(iccp - 8)) << false << profile;
+    QTest::newRow("WebP: cut inside the profile") << webp.first(iccp + 100) << false << profile;
+    QTest::newRow("WebP: a profile larger than any real one")
+        << ColourFixtures::webpWithProfile(written(picture, "webp"), picture.size(), tooLarge) << false
+        << profile;
+
+    const QByteArray tiff = ColourFixtures::tiffWithProfile(picture, profile);
+    const qsizetype entry = tiff.indexOf(QByteArray("\x73\x87\x07\x00", 4)); // tag 34675, UNDEFINED
+    QTest::newRow("TIFF, little-endian") << tiff << true << profile;
+    QTest::newRow("TIFF, big-endian")
+        << ColourFixtures::tiffWithProfile(picture, profile, ColourFixtures::TiffLayout::BigEndian) << true
+        << profile;
+    QTest::newRow("BigTIFF") << ColourFixtures::tiffWithProfile(picture, profile,
+                                                                ColourFixtures::TiffLayout::BigTiff)
+                             << true << profile;
+    QTest::newRow("TIFF: the profile's offset past the end")
+        << littleEndian(tiff, entry + 8, 0xFFFFFF00) << false << profile;
+    QTest::newRow("TIFF: the profile's length past the end")
+        << littleEndian(tiff, entry + 4, quint32(tiff.size())) << false << profile;
+    QTest::newRow("TIFF: the first directory past the end")
+        << littleEndian(tiff, 4, quint32(tiff.size() + 8)) << false << profile;
+    QTest::newRow("TIFF: cut inside the directory") << tiff.first(entry + 6) << false << profile;
+    QTest::newRow("TIFF: a profile larger than any real one")
+        << ColourFixtures::tiffWithProfile(picture, tooLarge) << false << profile;
+
+    const QByteArray gif = TestImages::gif(QSize(2, 2), {qRgb(255, 0, 0)}, {{0, 0, 0, 0}});
+    const QByteArray gifWithIcc = ColourFixtures::gifWithProfile(gif, profile);
+    QTest::newRow("GIF: an ICC application extension") << gifWithIcc << true << profile;
+    QTest::newRow("GIF: cut inside the profile") << gifWithIcc.first(100) << false << profile;
+    QByteArray otherApplication = gifWithIcc;
+    otherApplication.replace("ICCRGBG1012", "NETSCAPE2.0");
+    QTest::newRow("GIF: another application's extension") << otherApplication << false << profile;
+    QTest::newRow("GIF: a profile larger than any real one")
+        << ColourFixtures::gifWithProfile(gif, tooLarge) << false << profile;
 }
 
-void ColourProfileTest::bmpProfileIsTakenOnlyWhenEmbeddedAndWhole()
+void ColourProfileTest::embeddedProfileIsTakenOnlyWhenWhole()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, expectProfile);
     QFETCH(QByteArray, profile);
-    QCOMPARE(bmpColourProfile(file), expectProfile ? profile : QByteArray());
+    const QByteArray found = file.startsWith("BM")     ? bmpColourProfile(file)
+                             : file.startsWith("RIFF") ? webpColourProfile(file)
+                             : file.startsWith("GIF")  ? GifStructure::read(file).iccProfile
+                                                       : tiffColourProfile(file);
+    QCOMPARE(found, expectProfile ? profile : QByteArray());
 }
 
 void ColourProfileTest::unusableProfilesAreIgnored_data()

@@ -2,6 +2,7 @@
 #include "tests/support/HeifFixtures.h"
 #include "tests/support/PixelChecks.h"
 
+#include "imaging/BoxShrink.h"
 #include "imaging/colour/ColourProfile.h"
 #include "imaging/heif/HeifBoxes.h"
 #include "imaging/heif/HeifReader.h"
@@ -257,6 +258,8 @@ private slots:
     void thumbnailIsChosenOnlyWhenItCoversTheBox();
     void picturesMatchLibheifsOwnColours_data();
     void picturesMatchLibheifsOwnColours();
+    void libheifsOwnConversionIsShrunkAsItIsCopied_data();
+    void libheifsOwnConversionIsShrunkAsItIsCopied();
     void ycbcrGivesTheStandardColours_data();
     void ycbcrGivesTheStandardColours();
     void colourDescriptionBecomesAProfile_data();
@@ -452,6 +455,38 @@ void HeifReaderTest::picturesMatchLibheifsOwnColours()
     // limited range and deep samples a little differently: a few levels apart.
     const QString mismatch =
         pixelMismatch(picture.image, blockAverages(reference, factor), factor == 1 ? 3 : 6);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// Pictures whose planes the reader cannot shrink as coded go through libheif's own
+// RGBA, which must come out shrunk as the planes do, not at full size.
+void HeifReaderTest::libheifsOwnConversionIsShrunkAsItIsCopied_data()
+{
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<int>("factor");
+    for (int factor : {1, 2, 3}) {
+        QTest::addRow("HEIC with alpha, shrunk %d times", factor) << int(Codec::Hevc) << factor;
+        QTest::addRow("AVIF with alpha, shrunk %d times", factor) << int(Codec::Av1) << factor;
+    }
+}
+
+void HeifReaderTest::libheifsOwnConversionIsShrunkAsItIsCopied()
+{
+    QFETCH(int, codec);
+    QFETCH(int, factor);
+    HeifFixtures::Options options;
+    options.codec = Codec(codec);
+    const QByteArray file = HeifFixtures::encode(gradientPicture(true), options);
+    const QImage reference = libheifRgba(file);
+    QVERIFY2(!reference.isNull(), "libheif cannot read the fixture");
+    const QImage rgba = reference.convertToFormat(QImage::Format_RGBA8888);
+
+    const QImage shrunk = shrinkRgbaBytes(rgba.constBits(), rgba.bytesPerLine(), rgba.size(), false, factor);
+
+    QCOMPARE(shrunk.format(), QImage::Format_ARGB32);
+    // Colours weigh by their alpha in a block that straddles the see-through
+    // corner, where the plain averages here do not: a few levels apart there.
+    const QString mismatch = pixelMismatch(shrunk, blockAverages(reference, factor), factor == 1 ? 0 : 6);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 

@@ -266,9 +266,9 @@ void PictureFormatsTest::coloursComeOutTrue_data()
     cmsHPROFILE source = cmsOpenProfileFromMem(proPhoto.constData(), cmsUInt32Number(proPhoto.size()));
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHTRANSFORM transform = cmsCreateTransform(source, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
-    const quint8 stored[3] = {60, 140, 60};
+    const quint8 proPhotoValues[3] = {60, 140, 60};
     quint8 converted[3] = {};
-    cmsDoTransform(transform, stored, converted, 1);
+    cmsDoTransform(transform, proPhotoValues, converted, 1);
     cmsDeleteTransform(transform);
     cmsCloseProfile(srgb);
     cmsCloseProfile(source);
@@ -276,6 +276,76 @@ void PictureFormatsTest::coloursComeOutTrue_data()
     wide.iccProfile = proPhoto;
     QTest::newRow("wide-gamut JPEG (ProPhoto RGB)") << "a.jpg" << JpegWriter::encode(proPhotoGreen, wide)
                                                     << qRgb(converted[0], converted[1], converted[2]) << 4;
+
+    // Pictures stored in another RGB space, each in every container that can carry
+    // its profile: what they must show is the colour they were made from. Qt 6.4's
+    // own colour space honours the display-class profiles and refuses the others.
+    struct Space
+    {
+        const char* name;
+        QByteArray profile;
+        QRgb shown;
+    };
+    const QByteArray adobeRgb = ColourFixtures::adobeRgbProfile();
+    const QByteArray scannerAdobeRgb = ColourFixtures::inClass(adobeRgb, "scnr");
+    const QList<Space> spaces = {
+        {"Adobe RGB", adobeRgb, qRgb(200, 20, 20)},
+        {"Adobe RGB, an input-class profile", scannerAdobeRgb, qRgb(200, 20, 20)},
+        {"ProPhoto RGB", proPhoto, qRgb(200, 20, 20)},
+        {"ProPhoto RGB, a colour-space-class profile", ColourFixtures::inClass(proPhoto, "spac"),
+         qRgb(200, 20, 20)},
+        {"a profile that swaps red and green", ColourFixtures::swappedRedGreenProfile(), qRgb(20, 200, 20)}};
+    // Each stored value is rounded to 8 bits in its own space: a step of Adobe RGB's
+    // is at most one of sRGB's, while ProPhoto's wide primaries and flatter curve
+    // stretch one to nearly two in saturated colours. A profile left aside moves
+    // these colours by 18 levels or more.
+    constexpr int kept = 2;
+    // Lossy WebP turns the colours into Y, Cb and Cr of 8 bits each and back, a
+    // level of its own each, which ProPhoto stretches too; HEIC and AVIF at the
+    // fixtures' quality lose a little more.
+    constexpr int lossyWebp = kept + 3, heif = kept + 6;
+    const QSize size(16, 16);
+    for (const Space& space : spaces) {
+        const QRgb stored = ColourFixtures::storedIn(space.profile, space.shown);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(stored);
+        QTest::addRow("lossy WebP in %s", space.name)
+            << "a.webp"
+            << ColourFixtures::webpWithProfile(TestImages::encoded(picture, "WEBP", 95), size, space.profile)
+            << space.shown << lossyWebp;
+        QTest::addRow("lossless WebP in %s", space.name)
+            << "a.webp"
+            << ColourFixtures::webpWithProfile(TestImages::encoded(picture, "WEBP", 100), size, space.profile)
+            << space.shown << kept;
+        QTest::addRow("TIFF in %s", space.name)
+            << "a.tif" << ColourFixtures::tiffWithProfile(picture, space.profile) << space.shown << kept;
+        QTest::addRow("GIF in %s", space.name)
+            << "a.gif"
+            << ColourFixtures::gifWithProfile(TestImages::gif(size, {stored}, {QList<int>(16 * 16, 0)}),
+                                              space.profile)
+            << space.shown << kept;
+#ifdef EASELCRAFT_HAVE_LIBHEIF
+        HeifFixtures::Options heic;
+        heic.chroma = "444";
+        heic.iccProfile = space.profile;
+        HeifFixtures::Options avif = heic;
+        avif.codec = HeifFixtures::Codec::Av1;
+        QTest::addRow("HEIC in %s", space.name)
+            << "a.heic" << HeifFixtures::encode(picture, heic) << space.shown << heif;
+        QTest::addRow("AVIF in %s", space.name)
+            << "a.avif" << HeifFixtures::encode(picture, avif) << space.shown << heif;
+#endif
+    }
+    QImage adobeRed(size, QImage::Format_RGB32);
+    adobeRed.fill(ColourFixtures::storedIn(adobeRgb, qRgb(200, 20, 20)));
+    QTest::newRow("big-endian TIFF in Adobe RGB, an input-class profile")
+        << "a.tif"
+        << ColourFixtures::tiffWithProfile(adobeRed, scannerAdobeRgb, ColourFixtures::TiffLayout::BigEndian)
+        << qRgb(200, 20, 20) << kept;
+    QTest::newRow("BigTIFF in Adobe RGB, an input-class profile")
+        << "a.tif"
+        << ColourFixtures::tiffWithProfile(adobeRed, scannerAdobeRgb, ColourFixtures::TiffLayout::BigTiff)
+        << qRgb(200, 20, 20) << kept;
 
     // Cyan 0, magenta 255, yellow 255, black 0: red by the plain formula.
     QImage inks(16, 16, QImage::Format_RGBA8888);

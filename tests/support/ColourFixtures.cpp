@@ -6,6 +6,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace ColourFixtures {
 
@@ -67,6 +68,33 @@ QByteArray proPhotoProfile()
 {
     const cmsCIExyYTRIPLE primaries = {{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}};
     return rgbProfile(*cmsD50_xyY(), primaries, cmsBuildGamma(nullptr, 1.8));
+}
+
+QByteArray adobeRgbProfile()
+{
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    return rgbProfile({0.3127, 0.3290, 1.0}, primaries, cmsBuildGamma(nullptr, 563.0 / 256.0));
+}
+
+QByteArray inClass(QByteArray profile, const char* deviceClass)
+{
+    profile.replace(12, 4, deviceClass); // the header's device class
+    return profile;
+}
+
+QRgb storedIn(const QByteArray& profile, QRgb srgb)
+{
+    cmsHPROFILE source = cmsCreate_sRGBProfile();
+    cmsHPROFILE target = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(source, TYPE_RGB_8, target, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    const quint8 in[3] = {quint8(qRed(srgb)), quint8(qGreen(srgb)), quint8(qBlue(srgb))};
+    quint8 out[3] = {};
+    cmsDoTransform(transform, in, out, 1);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(target);
+    cmsCloseProfile(source);
+    return qRgb(out[0], out[1], out[2]);
 }
 
 QByteArray greyProfile(double gamma)
@@ -182,6 +210,104 @@ QByteArray bmpV5(const QImage& image, const QByteArray& csType, const QByteArray
     appendLittleEndian(file, 0);
     appendLittleEndian(file, pixelOffset);
     return file + header + pixels + profileData;
+}
+
+QByteArray webpWithProfile(const QByteArray& webp, QSize size, const QByteArray& profile)
+{
+    const auto chunk = [](const char* type, const QByteArray& payload) {
+        QByteArray out(type, 4);
+        appendLittleEndian(out, quint32(payload.size()));
+        out += payload;
+        if (payload.size() % 2 != 0)
+            out += '\0'; // chunks start on even offsets
+        return out;
+    };
+    QByteArray header(10, '\0');
+    header[0] = 0x20; // the ICC profile flag
+    // The canvas's sides less one, 24 bits each.
+    const quint32 width = quint32(size.width() - 1), height = quint32(size.height() - 1);
+    for (int i = 0; i < 3; ++i) {
+        header[4 + i] = char((width >> (8 * i)) & 0xFF);
+        header[7 + i] = char((height >> (8 * i)) & 0xFF);
+    }
+    const QByteArray body = "WEBP" + chunk("VP8X", header) + chunk("ICCP", profile) + webp.mid(12);
+    QByteArray file("RIFF");
+    appendLittleEndian(file, quint32(body.size()));
+    return file + body;
+}
+
+QByteArray tiffWithProfile(const QImage& image, const QByteArray& profile, TiffLayout layout)
+{
+    const bool bigEndian = layout == TiffLayout::BigEndian;
+    const bool bigTiff = layout == TiffLayout::BigTiff;
+    const auto number = [bigEndian](quint64 value, int bytes) {
+        QByteArray out(bytes, '\0');
+        for (int i = 0; i < bytes; ++i)
+            out[bigEndian ? bytes - 1 - i : i] = char((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const int offsetBytes = bigTiff ? 8 : 4;
+
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray pixels;
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
+    if (pixels.size() % 2 != 0)
+        pixels += '\0'; // what follows starts on a word, as TIFF asks
+
+    QByteArray file = bigEndian ? QByteArray("MM\0*", 4)
+                      : bigTiff ? QByteArray("II+\0", 4)
+                                : QByteArray("II*\0", 4);
+    if (bigTiff)
+        file += number(8, 2) + number(0, 2); // the size of an offset, then a reserved word
+    const QByteArray eightBits = number(8, 2) + number(8, 2) + number(8, 2);
+    const quint64 pixelsAt = quint64(file.size()) + quint64(offsetBytes);
+    const quint64 bitsAt = pixelsAt + quint64(pixels.size());
+    const quint64 profileAt = bitsAt + quint64(eightBits.size());
+    const quint64 directoryAt = profileAt + quint64(profile.size() + profile.size() % 2);
+    file += number(directoryAt, offsetBytes) + pixels + eightBits + profile;
+    if (profile.size() % 2 != 0)
+        file += '\0';
+
+    enum Type : quint16
+    {
+        Short = 3,
+        Long = 4,
+        Undefined = 7
+    };
+    // A value that fits in an entry sits at its start; BigTIFF's entries hold 8 bytes.
+    const auto inEntry = [&](const QByteArray& value) {
+        return value + QByteArray(offsetBytes - value.size(), '\0');
+    };
+    const QList<std::tuple<quint16, quint16, quint64, QByteArray>> entries = {
+        {256, Long, 1, inEntry(number(quint64(rgb.width()), 4))},
+        {257, Long, 1, inEntry(number(quint64(rgb.height()), 4))},
+        {258, Short, 3, bigTiff ? inEntry(eightBits) : number(bitsAt, offsetBytes)},
+        {259, Short, 1, inEntry(number(1, 2))}, // no compression
+        {262, Short, 1, inEntry(number(2, 2))}, // RGB
+        {273, Long, 1, inEntry(number(pixelsAt, 4))},
+        {277, Short, 1, inEntry(number(3, 2))},
+        {278, Long, 1, inEntry(number(quint64(rgb.height()), 4))},
+        {279, Long, 1, inEntry(number(quint64(rgb.width()) * 3 * quint64(rgb.height()), 4))},
+        {284, Short, 1, inEntry(number(1, 2))}, // chunky
+        {34675, Undefined, quint64(profile.size()), number(profileAt, offsetBytes)}};
+    file += number(quint64(entries.size()), bigTiff ? 8 : 2);
+    for (const auto& [tag, type, count, value] : entries)
+        file += number(tag, 2) + number(type, 2) + number(count, offsetBytes) + value;
+    return file + number(0, offsetBytes); // no further directory
+}
+
+QByteArray gifWithProfile(QByteArray gif, const QByteArray& profile)
+{
+    const quint8 packed = quint8(gif[10]);
+    const qsizetype afterColours = 13 + ((packed & 0x80) ? 3 * (qsizetype(2) << (packed & 0x07)) : 0);
+    QByteArray extension("\x21\xFF\x0BICCRGBG1012", 14);
+    for (qsizetype at = 0; at < profile.size(); at += 255) {
+        const QByteArray block = profile.mid(at, 255);
+        extension += char(block.size()) + block;
+    }
+    extension += '\0';
+    return gif.insert(afterColours, extension);
 }
 
 } // namespace ColourFixtures
