@@ -22,7 +22,6 @@
 
 using PixelChecks::describe;
 using PixelChecks::near;
-using TestSupport::asNobody;
 using TestSupport::readFile;
 using TestSupport::writeFile;
 
@@ -255,11 +254,10 @@ QString HostileInputTest::makeFixture()
 // must be able to reach the test's folder, and for the batch command the program.
 bool HostileInputTest::nobodyCannotReach(const QString& path, bool program)
 {
-    const QByteArray reach = asNobody([&] {
-        const bool folder = access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), X_OK) == 0;
-        return QByteArray(folder && (!program || access(EASELCRAFT_PAINT, X_OK) == 0) ? "yes" : "no");
-    });
-    return reach != "yes";
+    QStringList places{QFileInfo(path).absolutePath()};
+    if (program)
+        places << QStringLiteral(EASELCRAFT_PAINT);
+    return TestSupport::ChildWork::asNobody(QStringLiteral("reach"), places) != "yes";
 }
 
 void HostileInputTest::theSessionOpensOrKeepsTheBox()
@@ -275,12 +273,8 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox()
     if (Setup(setup) == Setup::NoReadPermission && geteuid() == 0) {
         if (nobodyCannotReach(path, false))
             QSKIP("as root this row runs as the user nobody, who cannot reach the test's folder here");
-        const QList<QByteArray> answer = asNobody([&] {
-                                             const Refusal inChild = openInSession(path);
-                                             return QByteArray(inChild.refused ? "1" : "0") + '\n' +
-                                                    (inChild.boxUnchanged ? "1" : "0") + '\n' +
-                                                    inChild.reason.toUtf8();
-                                         }).split('\n');
+        const QList<QByteArray> answer =
+            TestSupport::ChildWork::asNobody(QStringLiteral("open"), {path}).split('\n');
         QVERIFY2(answer.size() == 3, answer.join(' ').constData());
         outcome.refused = answer[0] == "1";
         outcome.boxUnchanged = answer[1] == "1";
@@ -347,5 +341,35 @@ void HostileInputTest::theBatchCommandOpensOrWritesNothing()
     }
 }
 
-QTEST_GUILESS_MAIN(HostileInputTest)
+// What a row does as the user nobody, in a process of its own.
+QMap<QString, TestSupport::ChildWork::Work> childWorks()
+{
+    return {
+        // Whether every place named can be entered or run.
+        {QStringLiteral("reach"),
+         [](const QStringList& places, const QByteArray&) {
+             for (const QString& place : places)
+                 if (access(QFile::encodeName(place).constData(), X_OK) != 0)
+                     return QByteArray("no");
+             return QByteArray("yes");
+         }},
+        // Open Image into a session: refused or not, the box kept or not, the reason.
+        {QStringLiteral("open"),
+         [](const QStringList& arguments, const QByteArray&) {
+             const Refusal outcome = openInSession(arguments.value(0));
+             return QByteArray(outcome.refused ? "1" : "0") + '\n' + (outcome.boxUnchanged ? "1" : "0") +
+                    '\n' + outcome.reason.toUtf8();
+         }},
+    };
+}
+
+int main(int argc, char* argv[])
+{
+    if (const std::optional<int> status = TestSupport::ChildWork::runIfAsked(argc, argv, childWorks()))
+        return *status;
+    QCoreApplication application(argc, argv);
+    HostileInputTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "HostileInputTest.moc"

@@ -100,8 +100,11 @@ std::optional<QString> saveFailure(const QImage& image, const QString& path, boo
     };
     if (!asNobody)
         return save();
-    const QByteArray answer =
-        TestSupport::asNobody([&] { return save().value_or(QString("saved")).toUtf8(); });
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QByteArray answer = TestSupport::ChildWork::asNobody(QStringLiteral("save"), {path}, png);
     if (answer == "saved")
         return std::nullopt;
     return QString::fromUtf8(answer);
@@ -649,5 +652,34 @@ void ImageFilesTest::largePhotoIsDecodedReducedForASmallBox()
     QVERIFY(near(box.Image().pixel(50, 54), qRgb(240, 240, 240), 24));
 }
 
-QTEST_GUILESS_MAIN(ImageFilesTest)
+#ifdef Q_OS_UNIX
+// The save as the user nobody, in a process of its own: the picture comes on
+// its input as a PNG.
+QMap<QString, TestSupport::ChildWork::Work> childWorks()
+{
+    return {
+        {QStringLiteral("save"),
+         [](const QStringList& arguments, const QByteArray& png) {
+             try {
+                 SavePicture(QImage::fromData(png, "PNG"), arguments.value(0));
+                 return QByteArray("saved");
+             } catch (const PictureError& error) {
+                 return error.reason().toUtf8();
+             }
+         }},
+    };
+}
+#endif
+
+int main(int argc, char* argv[])
+{
+#ifdef Q_OS_UNIX
+    if (const std::optional<int> status = TestSupport::ChildWork::runIfAsked(argc, argv, childWorks()))
+        return *status;
+#endif
+    QCoreApplication application(argc, argv);
+    ImageFilesTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "ImageFilesTest.moc"

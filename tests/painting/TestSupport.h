@@ -3,14 +3,19 @@
 #include "painting/PaintingTemplate.h"
 #include "painting/SkewRenderer.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QPair>
+#include <QProcess>
 #include <QSet>
+#include <QStringList>
 
 #include <QtGlobal>
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -138,35 +143,61 @@ private:
     bool m_mounted = false;
 };
 
-#ifdef Q_OS_UNIX
-// Runs the work as the user nobody in a child process and hands back what it
-// wrote: the superuser reads and writes every file, so only another user meets a
-// file or folder it may not use.
-inline QByteArray asNobody(const std::function<QByteArray()>& work)
+// Work a test must do as the user nobody (the superuser reads and writes every
+// file, so only another user meets a file or folder it may not use) runs in a
+// fresh process of the test program itself, started for that work alone.
+// Forking the running test instead would copy it with whatever locks its other
+// threads hold at that moment, and Qt in the copy could wait on one forever.
+namespace ChildWork {
+
+// A work's answer to its arguments and to what it reads from its input.
+using Work = std::function<QByteArray(const QStringList& arguments, const QByteArray& input)>;
+
+inline const char* const option = "--child-work";
+
+// Called first in the test's main: when the program was started for one of the
+// works, does it, writes its answer and returns the exit status.
+inline std::optional<int> runIfAsked(int argc, char* argv[], const QMap<QString, Work>& works)
 {
-    constexpr uid_t nobody = 65534;
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "no pipe to the child process.";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        QByteArray answer = "could not become the user nobody.";
-        if (setgid(nobody) == 0 && setuid(nobody) == 0)
-            answer = work();
-        const bool written = write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();
-        _exit(written ? 0 : 1);
-    }
-    close(channel[1]);
-    QByteArray answer;
-    char buffer[512];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, got);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return answer;
+    if (argc < 3 || qstrcmp(argv[1], option) != 0)
+        return std::nullopt;
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(3);
+    const auto work = works.constFind(QString::fromLocal8Bit(argv[2]));
+    if (work == works.constEnd())
+        return 2;
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 2;
+    const QByteArray answer = (*work)(arguments, input.readAll());
+    QFile output;
+    return output.open(stdout, QIODevice::WriteOnly) && output.write(answer) == answer.size() ? 0 : 1;
+}
+
+#ifdef Q_OS_UNIX
+// Runs the named work as the user nobody and hands back its answer; a sentence
+// saying so where it could not be run.
+inline QByteArray asNobody(const QString& work, const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    // Between the fork and the program's start only calls safe there are made.
+    process.setChildProcessModifier([] {
+        constexpr uid_t nobody = 65534;
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(3);
+    });
+    process.start(QCoreApplication::applicationFilePath(),
+                  QStringList{QLatin1String(option), work} + arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        return "the work did not end.";
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() == 3)
+        return "could not become the user nobody.";
+    return process.readAllStandardOutput();
 }
 #endif
+
+} // namespace ChildWork
 
 } // namespace TestSupport
