@@ -1,8 +1,6 @@
 #include "fuzz/FuzzInput.h"
 
 #include "imaging/ImageFiles.h"
-#include "painting/PaintingSession.h"
-#include "painting/PictureImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,9 +89,9 @@ void FuzzRegressionsTest::keptInputsOpenOrAreRefusedWithAReason()
     if (refusal.isEmpty()) {
         QVERIFY2(reason.isEmpty(), qPrintable(reason));
         QVERIFY(!picture.isNull());
-        PictureImage box(input.box, QImage(), PaintingSession::sourceBackColour);
-        box.PaintPicture(picture);
-        QCOMPARE(box.clientSize(), input.box);
+        // What the loader promises every picture it opens.
+        QVERIFY2(picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32,
+                 qPrintable(QString::number(int(picture.format()))));
     } else {
         QVERIFY2(reason.contains(refusal), qPrintable(reason));
         QVERIFY2(reason.startsWith(QStringLiteral("The ")) && reason.endsWith(QLatin1Char('.')),

@@ -98,13 +98,19 @@ inline QString paintingMismatch(const PaintingSession& session, const QMap<QStri
     return checked > 0 ? QString() : QStringLiteral("no pixel landed on a sprite");
 }
 
-// The pixels of a sprite that the template's placements write.
+// The pixels of a sprite that the template's placements write, found with the
+// shear worked out above, not with the program's renderer.
 inline QSet<QPair<int, int>> canvasOf(const PaintingTemplate& record, int destination)
 {
     QSet<QPair<int, int>> pixels;
-    for (const SkewPlacement& p : record.Placements)
-        if (record.destinationIndex(p.Destination) == destination)
-            pixels.unite(TestSupport::canvasPixels(record, p));
+    for (const SkewPlacement& p : record.Placements) {
+        if (record.destinationIndex(p.Destination) != destination)
+            continue;
+        for (int x = p.SourceX; x <= p.SourceX + p.SourceWidth; ++x)
+            for (int y = p.SourceY; y <= p.SourceY + p.SourceHeight; ++y)
+                if (const QPoint at = landing(p, x, y); QRect(0, 0, 136, 384).contains(at))
+                    pixels.insert({at.x(), at.y()});
+    }
     return pixels;
 }
 

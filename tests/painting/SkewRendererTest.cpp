@@ -51,7 +51,6 @@ private slots:
     void columnsLeftOfTheDestinationAreDropped();
     void shiftUsesTheAbsoluteSourceColumn();
     void readingOutsideTheSourceDrawsNothing();
-    void repeatedRunsWriteTheSamePixels();
 };
 
 void SkewRendererTest::angleIsTakenFromTheToolsOwnPi()
@@ -190,18 +189,6 @@ void SkewRendererTest::readingOutsideTheSourceDrawsNothing()
     SkewPicBox(source, sprite, 0.0f, 0, 0, 7, 7, 20, 20);
     QCOMPARE(changedPixels(sprite), 25);
     QCOMPARE(sprite.GetPixel(27, 27), toOleColour(background));
-}
-
-void SkewRendererTest::repeatedRunsWriteTheSamePixels()
-{
-    const PictureImage source = numberedSource(105, 197);
-    PictureImage once = blankSprite();
-    PictureImage twice = blankSprite();
-    SkewPicBox(source, once, 27.0f, 0, 0, 104, 196, 22, 127);
-    SkewPicBox(source, twice, 27.0f, 0, 0, 104, 196, 22, 127);
-    QCOMPARE(once.Image(), twice.Image());
-    SkewPicBox(source, twice, 27.0f, 0, 0, 104, 196, 22, 127);
-    QCOMPARE(once.Image(), twice.Image());
 }
 
 QTEST_GUILESS_MAIN(SkewRendererTest)

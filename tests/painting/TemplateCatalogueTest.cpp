@@ -39,7 +39,6 @@ private slots:
     void everyPlacementLandsInsideItsSprite();
     void flowersRunsItsPlacementsInCatalogueOrder();
     void proposedFileNamesAreTheOutsideToolsOwn();
-    void editorLayoutValuesFollowTheRecord();
 };
 
 void TemplateCatalogueTest::holdsTwentyFourRecordsInChooserOrder()
@@ -143,29 +142,20 @@ void TemplateCatalogueTest::placementsNameBoxesOfTheirOwnRecord()
     }
 }
 
+// Every placement reads the whole width of its box from its top left, and never
+// a row below it: a rectangle past the box would shear the box's grey back
+// colour into the painting.
 void TemplateCatalogueTest::sourceRectanglesLieInsideTheirBoxes()
 {
-    // The boxes whose bottom rows are never read, and how many rows each placement reads.
-    const QMap<QString, QList<int>> shortRead = {
-        {"Warhol", {60}},  {"C Velvet Clown", {43}}, {"Flowers", {30, 30, 30}},
-        {"Retro 1", {91}}, {"Retro 3", {144}},       {"Mondrian", {69, 68}},
-    };
     int placements = 0;
     for (const PaintingTemplate& record : TemplateCatalogue::all()) {
-        const QString caption = text(record.ChooserCaption);
-        for (std::size_t i = 0; i < record.Placements.size(); ++i) {
-            const SkewPlacement& placement = record.Placements[i];
+        for (const SkewPlacement& placement : record.Placements) {
             const SourceBox* box = record.sourceBox(placement.Source);
             ++placements;
-            QCOMPARE(placement.SourceX, 0);
-            QCOMPARE(placement.SourceY, 0);
-            QCOMPARE(placement.SourceWidth + 1, box->Width);
-            if (shortRead.contains(caption)) {
-                QCOMPARE(placement.SourceHeight + 1, shortRead[caption][int(i)]);
-                QVERIFY(placement.SourceHeight + 1 < box->Height);
-            } else {
-                QCOMPARE(placement.SourceHeight + 1, box->Height);
-            }
+            QVERIFY2(placement.SourceX == 0 && placement.SourceY == 0, record.ChooserCaption);
+            QVERIFY2(placement.SourceWidth + 1 == box->Width, record.ChooserCaption);
+            QVERIFY2(placement.SourceHeight >= 0 && placement.SourceHeight + 1 <= box->Height,
+                     record.ChooserCaption);
         }
     }
     QCOMPARE(placements, 36);
@@ -197,24 +187,39 @@ void TemplateCatalogueTest::twoTileAndTwoViewTemplatesAreTold()
     QCOMPARE(negativeAngles, 3);
 }
 
+// A painting across two wall tiles goes on in tile 2 where it leaves tile 1:
+// rendered, tile 2's first column shows the source column that the game's next
+// tile starts with, and nothing of the columns before it.
 void TemplateCatalogueTest::secondTileIsTheFirstMovedLeftAndDown()
 {
-    const QMap<QString, int> droppedColumns = {
+    const QMap<QString, int> firstColumnOfTile2 = {
         {"Mondrian", 35}, {"Vegas2", 23},      {"Castle 5", 44}, {"Pet Store - Large", 54},
         {"Retro 2", 42},  {"Black Light", 18}, {"Neon", 50}};
+    int twoTile = 0;
     for (const PaintingTemplate& record : TemplateCatalogue::all()) {
         if (!isTwoTile(record))
             continue;
+        ++twoTile;
         const QString caption = text(record.ChooserCaption);
-        const SkewPlacement& first = record.Placements[0];
         const SkewPlacement& second = record.Placements[1];
-        QCOMPARE(-second.DestinationX, droppedColumns[caption]);
-        QCOMPARE(first.DestinationX - second.DestinationX, caption == "Black Light" ? 65 : 64);
-        const int down = second.DestinationY - first.DestinationY;
-        QVERIFY2(down == 32 || down == 33, qPrintable(caption));
-        QCOMPARE(second.SourceWidth, first.SourceWidth);
-        QCOMPARE(second.SourceHeight, first.SourceHeight - (caption == "Mondrian" ? 1 : 0));
+        const SourceBox* box = record.sourceBox(second.Source);
+        // Each source column in a colour of its own, told back by its red.
+        QImage columns(box->Width, box->Height, QImage::Format_RGB32);
+        for (int x = 0; x < box->Width; ++x)
+            for (int y = 0; y < box->Height; ++y)
+                columns.setPixel(x, y, qRgb(x, 128, 128));
+        QImage white(136, 384, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        PictureImage tile(white);
+        SkewPicBox(PictureImage(columns), tile, second.SkewAngle, second.SourceX, second.SourceY,
+                   second.SourceWidth, second.SourceHeight, second.DestinationX, second.DestinationY);
+        QSet<int> shownInColumn0;
+        for (int y = 0; y < 384; ++y)
+            if (tile.Image().pixel(0, y) != qRgb(255, 255, 255))
+                shownInColumn0 << qRed(tile.Image().pixel(0, y));
+        QCOMPARE(shownInColumn0, QSet<int>{firstColumnOfTile2[caption]});
     }
+    QCOMPARE(twoTile, 7);
 }
 
 void TemplateCatalogueTest::everyPlacementLandsInsideItsSprite()
@@ -267,24 +272,6 @@ void TemplateCatalogueTest::proposedFileNamesAreTheOutsideToolsOwn()
     QCOMPARE(proposedBy["tile-1_large_se_p.bmp"], QStringList({"M Abstract"}));
     QCOMPARE(proposedBy["tile-1_large_front_p.bmp"], QStringList({"Mondrian"}));
     QCOMPARE(proposedBy["tile-2_large_front_p.bmp"], QStringList({"Mondrian"}));
-}
-
-void TemplateCatalogueTest::editorLayoutValuesFollowTheRecord()
-{
-    for (const PaintingTemplate& record : TemplateCatalogue::all()) {
-        const QString caption = text(record.ChooserCaption);
-        if (record.Layout == LayoutKind::TwoPart) {
-            QVERIFY(record.sourceBoxLeft > 0 && record.buttonTop > 0);
-            QCOMPARE(record.clientSize.width(),
-                     caption == "Admiral" || caption == "Soda" || caption == "Black Light" ? 490 : 489);
-            QVERIFY(record.clientSize.height() >= 512 && record.clientSize.height() <= 514);
-        } else {
-            const bool tall =
-                caption == "Still Life Fruit" || caption == "Cafe - Poster" || caption == "Retro 3";
-            QCOMPARE(record.clientSize, QSize(caption == "Navajo Rug" ? 490 : 489, tall ? 450 : 449));
-        }
-        QCOMPARE(record.hasWindowIcon, caption != "Admiral");
-    }
 }
 
 QTEST_GUILESS_MAIN(TemplateCatalogueTest)

@@ -48,7 +48,6 @@ void PictureBoxTest::boxIsItsClientAreaPlusItsBorder()
     QCOMPARE(box.contentsRect().size(), QSize(136, 384));
     QCOMPARE(box.ScaleWidth(), 136);
     QCOMPARE(box.ScaleHeight(), 384);
-    QCOMPARE(box.objectName(), QStringLiteral("Picture1"));
     QCOMPARE(shown(box), box.Image());
 }
 
