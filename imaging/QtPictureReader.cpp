@@ -51,6 +51,8 @@ DecodedPicture read(const PictureInput& input, const Format& format, QSize atLea
     // Qt decodes these formats whole; what follows (the colour conversion, the
     // stretch into the box) need not go over every pixel of a large photo.
     picture.image = shrinkByBoxes(picture.image, coverFactor(picture.image.size(), atLeast));
+    if (format.profile)
+        picture.iccProfile = format.profile(input.bytes);
     return picture;
 }
 

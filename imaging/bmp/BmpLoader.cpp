@@ -10,7 +10,11 @@
 
 namespace {
 
-const QtPictureReader::Format bmp = {"BMP", "bmp", nullptr, readBmp16};
+const QtPictureReader::Format bmp = {.userName = "BMP",
+                                     .qtName = "bmp",
+                                     .package = nullptr,
+                                     .profile = bmpColourProfile,
+                                     .ownReader = readBmp16};
 
 bool isBmp(QByteArrayView file)
 {
@@ -33,13 +37,6 @@ void checkBmp(const PictureInput& input)
         throw PictureError::tooLarge(declared);
 }
 
-DecodedPicture decodeBmp(const PictureInput& input, QSize atLeast)
-{
-    DecodedPicture picture = QtPictureReader::read(input, bmp, atLeast);
-    picture.iccProfile = bmpColourProfile(input.bytes);
-    return picture;
-}
-
 } // namespace
 
 // BMP: Qt's reader, or ours for 16-bit pixels, after the checks Qt leaves out.
@@ -48,5 +45,6 @@ extern const PictureLoader bmpLoader = {
     .extensions = "bmp dib",
     .recognises = isBmp,
     .check = checkBmp,
-    .decode = decodeBmp,
+    .decode = [](const PictureInput& input,
+                 QSize atLeast) { return QtPictureReader::read(input, bmp, atLeast); },
 };

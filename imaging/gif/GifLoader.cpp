@@ -5,7 +5,7 @@
 
 namespace {
 
-const QtPictureReader::Format gif = {"GIF", "gif", "libqt6gui6"};
+const QtPictureReader::Format gif = {.userName = "GIF", .qtName = "gif", .package = "libqt6gui6"};
 
 void checkGif(const PictureInput& input)
 {

@@ -7,7 +7,8 @@
 
 namespace {
 
-const QtPictureReader::Format png = {"PNG", "png", nullptr};
+const QtPictureReader::Format png = {
+    .userName = "PNG", .qtName = "png", .package = nullptr, .profile = pngColourProfile};
 
 // A large photo stored as a PNG need never be held whole: it shrinks as it is
 // read. Any PNG the row reader does not take goes to Qt.
@@ -18,8 +19,8 @@ DecodedPicture decodePng(const PictureInput& input, QSize atLeast)
     buffer.open(QIODevice::ReadOnly);
     DecodedPicture picture = readPngShrunk(buffer, atLeast);
     if (picture.image.isNull())
-        picture = QtPictureReader::read(input, png, atLeast);
-    picture.iccProfile = pngColourProfile(input.bytes);
+        return QtPictureReader::read(input, png, atLeast);
+    picture.iccProfile = png.profile(input.bytes);
     return picture;
 }
 

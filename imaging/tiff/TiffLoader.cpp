@@ -6,7 +6,10 @@
 
 namespace {
 
-const QtPictureReader::Format tiff = {"TIFF", "tiff", "qt6-image-formats-plugins"};
+const QtPictureReader::Format tiff = {.userName = "TIFF",
+                                      .qtName = "tiff",
+                                      .package = "qt6-image-formats-plugins",
+                                      .profile = tiffColourProfile};
 
 bool isTiff(QByteArrayView file)
 {
@@ -21,14 +24,6 @@ void checkTiff(const PictureInput& input)
         throw PictureError::incomplete();
 }
 
-DecodedPicture decodeTiff(const PictureInput& input, QSize atLeast)
-{
-    // From the file, as for WebP: Qt's colour space refuses many a usable profile.
-    DecodedPicture picture = QtPictureReader::read(input, tiff, atLeast);
-    picture.iccProfile = tiffColourProfile(input.bytes);
-    return picture;
-}
-
 } // namespace
 
 // TIFF: the first page, by the plugin of Qt Image Formats, turned as it says.
@@ -37,5 +32,6 @@ extern const PictureLoader tiffLoader = {
     .extensions = "tif tiff",
     .recognises = isTiff,
     .check = checkTiff,
-    .decode = decodeTiff,
+    .decode = [](const PictureInput& input,
+                 QSize atLeast) { return QtPictureReader::read(input, tiff, atLeast); },
 };

@@ -4,17 +4,10 @@
 
 namespace {
 
-const QtPictureReader::Format webp = {"WebP", "webp", "qt6-image-formats-plugins"};
-
-DecodedPicture decodeWebp(const PictureInput& input, QSize atLeast)
-{
-    // Read from the file, not from Qt's colour space: QColorSpace refuses many a
-    // profile LittleCMS reads well, such as every one that is not of the display
-    // class.
-    DecodedPicture picture = QtPictureReader::read(input, webp, atLeast);
-    picture.iccProfile = webpColourProfile(input.bytes);
-    return picture;
-}
+const QtPictureReader::Format webp = {.userName = "WebP",
+                                      .qtName = "webp",
+                                      .package = "qt6-image-formats-plugins",
+                                      .profile = webpColourProfile};
 
 } // namespace
 
@@ -28,5 +21,6 @@ extern const PictureLoader webpLoader = {
                    file.sliced(8, 4) == QByteArrayView("WEBP");
         },
     .check = [](const PictureInput&) { QtPictureReader::requirePlugin(webp); },
-    .decode = decodeWebp,
+    .decode = [](const PictureInput& input,
+                 QSize atLeast) { return QtPictureReader::read(input, webp, atLeast); },
 };
