@@ -33,8 +33,10 @@ if(EASELCRAFT_THREAD_SANITIZE)
     add_link_options(-fsanitize=thread)
     # Qt and the decoders' libraries are not built with the sanitizer, so what
     # happens inside them is not seen; what our code does on each thread is.
+    # QProcess forks the threaded tests before it starts a program, which the
+    # sanitizer would otherwise refuse.
     set(EASELCRAFT_TEST_ENVIRONMENT
-        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/threads.supp")
+        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/threads.supp")
 endif()
 
 if(EASELCRAFT_FUZZ)

@@ -464,7 +464,7 @@ void PaintCommandTest::anOutputThatCannotBeWrittenFails()
 
 void PaintCommandTest::runningOutOfMemoryEndsWithAMessage()
 {
-#if !defined(Q_OS_UNIX) || defined(__SANITIZE_ADDRESS__)
+#if !defined(Q_OS_UNIX) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     QSKIP("the program's memory is limited here as Unix limits it, which the sanitizers' shadow memory "
           "cannot live with");
 #else
