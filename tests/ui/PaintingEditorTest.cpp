@@ -30,9 +30,11 @@
 #include <cmath>
 
 using namespace PaintingChecks;
+using TestSupport::action;
 using TestSupport::child;
 using TestSupport::click;
 using TestSupport::readFile;
+using TestSupport::turnWheel;
 using TestSupport::writeFile;
 
 namespace {
@@ -111,6 +113,7 @@ private slots:
     void theMouseAndKeysMoveTheCrop();
     void theKeysMoveThePictureAsTheMouseDoes_data();
     void theKeysMoveThePictureAsTheMouseDoes();
+    void aDragFollowsTheMouseAllTheWay();
     void aWrongSpriteIsReportedAndTheBoxKept();
     void clearAfterOpenSpriteRestoresThatSprite();
     void dropsLandInTheirOwnBox();
@@ -538,14 +541,6 @@ void PaintingEditorTest::sameNamedControlsAreToldApartByTheirBox()
 
 namespace {
 
-QAction* action(QMenu* menu, const char* name)
-{
-    QAction* found = menu->findChild<QAction*>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s in %s", name, qPrintable(menu->objectName()));
-    return found;
-}
-
 void drop(QWidget* target, QMimeData* mime)
 {
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
@@ -671,15 +666,10 @@ void PaintingEditorTest::theKeysMoveThePictureAsTheMouseDoes()
     window->setFit(0, PaintingSession::Fit::Crop);
     auto* box = child<EditorBox>(window, "Picture2");
     const QPoint at(25, 30);
-    const auto turnWheel = [box, at](int notches) {
-        QWheelEvent wheel(at, box->mapToGlobal(QPointF(at)), {}, QPoint(0, 120 * notches), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(box, &wheel);
-    };
     // Centred and zoomed in, so that the picture has room to move every way.
     const auto startOver = [&] {
         window->resetCrop(0);
-        turnWheel(4);
+        turnWheel(box, 4);
         return window->session().crop(0);
     };
 
@@ -695,7 +685,7 @@ void PaintingEditorTest::theKeysMoveThePictureAsTheMouseDoes()
         QTest::mouseMove(box, at + drag);
         QTest::mouseRelease(box, Qt::LeftButton, {}, at + drag);
     } else {
-        turnWheel(wheelNotches);
+        turnWheel(box, wheelNotches);
     }
     const CropFraming byMouse = window->session().crop(0);
     QCOMPARE(byKey.focus, byMouse.focus);
@@ -705,6 +695,49 @@ void PaintingEditorTest::theKeysMoveThePictureAsTheMouseDoes()
         QCOMPARE(byKey.focus.x() > start.focus.x(), drag.x() < 0);
     if (drag.y() != 0)
         QCOMPARE(byKey.focus.y() > start.focus.y(), drag.y() < 0);
+}
+
+void PaintingEditorTest::aDragFollowsTheMouseAllTheWay()
+{
+    PaintingEditorWindow* window = open(1); // Still Life Fruit, 55 by 59
+    const QString bands = m_dir->filePath(QStringLiteral("bands.png"));
+    QVERIFY(threeBands(900, 300).save(bands));
+    window->openImageFile(0, bands);
+    window->setFit(0, PaintingSession::Fit::Crop);
+    window->createPainting();
+    auto* box = child<EditorBox>(window, "Picture2");
+    turnWheel(box, 4); // room to move every way
+    const CropFraming start = window->session().crop(0);
+    const QSize picture = window->session().croppedPictureSize(0);
+    const QSize client = window->session().source(0).clientSize();
+
+    // A hand on a real mouse: steps of one to three pixels, on and back.
+    const QList<QPoint> steps = {{1, 0},  {2, 0},  {3, 1},   {2, 0},  {1, -1}, {3, 0},  {0, 2},
+                                 {-1, 0}, {-3, 0}, {-2, -1}, {-3, 0}, {-1, 0}, {-2, 1}, {0, -2}};
+    QPoint at(20, 30);
+    QPoint moved;
+    QTest::mousePress(box, Qt::LeftButton, {}, at);
+    for (const QPoint& step : steps) {
+        at += step;
+        moved += step;
+        QTest::mouseMove(box, at);
+        const CropFraming now = window->session().crop(0);
+        QVERIFY2(now.focus == start.dragged(picture, client, moved).focus, // fuzzy, as QPointF compares
+                 qPrintable(QStringLiteral("%1 pixels into the drag the picture stands at %2, %3")
+                                .arg(QStringLiteral("(%1, %2)").arg(moved.x()).arg(moved.y()))
+                                .arg(now.focus.x())
+                                .arg(now.focus.y())));
+        QCOMPARE(box->Image(), window->session().source(0).Image());
+        QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), window->session().destination(0).Image());
+        QCOMPARE(box->cursor().shape(), Qt::ClosedHandCursor); // the hand keeps its hold
+    }
+    QTest::mouseRelease(box, Qt::LeftButton, {}, at);
+    QCOMPARE(moved, QPoint(0, 0));
+    QCOMPARE(window->session().crop(0).focus, start.focus); // back where it began
+
+    // Once the button is up, moving the mouse moves nothing.
+    QTest::mouseMove(box, at + QPoint(3, 0));
+    QCOMPARE(window->session().crop(0).focus, start.focus);
 }
 
 void PaintingEditorTest::aWrongSpriteIsReportedAndTheBoxKept()

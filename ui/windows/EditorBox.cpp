@@ -34,6 +34,10 @@ EditorBox::EditorBox(const QString& objectName, PictureImage image, QWidget* par
 
 void EditorBox::setCropping(bool cropping)
 {
+    // The window says so again each time it redraws the box, and it redraws at
+    // every step of a drag: only a change of fit may end a drag.
+    if (cropping == m_cropping)
+        return;
     m_cropping = cropping;
     m_dragging = false;
     setCursor(cropping ? Qt::OpenHandCursor : Qt::ArrowCursor);
