@@ -117,6 +117,8 @@ private slots:
     void aWrongSpriteIsReportedAndTheBoxKept();
     void clearAfterOpenSpriteRestoresThatSprite();
     void dropsLandInTheirOwnBox();
+    void dropsAreTakenAsCopies_data();
+    void dropsAreTakenAsCopies();
     void pasteGoesWhereItBelongs();
     void dialogsStartInTheFolderUsedLast();
     void openSpriteStartsWhereThePaintingsSpritesAre();
@@ -825,6 +827,75 @@ void PaintingEditorTest::dropsLandInTheirOwnBox()
     QCOMPARE(shown("Picture1"), own);
     QCOMPARE(m_desktop.errors.size(), 1);
     QVERIFY(m_desktop.errors.first().contains(QStringLiteral("not a BMP file")));
+}
+
+void PaintingEditorTest::dropsAreTakenAsCopies_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<bool>("taken");
+    // Shift asks a file manager for a move; the box takes a copy all the same.
+    const int copyOrMove = int(Qt::CopyAction | Qt::MoveAction);
+    QTest::newRow("a photo file on the photo box") << "Picture2"
+                                                   << "photo file" << copyOrMove << true;
+    QTest::newRow("a copied picture on the photo box") << "Picture2"
+                                                       << "picture" << copyOrMove << true;
+    QTest::newRow("a sprite file on tile 1") << "Picture1"
+                                             << "sprite file" << copyOrMove << true;
+    QTest::newRow("a sprite file on tile 2") << "Picture3"
+                                             << "sprite file" << copyOrMove << true;
+    // Taken as a move, the file manager would delete the file once it is read.
+    QTest::newRow("a photo that may only be moved is refused")
+        << "Picture2"
+        << "photo file" << int(Qt::MoveAction) << false;
+    QTest::newRow("a sprite that may only be moved is refused")
+        << "Picture3"
+        << "sprite file" << int(Qt::MoveAction) << false;
+}
+
+void PaintingEditorTest::dropsAreTakenAsCopies()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, content);
+    QFETCH(int, offered);
+    QFETCH(bool, taken);
+    PaintingEditorWindow* window = open(8); // Mondrian: a photo box and two sprites
+    QImage sprite(136, 384, QImage::Format_RGB32);
+    sprite.fill(qRgb(200, 100, 0));
+    const QString spriteFile = m_dir->filePath(QStringLiteral("tile-2_large_front_p.bmp"));
+    QVERIFY(sprite.save(spriteFile, "BMP"));
+    QMimeData mime;
+    if (content == QLatin1String("picture"))
+        mime.setImageData(threeBands(90, 30));
+    else
+        mime.setUrls({QUrl::fromLocalFile(content == QLatin1String("sprite file") ? spriteFile : m_photo)});
+    QWidget* target = child(window, box);
+    const QImage before = child<PictureBox>(window, box)->Image();
+
+    const auto actions = Qt::DropActions(offered);
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(enter.proposedAction(), Qt::MoveAction);
+    QCoreApplication::sendEvent(target, &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+    if (taken)
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(at + QPoint(2, 1), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QCOMPARE(move.isAccepted(), taken);
+    if (taken)
+        QCOMPARE(move.dropAction(), Qt::CopyAction);
+    QDropEvent dropped(QPointF(at + QPoint(2, 1)), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(dropped.proposedAction(), Qt::MoveAction);
+    QCoreApplication::sendEvent(target, &dropped);
+    QCOMPARE(dropped.isAccepted(), taken);
+    if (taken)
+        QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+
+    QCOMPARE(child<PictureBox>(window, box)->Image() != before, taken);
+    QVERIFY(QFile::exists(m_photo) && QFile::exists(spriteFile));
+    QVERIFY(m_desktop.errors.isEmpty());
 }
 
 void PaintingEditorTest::pasteGoesWhereItBelongs()
