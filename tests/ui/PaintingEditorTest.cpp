@@ -119,6 +119,8 @@ private slots:
     void dropsLandInTheirOwnBox();
     void dropsAreTakenAsCopies_data();
     void dropsAreTakenAsCopies();
+    void aPhotoDroppedOnThePaintingSaysWhereItGoes_data();
+    void aPhotoDroppedOnThePaintingSaysWhereItGoes();
     void pasteGoesWhereItBelongs();
     void dialogsStartInTheFolderUsedLast();
     void openSpriteStartsWhereThePaintingsSpritesAre();
@@ -896,6 +898,44 @@ void PaintingEditorTest::dropsAreTakenAsCopies()
     QCOMPARE(child<PictureBox>(window, box)->Image() != before, taken);
     QVERIFY(QFile::exists(m_photo) && QFile::exists(spriteFile));
     QVERIFY(m_desktop.errors.isEmpty());
+}
+
+void PaintingEditorTest::aPhotoDroppedOnThePaintingSaysWhereItGoes_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("a JPEG photo on Still Life Fruit's painting")
+        << 1 << "holiday.jpg"
+        << "the picture box under \"Load an Image:\"";
+    QTest::newRow("a BMP photo, not a sprite's size, on Mondrian's painting")
+        << 8 << "holiday.bmp"
+        << "the picture box under \"Load an Image:\"";
+    QTest::newRow("Flowers has three picture boxes for photos")
+        << 5 << "holiday.jpg"
+        << "one of the picture boxes under \"Load an Image:\"";
+}
+
+void PaintingEditorTest::aPhotoDroppedOnThePaintingSaysWhereItGoes()
+{
+    QFETCH(int, option);
+    QFETCH(QString, photo);
+    QFETCH(QString, where);
+    PaintingEditorWindow* window = open(option);
+    const QString file = m_dir->filePath(photo);
+    QVERIFY(testPhoto(640, 480).save(file));
+    const QImage sprite = child<PictureBox>(window, "Picture1")->Image();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    drop(child(window, "Picture1"), &mime);
+
+    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), sprite);
+    QCOMPARE(m_desktop.errors.size(), 1);
+    const QString& message = m_desktop.errors.first();
+    // Why it was refused, and where a photo goes instead.
+    QVERIFY2(message.contains(photo) && message.contains(QStringLiteral("sprite")) &&
+                 message.contains(where) && message.contains(QStringLiteral("Create Painting")),
+             qPrintable(message));
 }
 
 void PaintingEditorTest::pasteGoesWhereItBelongs()

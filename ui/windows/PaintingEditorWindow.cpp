@@ -432,8 +432,12 @@ void PaintingEditorWindow::openSpriteFile(int destinationIndex, const QString& f
         rememberFolder(spriteFolderKey(), fileName);
         showDestinations();
     } catch (const PictureError& error) {
-        reportError(QStringLiteral("\"%1\" cannot be used as the sprite.\n\n%2")
-                        .arg(native(fileName), error.reason()));
+        // What is refused here is most often a photo meant for the other side.
+        const QString boxes = record().SourceBoxes.size() > 1 ? QStringLiteral("one of the picture boxes")
+                                                              : QStringLiteral("the picture box");
+        reportError(QStringLiteral("\"%1\" cannot be used as the sprite.\n\n%2\n\nA photo goes on %3 under "
+                                   "\"Load an Image:\"; \"Create Painting\" then paints it onto the sprite.")
+                        .arg(native(fileName), error.reason(), boxes));
     }
 }
 
