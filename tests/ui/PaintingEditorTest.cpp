@@ -472,7 +472,8 @@ void PaintingEditorTest::tabFollowsReadingOrder_data()
 {
     QTest::addColumn<int>("option");
     QTest::addColumn<QStringList>("chain");
-    // The picture boxes take the keyboard too, for their menus and for moving a crop.
+    // The picture boxes take the keyboard too, for their menus and for moving a crop;
+    // each comes before the buttons that act on it.
     QTest::newRow("one frame: Still Life Fruit")
         << 1 << QStringList{"Picture2", "Command1", "Command2", "Picture1",
                             "Command3", "Command6", "Command4", "Command5"};
@@ -489,15 +490,24 @@ void PaintingEditorTest::tabFollowsReadingOrder()
     QFETCH(int, option);
     QFETCH(QStringList, chain);
     PaintingEditorWindow* window = open(option);
+
+    // The window's own order, from its start: where Tab goes and in what order.
+    QStringList ordered;
+    for (QWidget* next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain())
+        if (next->focusPolicy() & Qt::TabFocus)
+            ordered << next->objectName();
+    QCOMPARE(ordered, chain);
+
+    // The window gives the keyboard to the first of them when it opens, and Tab
+    // walks on from there, round to the start again.
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    child(window, chain.first())->setFocus();
     QStringList walked{QApplication::focusWidget()->objectName()};
     for (int i = 1; i <= chain.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         walked << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(walked, chain + QStringList{chain.first()}); // and round again
+    QCOMPARE(walked, chain + QStringList{chain.first()});
 }
 
 void PaintingEditorTest::returnAndEnterPressTheFocusedButton()
