@@ -7,11 +7,12 @@
 
 DesktopServices DesktopServices::real()
 {
+    auto settings = std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                QStringLiteral("Easelcraft"), QStringLiteral("Easelcraft"));
     return {
-        CommonDialog::qtPrompt(),
+        CommonDialog::qtPrompt(settings),
         [](const QUrl& url) { return QDesktopServices::openUrl(url); },
         [](QWidget* parent, const QString& message) { ErrorMessage(parent, message).exec(); },
-        std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Easelcraft"),
-                                    QStringLiteral("Easelcraft")),
+        settings,
     };
 }
