@@ -36,6 +36,9 @@ void EveryButtonTest::noExceptionLeavesAButton()
         [](const QUrl&) -> bool { throw std::runtime_error("no desktop"); },
         [&errors](QWidget*, const QString& message) { errors << message; },
         nullptr,
+        [](QWidget*, const QString&, const QString&) -> SaveAnswer {
+            throw std::runtime_error("no question");
+        },
     };
     WindowRegistry registry(failing);
     QList<QWidget*> windows{MainMenuWindow::show(registry), InstructionsWindow::show(registry),

@@ -1,6 +1,7 @@
 #include "ui/toolkit/DesktopServices.h"
 
 #include "ui/toolkit/ErrorMessage.h"
+#include "ui/toolkit/SaveQuestion.h"
 
 #include <QDesktopServices>
 #include <QSettings>
@@ -14,5 +15,6 @@ DesktopServices DesktopServices::real()
         [](const QUrl& url) { return QDesktopServices::openUrl(url); },
         [](QWidget* parent, const QString& message) { ErrorMessage(parent, message).exec(); },
         settings,
+        &SaveQuestion::ask,
     };
 }
