@@ -21,6 +21,8 @@ PaintingSession::PaintingSession(const PaintingTemplate& record) : m_record(reco
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
         m_destinations.emplace_back(TemplateImages::sprite(record, d));
         m_ownSprites.push_back(false);
+        m_saved.emplace_back();
+        m_sourceChangedSinceSaved.push_back(false);
     }
 }
 
@@ -93,6 +95,17 @@ void PaintingSession::paintAgainIfPainted()
         runPlacements();
 }
 
+// A painting is made from its source boxes: once one of them changes, what was
+// saved of each destination box it is painted onto is out of step, even before
+// the painting is created again.
+void PaintingSession::sourceChanged(int sourceIndex)
+{
+    const QLatin1String box(m_record.SourceBoxes[sourceIndex].BoxName);
+    for (const SkewPlacement& p : m_record.Placements)
+        if (box == QLatin1String(p.Source))
+            m_sourceChangedSinceSaved[m_record.destinationIndex(p.Destination)] = true;
+}
+
 void PaintingSession::openImage(int sourceIndex, const QString& fileName)
 {
     Source& source = m_sources[sourceIndex];
@@ -101,6 +114,7 @@ void PaintingSession::openImage(int sourceIndex, const QString& fileName)
     source.fileName = fileName;
     source.picture = QImage();
     fitPicture(sourceIndex, picture);
+    sourceChanged(sourceIndex);
 }
 
 void PaintingSession::openPicture(int sourceIndex, const QImage& picture)
@@ -113,6 +127,7 @@ void PaintingSession::openPicture(int sourceIndex, const QImage& picture)
         picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32),
         source.box.clientSize());
     fitPicture(sourceIndex, picture);
+    sourceChanged(sourceIndex);
 }
 
 void PaintingSession::setFit(int sourceIndex, Fit fit)
@@ -123,6 +138,7 @@ void PaintingSession::setFit(int sourceIndex, Fit fit)
     const QImage picture = readOrigin(source, neededSize(sourceIndex, fit));
     source.fit = fit;
     fitPicture(sourceIndex, picture);
+    sourceChanged(sourceIndex);
     paintAgainIfPainted();
 }
 
@@ -131,8 +147,13 @@ void PaintingSession::setCrop(int sourceIndex, const CropFraming& crop)
     Source& source = m_sources[sourceIndex];
     if (source.fit != Fit::Crop)
         return;
+    const CropFraming before = source.crop;
     source.crop = crop;
     showCrop(sourceIndex);
+    // A drag against the edge of the picture moves nothing.
+    if (source.crop == before)
+        return;
+    sourceChanged(sourceIndex);
     paintAgainIfPainted();
 }
 
@@ -206,7 +227,15 @@ bool PaintingSession::ownSprite(int destinationIndex) const
     return m_ownSprites[destinationIndex];
 }
 
-void PaintingSession::savePainting(int destinationIndex, const QString& fileName) const
+void PaintingSession::savePainting(int destinationIndex, const QString& fileName)
 {
     SavePicture(m_destinations[destinationIndex].Image(), fileName);
+    m_saved[destinationIndex] = m_destinations[destinationIndex].Image();
+    m_sourceChangedSinceSaved[destinationIndex] = false;
+}
+
+bool PaintingSession::unsaved(int destinationIndex) const
+{
+    return m_painted && (m_sourceChangedSinceSaved[destinationIndex] ||
+                         m_destinations[destinationIndex].Image() != m_saved[destinationIndex]);
 }

@@ -68,6 +68,16 @@ void EveryButtonTest::noExceptionLeavesAButton()
     QVERIFY2(errors.first().contains("no desktop"), qPrintable(errors.first()));
     QVERIFY(errors.filter("no file dialog").size() == 26 + 34);
 
+    // A painting never saved is asked about before its window closes, also from
+    // the close box, which no button's guard covers: the question failing keeps
+    // the window, painting and all.
+    PaintingEditorWindow* editor =
+        PaintingEditorWindow::show(registry, *TemplateCatalogue::byChooserOption(1));
+    TestSupport::click(editor, "Command2");
+    QVERIFY(!editor->close());
+    QVERIFY2(errors.last().contains("no question"), qPrintable(errors.last()));
+    QCOMPARE(registry.find<PaintingEditorWindow>(QLatin1String(editor->record().WindowName)), editor);
+
     TestSupport::click(windows.first(), "Command3");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

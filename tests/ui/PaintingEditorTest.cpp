@@ -445,10 +445,12 @@ void PaintingEditorTest::okAndCancelBothCloseWithoutSaving()
     click(window, "Command1");
     click(window, "Command2");
     QPointer<QWidget> watch = window;
+    m_desktop.saveAnswers = {SaveAnswer::Discard}; // asked first: see EditorClosingTest
     click(window, button);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!watch);
     QVERIFY(!m_registry->find(QLatin1String(record.WindowName)));
+    QCOMPARE(m_desktop.questions.size(), 1);
     QCOMPARE(m_desktop.dialogs.size(), 1); // the open dialog only: nothing was saved
 
     PaintingEditorWindow* again = open(20);

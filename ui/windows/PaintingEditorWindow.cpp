@@ -15,6 +15,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -377,7 +380,7 @@ void PaintingEditorWindow::createPainting()
     showDestinations();
 }
 
-void PaintingEditorWindow::savePainting(int destinationIndex)
+bool PaintingEditorWindow::savePainting(int destinationIndex)
 {
     CommonDialog& dialog = *m_saveDialogs[destinationIndex];
     dialog.CancelError = true;
@@ -388,6 +391,7 @@ void PaintingEditorWindow::savePainting(int destinationIndex)
         dialog.ShowSave();
         m_session.savePainting(destinationIndex, dialog.FileName);
         rememberFolder(spriteFolderKey(), dialog.FileName);
+        return true;
     } catch (const DialogCancelled&) {
         // A cancelled save writes nothing and says nothing.
     } catch (const PictureError& error) {
@@ -396,6 +400,7 @@ void PaintingEditorWindow::savePainting(int destinationIndex)
         reportError(QStringLiteral("The painting could not be saved as \"%1\".\n\n%2")
                         .arg(native(dialog.FileName), error.reason()));
     }
+    return false;
 }
 
 void PaintingEditorWindow::clearPainting()
@@ -445,6 +450,43 @@ void PaintingEditorWindow::useBuiltInSprite(int destinationIndex)
 {
     m_session.useBuiltInSprite(destinationIndex);
     showDestinations();
+}
+
+void PaintingEditorWindow::closeEvent(QCloseEvent* event)
+{
+    // Whatever goes wrong while asking or saving keeps the window and its painting.
+    bool closes = false;
+    m_registry.runAction(this, [this, &closes] { closes = mayClose(); });
+    event->setAccepted(closes);
+}
+
+// The window holds the only copy of a painting not saved as it stands, so OK,
+// Cancel and the close box ask first. Save goes through Save Painting, dialog
+// and all, for each sprite not saved; one not written keeps the window, so the
+// player never loses a painting believing it saved.
+bool PaintingEditorWindow::mayClose()
+{
+    std::vector<int> unsaved;
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+        if (m_session.unsaved(d))
+            unsaved.push_back(d);
+    const auto& ask = m_registry.services().askToSave;
+    if (unsaved.empty() || !ask)
+        return true;
+    QString details =
+        QStringLiteral("The painting has not been saved since it was last changed. If you close "
+                       "without saving, it is lost.");
+    if (unsaved.size() > 1)
+        details += QStringLiteral(" Save asks for a file name for each of its two sprites.");
+    switch (ask(this, QStringLiteral("Save the painting before closing?"), details)) {
+    case SaveAnswer::Save:
+        return std::all_of(unsaved.begin(), unsaved.end(), [this](int d) { return savePainting(d); });
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::GoBack:
+        break;
+    }
+    return false;
 }
 
 void PaintingEditorWindow::reportError(const QString& message)
