@@ -1,6 +1,6 @@
 #include "tests/painting/PaintingChecks.h"
 #include "tests/painting/TestSupport.h"
-#include "tests/ui/FakeDesktop.h"
+#include "tests/ui/EditorBench.h"
 #include "tests/ui/ProgramTestMain.h"
 #include "tests/ui/WidgetSupport.h"
 
@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QWindow>
 
-using PaintingChecks::testPhoto;
 using TestSupport::action;
 using TestSupport::child;
 using TestSupport::click;
@@ -48,7 +47,7 @@ void closeBy(PaintingEditorWindow* window, const QString& way)
 
 // Closing an editor that holds a painting never saved asks first; one with
 // nothing to lose closes at once.
-class EditorClosingTest : public QObject
+class EditorClosingTest : public QObject, private EditorBench
 {
     Q_OBJECT
 
@@ -65,10 +64,7 @@ private slots:
     void exitEndsAtOnceWithoutAsking(); // last: it ends the event loop for good
 
 private:
-    PaintingEditorWindow* open() const
-    {
-        return PaintingEditorWindow::show(*m_registry, *TemplateCatalogue::byChooserOption(mondrian));
-    }
+    PaintingEditorWindow* open() const { return EditorBench::open(mondrian); }
     QString tile(int number) const
     {
         return m_dir->filePath(QStringLiteral("tile-%1_large_front_p.bmp").arg(number));
@@ -81,27 +77,16 @@ private:
         return !window && !registered;
     }
     void run(PaintingEditorWindow* window, const QString& step);
-
-    FakeDesktop m_desktop;
-    std::unique_ptr<WindowRegistry> m_registry;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_photo;
 };
 
 void EditorClosingTest::init()
 {
-    m_desktop = FakeDesktop();
-    m_registry = std::make_unique<WindowRegistry>(m_desktop.services());
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_photo = m_dir->filePath(QStringLiteral("photo.jpg"));
-    QVERIFY(testPhoto(640, 480).save(m_photo, "JPEG", 92));
+    startBench();
 }
 
 void EditorClosingTest::cleanup()
 {
-    for (const QString& name : m_registry->openWindows())
-        delete m_registry->find(name);
-    m_registry.reset();
+    clearBench();
 }
 
 // One step of what a player does before closing.

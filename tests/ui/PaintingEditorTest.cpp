@@ -1,6 +1,6 @@
 #include "tests/painting/PaintingChecks.h"
 #include "tests/painting/TestSupport.h"
-#include "tests/ui/FakeDesktop.h"
+#include "tests/ui/EditorBench.h"
 #include "tests/ui/ProgramTestMain.h"
 #include "tests/ui/TextFit.h"
 #include "tests/ui/WidgetSupport.h"
@@ -83,7 +83,7 @@ void allTemplateRows()
 
 } // namespace
 
-class PaintingEditorTest : public QObject
+class PaintingEditorTest : public QObject, private EditorBench
 {
     Q_OBJECT
 
@@ -126,33 +126,16 @@ private slots:
     void openSpriteStartsWhereThePaintingsSpritesAre();
     void theMenuKeyOpensABoxMenu();
     void menuItemsHaveLettersOfTheirOwn();
-
-private:
-    PaintingEditorWindow* open(int option) const
-    {
-        return PaintingEditorWindow::show(*m_registry, *TemplateCatalogue::byChooserOption(option));
-    }
-
-    FakeDesktop m_desktop;
-    std::unique_ptr<WindowRegistry> m_registry;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_photo;
 };
 
 void PaintingEditorTest::init()
 {
-    m_desktop = FakeDesktop();
-    m_registry = std::make_unique<WindowRegistry>(m_desktop.services());
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_photo = m_dir->filePath(QStringLiteral("photo.jpg"));
-    QVERIFY(testPhoto(640, 480).save(m_photo, "JPEG", 92));
+    startBench();
 }
 
 void PaintingEditorTest::cleanup()
 {
-    for (const QString& name : m_registry->openWindows())
-        delete m_registry->find(name);
-    m_registry.reset();
+    clearBench();
 }
 
 void PaintingEditorTest::windowIsBuiltFromItsRecord()
