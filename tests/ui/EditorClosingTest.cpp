@@ -61,7 +61,7 @@ private slots:
     void whatIsAskedAbout();
     void aSaveThatDoesNotHappenKeepsTheWindow_data();
     void aSaveThatDoesNotHappenKeepsTheWindow();
-    void exitEndsAtOnceWithoutAsking(); // last: it ends the event loop for good
+    void exitEndsAtOnceAndAsksNothing(); // last: it ends the event loop for good
 
 private:
     PaintingEditorWindow* open() const { return EditorBench::open(mondrian); }
@@ -288,7 +288,7 @@ void EditorClosingTest::aSaveThatDoesNotHappenKeepsTheWindow()
     QVERIFY(closed(window));
 }
 
-void EditorClosingTest::exitEndsAtOnceWithoutAsking()
+void EditorClosingTest::exitEndsAtOnceAndAsksNothing()
 {
     QPointer<PaintingEditorWindow> window = open();
     run(window, QStringLiteral("create"));
