@@ -327,9 +327,11 @@ int PaintCommand::paint(const Request& request)
         session.createPainting();
 
     // The sprites of a painting go into the game together: all are replaced, or none.
-    QStringList targets;
-    for (const DestinationBox& box : request.record->DestinationBoxes)
-        targets << QDir(outputFolder).filePath(QLatin1String(box.DefaultFileName));
+    QMap<int, QString> targets;
+    for (int d = 0; d < int(request.record->DestinationBoxes.size()); ++d)
+        targets.insert(
+            d,
+            QDir(outputFolder).filePath(QLatin1String(request.record->DestinationBoxes[d].DefaultFileName)));
     try {
         session.savePaintings(targets);
     } catch (const PictureError& error) {

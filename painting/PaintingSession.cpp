@@ -22,6 +22,8 @@ PaintingSession::PaintingSession(const PaintingTemplate& record) : m_record(reco
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
         m_destinations.emplace_back(TemplateImages::sprite(record, d));
         m_ownSprites.push_back(false);
+        m_saved.emplace_back();
+        m_sourceChangedSinceSaved.push_back(false);
     }
 }
 
@@ -89,6 +91,17 @@ void PaintingSession::paintAgainIfPainted()
         runPlacements();
 }
 
+// A painting is made from its source boxes: once one of them changes, what was
+// saved of each destination box it is painted onto is out of step, even before
+// the painting is created again.
+void PaintingSession::sourceChanged(int sourceIndex)
+{
+    const QLatin1String box(m_record.SourceBoxes[sourceIndex].BoxName);
+    for (const SkewPlacement& p : m_record.Placements)
+        if (box == QLatin1String(p.Source))
+            m_sourceChangedSinceSaved[m_record.destinationIndex(p.Destination)] = true;
+}
+
 void PaintingSession::openImage(int sourceIndex, const QString& fileName)
 {
     // Read first: a picture that cannot be read leaves the box as it was.
@@ -105,6 +118,7 @@ void PaintingSession::openPicture(int sourceIndex, const QImage& picture, const 
         picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32),
         source.box.clientSize());
     fitPicture(sourceIndex, picture);
+    sourceChanged(sourceIndex);
     paintAgainIfPainted();
 }
 
@@ -115,6 +129,7 @@ void PaintingSession::setFit(int sourceIndex, Fit fit)
         return;
     source.fit = fit;
     fitPicture(sourceIndex, source.picture);
+    sourceChanged(sourceIndex);
     paintAgainIfPainted();
 }
 
@@ -123,8 +138,13 @@ void PaintingSession::setCrop(int sourceIndex, const CropFraming& crop)
     Source& source = m_sources[sourceIndex];
     if (source.fit != Fit::Crop)
         return;
+    const CropFraming before = source.crop;
     source.crop = crop;
     showCrop(sourceIndex);
+    // A drag against the edge of the picture moves nothing.
+    if (source.crop == before)
+        return;
+    sourceChanged(sourceIndex);
     paintAgainIfPainted();
 }
 
@@ -198,16 +218,25 @@ bool PaintingSession::ownSprite(int destinationIndex) const
     return m_ownSprites[destinationIndex];
 }
 
-void PaintingSession::savePainting(int destinationIndex, const QString& fileName) const
+void PaintingSession::savePainting(int destinationIndex, const QString& fileName)
 {
-    SavePicture(m_destinations[destinationIndex].Image(), fileName);
+    savePaintings({{destinationIndex, fileName}});
 }
 
-void PaintingSession::savePaintings(const QStringList& fileNames) const
+bool PaintingSession::unsaved(int destinationIndex) const
 {
-    Q_ASSERT(fileNames.size() == qsizetype(m_destinations.size()));
+    return m_painted && (m_sourceChangedSinceSaved[destinationIndex] ||
+                         m_destinations[destinationIndex].Image() != m_saved[destinationIndex]);
+}
+
+void PaintingSession::savePaintings(const QMap<int, QString>& fileNames)
+{
     PictureSaves saves;
-    for (int d = 0; d < int(m_destinations.size()); ++d)
-        saves.write(m_destinations[d].Image(), fileNames[d]);
+    for (auto file = fileNames.begin(); file != fileNames.end(); ++file)
+        saves.write(m_destinations[file.key()].Image(), file.value());
     saves.commit();
+    for (const int d : fileNames.keys()) {
+        m_saved[d] = m_destinations[d].Image();
+        m_sourceChangedSinceSaved[d] = false;
+    }
 }

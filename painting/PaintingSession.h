@@ -5,8 +5,8 @@
 #include "painting/PaintingTemplate.h"
 #include "painting/PictureImage.h"
 
+#include <QMap>
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
@@ -87,11 +87,17 @@ public:
 
     // Save Painting: the destination box as a 24-bit BMP under exactly this name,
     // replacing an existing file only with a complete new one.
-    void savePainting(int destinationIndex, const QString& fileName) const;
-    // Every destination box at once, one name each in the record's order: no
-    // file is replaced unless every one could be written (PictureSaves.h). The
-    // error names the file it concerns.
-    void savePaintings(const QStringList& fileNames) const;
+    void savePainting(int destinationIndex, const QString& fileName);
+    // Several destination boxes at once, each under its name: no file is
+    // replaced unless every one could be written (PictureSaves.h). The error
+    // names the file it concerns.
+    void savePaintings(const QMap<int, QString>& fileNames);
+
+    // Whether the destination box shows a painting that differs from what was
+    // last saved from it, or whose source boxes changed since: what closing the
+    // window would lose. A box without a painting (none created yet, or cleared)
+    // has nothing to lose: it shows a sprite the player already has.
+    bool unsaved(int destinationIndex) const;
 
     // A file's sprite as openSprite takes it, for checking files before any is
     // used.
@@ -116,10 +122,13 @@ private:
     void showCrop(int sourceIndex);
     void paintAgainIfPainted();
     void runPlacements();
+    void sourceChanged(int sourceIndex);
 
     const PaintingTemplate& m_record;
     std::vector<Source> m_sources;
     std::vector<PictureImage> m_destinations;
     std::vector<bool> m_ownSprites;
+    std::vector<QImage> m_saved; // what each destination box last saved, if anything
+    std::vector<bool> m_sourceChangedSinceSaved;
     bool m_painted = false;
 };

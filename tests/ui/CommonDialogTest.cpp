@@ -2,12 +2,14 @@
 #include "tests/ui/ProgramTestMain.h"
 
 #include "imaging/PictureLoader.h"
+#include "ui/toolkit/DesktopServices.h"
 #include "ui/toolkit/NameOnlyIconProvider.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +27,7 @@ private slots:
     void saveWithoutCancelErrorReturnsQuietly();
     void qtDialogAsksNothingAndAddsNoSuffix();
     void qtDialogShowsEveryColumnAndRemembersItsSize();
+    void theSizeIsKeptForTheNextRun();
     void aLongListOfPatternsIsLeftOutOfTheTypeBox_data();
     void aLongListOfPatternsIsLeftOutOfTheTypeBox();
     void iconsAreChosenByNameAlone_data();
@@ -151,6 +154,35 @@ void CommonDialogTest::qtDialogShowsEveryColumnAndRemembersItsSize()
     QVERIFY2(shown.first().width() >= 800 && shown.first().height() >= 500,
              qPrintable(QStringLiteral("%1 by %2").arg(shown.first().width()).arg(shown.first().height())));
     QCOMPARE(shown.last(), QSize(1000, 650));
+}
+
+void CommonDialogTest::theSizeIsKeptForTheNextRun()
+{
+    // The program's own settings file, in a folder of the test's own.
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    const FileDialogRequest request{FileDialogRequest::Mode::Save,
+                                    QStringLiteral("Flowers_large_front_p.bmp"), QString(), "BMP (*.bmp)",
+                                    nullptr};
+    // A run of the program: its desktop, one dialog shown, and the run ends.
+    const auto run = [&request](std::optional<QSize> resizeTo) {
+        QSize shown;
+        QTimer::singleShot(0, [&shown, resizeTo] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown = dialog->size();
+            if (resizeTo)
+                dialog->resize(*resizeTo);
+            dialog->reject();
+        });
+        const DesktopServices desktop = DesktopServices::real();
+        desktop.promptForFile(request);
+        return shown;
+    };
+    QCOMPARE(run(QSize(1000, 650)), CommonDialog::defaultSize); // the user makes it larger
+    QCOMPARE(run(std::nullopt), QSize(1000, 650));
+    QCOMPARE(run(QSize(900, 560)), QSize(1000, 650));
+    QCOMPARE(run(std::nullopt), QSize(900, 560));
 }
 
 void CommonDialogTest::aLongListOfPatternsIsLeftOutOfTheTypeBox_data()

@@ -36,6 +36,9 @@ void EveryButtonTest::noExceptionLeavesAButton()
         [](const QUrl&) -> bool { throw std::runtime_error("no desktop"); },
         [&errors](QWidget*, const QString& message) { errors << message; },
         nullptr,
+        [](QWidget*, const QString&, const QString&) -> SaveAnswer {
+            throw std::runtime_error("no question");
+        },
     };
     WindowRegistry registry(failing);
     QList<QWidget*> windows{MainMenuWindow::show(registry), InstructionsWindow::show(registry),
@@ -64,6 +67,16 @@ void EveryButtonTest::noExceptionLeavesAButton()
     QCOMPARE(errors.size(), 3 + 26 + 34);
     QVERIFY2(errors.first().contains("no desktop"), qPrintable(errors.first()));
     QVERIFY(errors.filter("no file dialog").size() == 26 + 34);
+
+    // A painting never saved is asked about before its window closes, also from
+    // the close box, which no button's guard covers: the question failing keeps
+    // the window, painting and all.
+    PaintingEditorWindow* editor =
+        PaintingEditorWindow::show(registry, *TemplateCatalogue::byChooserOption(1));
+    TestSupport::click(editor, "Command2");
+    QVERIFY(!editor->close());
+    QVERIFY2(errors.last().contains("no question"), qPrintable(errors.last()));
+    QCOMPARE(registry.find<PaintingEditorWindow>(QLatin1String(editor->record().WindowName)), editor);
 
     TestSupport::click(windows.first(), "Command3");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

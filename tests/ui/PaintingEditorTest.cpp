@@ -2,7 +2,7 @@
 #include "tests/painting/TestSupport.h"
 #include "tests/support/ColourFixtures.h"
 #include "tests/support/PixelChecks.h"
-#include "tests/ui/FakeDesktop.h"
+#include "tests/ui/EditorBench.h"
 #include "tests/ui/ProgramTestMain.h"
 #include "tests/ui/TextFit.h"
 #include "tests/ui/WidgetSupport.h"
@@ -32,9 +32,11 @@
 #include <cmath>
 
 using namespace PaintingChecks;
+using TestSupport::action;
 using TestSupport::child;
 using TestSupport::click;
 using TestSupport::readFile;
+using TestSupport::turnWheel;
 using TestSupport::writeFile;
 
 namespace {
@@ -83,7 +85,7 @@ void allTemplateRows()
 
 } // namespace
 
-class PaintingEditorTest : public QObject
+class PaintingEditorTest : public QObject, private EditorBench
 {
     Q_OBJECT
 
@@ -113,42 +115,30 @@ private slots:
     void theMouseAndKeysMoveTheCrop();
     void theKeysMoveThePictureAsTheMouseDoes_data();
     void theKeysMoveThePictureAsTheMouseDoes();
+    void aDragFollowsTheMouseAllTheWay();
     void aWrongSpriteIsReportedAndTheBoxKept();
     void clearAfterOpenSpriteRestoresThatSprite();
     void dropsLandInTheirOwnBox();
+    void dropsAreTakenAsCopies_data();
+    void dropsAreTakenAsCopies();
+    void aPhotoDroppedOnThePaintingSaysWhereItGoes_data();
+    void aPhotoDroppedOnThePaintingSaysWhereItGoes();
     void pasteGoesWhereItBelongs();
     void aCopiedPictureFileIsReadAsAnOpenedOne();
     void dialogsStartInTheFolderUsedLast();
     void openSpriteStartsWhereThePaintingsSpritesAre();
     void theMenuKeyOpensABoxMenu();
     void menuItemsHaveLettersOfTheirOwn();
-
-private:
-    PaintingEditorWindow* open(int option) const
-    {
-        return PaintingEditorWindow::show(*m_registry, *TemplateCatalogue::byChooserOption(option));
-    }
-
-    FakeDesktop m_desktop;
-    std::unique_ptr<WindowRegistry> m_registry;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_photo;
 };
 
 void PaintingEditorTest::init()
 {
-    m_desktop = FakeDesktop();
-    m_registry = std::make_unique<WindowRegistry>(m_desktop.services());
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_photo = m_dir->filePath(QStringLiteral("photo.jpg"));
-    QVERIFY(testPhoto(640, 480).save(m_photo, "JPEG", 92));
+    startBench();
 }
 
 void PaintingEditorTest::cleanup()
 {
-    for (const QString& name : m_registry->openWindows())
-        delete m_registry->find(name);
-    m_registry.reset();
+    clearBench();
 }
 
 void PaintingEditorTest::windowIsBuiltFromItsRecord()
@@ -447,10 +437,12 @@ void PaintingEditorTest::okAndCancelBothCloseWithoutSaving()
     click(window, "Command1");
     click(window, "Command2");
     QPointer<QWidget> watch = window;
+    m_desktop.saveAnswers = {SaveAnswer::Discard}; // asked first: see EditorClosingTest
     click(window, button);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!watch);
     QVERIFY(!m_registry->find(QLatin1String(record.WindowName)));
+    QCOMPARE(m_desktop.questions.size(), 1);
     QCOMPARE(m_desktop.dialogs.size(), 1); // the open dialog only: nothing was saved
 
     PaintingEditorWindow* again = open(20);
@@ -474,7 +466,8 @@ void PaintingEditorTest::tabFollowsReadingOrder_data()
 {
     QTest::addColumn<int>("option");
     QTest::addColumn<QStringList>("chain");
-    // The picture boxes take the keyboard too, for their menus and for moving a crop.
+    // The picture boxes take the keyboard too, for their menus and for moving a crop;
+    // each comes before the buttons that act on it.
     QTest::newRow("one frame: Still Life Fruit")
         << 1 << QStringList{"Picture2", "Command1", "Command2", "Picture1",
                             "Command3", "Command6", "Command4", "Command5"};
@@ -491,15 +484,24 @@ void PaintingEditorTest::tabFollowsReadingOrder()
     QFETCH(int, option);
     QFETCH(QStringList, chain);
     PaintingEditorWindow* window = open(option);
+
+    // The window's own order, from its start: where Tab goes and in what order.
+    QStringList ordered;
+    for (QWidget* next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain())
+        if (next->focusPolicy() & Qt::TabFocus)
+            ordered << next->objectName();
+    QCOMPARE(ordered, chain);
+
+    // The window gives the keyboard to the first of them when it opens, and Tab
+    // walks on from there, round to the start again.
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    child(window, chain.first())->setFocus();
     QStringList walked{QApplication::focusWidget()->objectName()};
     for (int i = 1; i <= chain.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         walked << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(walked, chain + QStringList{chain.first()}); // and round again
+    QCOMPARE(walked, chain + QStringList{chain.first()});
 }
 
 void PaintingEditorTest::returnAndEnterPressTheFocusedButton()
@@ -546,14 +548,6 @@ void PaintingEditorTest::sameNamedControlsAreToldApartByTheirBox()
 }
 
 namespace {
-
-QAction* action(QMenu* menu, const char* name)
-{
-    QAction* found = menu->findChild<QAction*>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s in %s", name, qPrintable(menu->objectName()));
-    return found;
-}
 
 void drop(QWidget* target, QMimeData* mime)
 {
@@ -680,15 +674,10 @@ void PaintingEditorTest::theKeysMoveThePictureAsTheMouseDoes()
     window->setFit(0, PaintingSession::Fit::Crop);
     auto* box = child<EditorBox>(window, "Picture2");
     const QPoint at(25, 30);
-    const auto turnWheel = [box, at](int notches) {
-        QWheelEvent wheel(at, box->mapToGlobal(QPointF(at)), {}, QPoint(0, 120 * notches), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(box, &wheel);
-    };
     // Centred and zoomed in, so that the picture has room to move every way.
     const auto startOver = [&] {
         window->resetCrop(0);
-        turnWheel(4);
+        turnWheel(box, 4);
         return window->session().crop(0);
     };
 
@@ -704,7 +693,7 @@ void PaintingEditorTest::theKeysMoveThePictureAsTheMouseDoes()
         QTest::mouseMove(box, at + drag);
         QTest::mouseRelease(box, Qt::LeftButton, {}, at + drag);
     } else {
-        turnWheel(wheelNotches);
+        turnWheel(box, wheelNotches);
     }
     const CropFraming byMouse = window->session().crop(0);
     QCOMPARE(byKey.focus, byMouse.focus);
@@ -714,6 +703,49 @@ void PaintingEditorTest::theKeysMoveThePictureAsTheMouseDoes()
         QCOMPARE(byKey.focus.x() > start.focus.x(), drag.x() < 0);
     if (drag.y() != 0)
         QCOMPARE(byKey.focus.y() > start.focus.y(), drag.y() < 0);
+}
+
+void PaintingEditorTest::aDragFollowsTheMouseAllTheWay()
+{
+    PaintingEditorWindow* window = open(1); // Still Life Fruit, 55 by 59
+    const QString bands = m_dir->filePath(QStringLiteral("bands.png"));
+    QVERIFY(threeBands(900, 300).save(bands));
+    window->openImageFile(0, bands);
+    window->setFit(0, PaintingSession::Fit::Crop);
+    window->createPainting();
+    auto* box = child<EditorBox>(window, "Picture2");
+    turnWheel(box, 4); // room to move every way
+    const CropFraming start = window->session().crop(0);
+    const QSize picture = window->session().croppedPictureSize(0);
+    const QSize client = window->session().source(0).clientSize();
+
+    // A hand on a real mouse: steps of one to three pixels, on and back.
+    const QList<QPoint> steps = {{1, 0},  {2, 0},  {3, 1},   {2, 0},  {1, -1}, {3, 0},  {0, 2},
+                                 {-1, 0}, {-3, 0}, {-2, -1}, {-3, 0}, {-1, 0}, {-2, 1}, {0, -2}};
+    QPoint at(20, 30);
+    QPoint moved;
+    QTest::mousePress(box, Qt::LeftButton, {}, at);
+    for (const QPoint& step : steps) {
+        at += step;
+        moved += step;
+        QTest::mouseMove(box, at);
+        const CropFraming now = window->session().crop(0);
+        QVERIFY2(now.focus == start.dragged(picture, client, moved).focus, // fuzzy, as QPointF compares
+                 qPrintable(QStringLiteral("%1 pixels into the drag the picture stands at %2, %3")
+                                .arg(QStringLiteral("(%1, %2)").arg(moved.x()).arg(moved.y()))
+                                .arg(now.focus.x())
+                                .arg(now.focus.y())));
+        QCOMPARE(box->Image(), window->session().source(0).Image());
+        QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), window->session().destination(0).Image());
+        QCOMPARE(box->cursor().shape(), Qt::ClosedHandCursor); // the hand keeps its hold
+    }
+    QTest::mouseRelease(box, Qt::LeftButton, {}, at);
+    QCOMPARE(moved, QPoint(0, 0));
+    QCOMPARE(window->session().crop(0).focus, start.focus); // back where it began
+
+    // Once the button is up, moving the mouse moves nothing.
+    QTest::mouseMove(box, at + QPoint(3, 0));
+    QCOMPARE(window->session().crop(0).focus, start.focus);
 }
 
 void PaintingEditorTest::aWrongSpriteIsReportedAndTheBoxKept()
@@ -801,6 +833,113 @@ void PaintingEditorTest::dropsLandInTheirOwnBox()
     QCOMPARE(shown("Picture1"), own);
     QCOMPARE(m_desktop.errors.size(), 1);
     QVERIFY(m_desktop.errors.first().contains(QStringLiteral("not a BMP file")));
+}
+
+void PaintingEditorTest::dropsAreTakenAsCopies_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<bool>("taken");
+    // Shift asks a file manager for a move; the box takes a copy all the same.
+    const int copyOrMove = int(Qt::CopyAction | Qt::MoveAction);
+    QTest::newRow("a photo file on the photo box") << "Picture2"
+                                                   << "photo file" << copyOrMove << true;
+    QTest::newRow("a copied picture on the photo box") << "Picture2"
+                                                       << "picture" << copyOrMove << true;
+    QTest::newRow("a sprite file on tile 1") << "Picture1"
+                                             << "sprite file" << copyOrMove << true;
+    QTest::newRow("a sprite file on tile 2") << "Picture3"
+                                             << "sprite file" << copyOrMove << true;
+    // Taken as a move, the file manager would delete the file once it is read.
+    QTest::newRow("a photo that may only be moved is refused")
+        << "Picture2"
+        << "photo file" << int(Qt::MoveAction) << false;
+    QTest::newRow("a sprite that may only be moved is refused")
+        << "Picture3"
+        << "sprite file" << int(Qt::MoveAction) << false;
+}
+
+void PaintingEditorTest::dropsAreTakenAsCopies()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, content);
+    QFETCH(int, offered);
+    QFETCH(bool, taken);
+    PaintingEditorWindow* window = open(8); // Mondrian: a photo box and two sprites
+    QImage sprite(136, 384, QImage::Format_RGB32);
+    sprite.fill(qRgb(200, 100, 0));
+    const QString spriteFile = m_dir->filePath(QStringLiteral("tile-2_large_front_p.bmp"));
+    QVERIFY(sprite.save(spriteFile, "BMP"));
+    QMimeData mime;
+    if (content == QLatin1String("picture"))
+        mime.setImageData(threeBands(90, 30));
+    else
+        mime.setUrls({QUrl::fromLocalFile(content == QLatin1String("sprite file") ? spriteFile : m_photo)});
+    QWidget* target = child(window, box);
+    const QImage before = child<PictureBox>(window, box)->Image();
+
+    const auto actions = Qt::DropActions(offered);
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(enter.proposedAction(), Qt::MoveAction);
+    QCoreApplication::sendEvent(target, &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+    if (taken)
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(at + QPoint(2, 1), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QCOMPARE(move.isAccepted(), taken);
+    if (taken)
+        QCOMPARE(move.dropAction(), Qt::CopyAction);
+    QDropEvent dropped(QPointF(at + QPoint(2, 1)), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(dropped.proposedAction(), Qt::MoveAction);
+    QCoreApplication::sendEvent(target, &dropped);
+    QCOMPARE(dropped.isAccepted(), taken);
+    if (taken)
+        QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+
+    QCOMPARE(child<PictureBox>(window, box)->Image() != before, taken);
+    QVERIFY(QFile::exists(m_photo) && QFile::exists(spriteFile));
+    QVERIFY(m_desktop.errors.isEmpty());
+}
+
+void PaintingEditorTest::aPhotoDroppedOnThePaintingSaysWhereItGoes_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("a JPEG photo on Still Life Fruit's painting")
+        << 1 << "holiday.jpg"
+        << "the picture box under \"Load an Image:\"";
+    QTest::newRow("a BMP photo, not a sprite's size, on Mondrian's painting")
+        << 8 << "holiday.bmp"
+        << "the picture box under \"Load an Image:\"";
+    QTest::newRow("Flowers has three picture boxes for photos")
+        << 5 << "holiday.jpg"
+        << "one of the picture boxes under \"Load an Image:\"";
+}
+
+void PaintingEditorTest::aPhotoDroppedOnThePaintingSaysWhereItGoes()
+{
+    QFETCH(int, option);
+    QFETCH(QString, photo);
+    QFETCH(QString, where);
+    PaintingEditorWindow* window = open(option);
+    const QString file = m_dir->filePath(photo);
+    QVERIFY(testPhoto(640, 480).save(file));
+    const QImage sprite = child<PictureBox>(window, "Picture1")->Image();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    drop(child(window, "Picture1"), &mime);
+
+    QCOMPARE(child<PictureBox>(window, "Picture1")->Image(), sprite);
+    QCOMPARE(m_desktop.errors.size(), 1);
+    const QString& message = m_desktop.errors.first();
+    // Why it was refused, and where a photo goes instead.
+    QVERIFY2(message.contains(photo) && message.contains(QStringLiteral("sprite")) &&
+                 message.contains(where) && message.contains(QStringLiteral("Create Painting")),
+             qPrintable(message));
 }
 
 void PaintingEditorTest::pasteGoesWhereItBelongs()

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QSettings>
 #include <QStringList>
 #include <QTreeView>
 
@@ -105,17 +106,21 @@ void CommonDialog::configure(QFileDialog& dialog, const FileDialogRequest& reque
         dialog.selectFile(request.fileName);
 }
 
-FileDialogPrompt CommonDialog::qtPrompt()
+FileDialogPrompt CommonDialog::qtPrompt(std::shared_ptr<QSettings> settings)
 {
+    const QString sizeKey = QStringLiteral("dialogs/fileDialogSize");
     auto lastSize = std::make_shared<QSize>();
-    return [lastSize](const FileDialogRequest& request) -> std::optional<QString> {
+    return [settings, sizeKey, lastSize](const FileDialogRequest& request) -> std::optional<QString> {
         NameOnlyIconProvider icons; // outlives the dialog that uses it
         QFileDialog dialog(request.parent);
         configure(dialog, request, &icons);
-        if (lastSize->isValid())
-            dialog.resize(*lastSize);
+        const QSize remembered = settings ? settings->value(sizeKey).toSize() : *lastSize;
+        if (!remembered.isEmpty())
+            dialog.resize(remembered);
         const bool accepted = dialog.exec() == QDialog::Accepted;
         *lastSize = dialog.size();
+        if (settings)
+            settings->setValue(sizeKey, dialog.size());
         if (!accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return dialog.selectedFiles().constFirst();

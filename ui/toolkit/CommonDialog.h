@@ -4,11 +4,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 class QAbstractFileIconProvider;
 class QFileDialog;
+class QSettings;
 class QWidget;
 
 // What a file dialog is asked to show; the answer is the chosen path, or nothing
@@ -67,9 +69,10 @@ public:
                           QAbstractFileIconProvider* icons);
     static constexpr QSize defaultSize{860, 540};
 
-    // Qt's file dialog as the program shows it. Each prompt remembers the size the
-    // user last gave its dialog and opens the next one at that size.
-    static FileDialogPrompt qtPrompt();
+    // Qt's file dialog as the program shows it. The prompt remembers the size the
+    // user last gave its dialog and opens the next one at that size: in these
+    // settings, so that the next run does too, or, without any, until it is gone.
+    static FileDialogPrompt qtPrompt(std::shared_ptr<QSettings> settings = nullptr);
 
 private:
     bool show(FileDialogRequest::Mode mode);

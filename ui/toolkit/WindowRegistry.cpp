@@ -49,16 +49,22 @@ QStringList WindowRegistry::openWindows() const
 
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event)
 {
-    // Every window of the program accepts its close and is deleted when control
-    // returns to the event loop; until then it must not be shown again.
-    if (event->type() == QEvent::Close) {
+    if (event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    // A window may refuse to close (an editor asks first about a painting never
+    // saved), so it answers before the registry lets it go; the filter then
+    // keeps Qt from delivering the event a second time. A window that closes is
+    // deleted when control returns to the event loop; until then it must not be
+    // shown again.
+    const QPointer<QObject> window = watched;
+    watched->event(event);
+    if (window && event->isAccepted())
         for (auto it = m_windows.begin(); it != m_windows.end(); ++it)
             if (it->second == watched) {
                 m_windows.erase(it);
                 break;
             }
-    }
-    return QObject::eventFilter(watched, event);
+    return true;
 }
 
 void WindowRegistry::connectAction(QAbstractButton* button, QWidget* window,

@@ -16,7 +16,7 @@ class QAbstractButton;
 // window creates it if it does not exist (which runs its load step) and centres it
 // on the screen; a window that is open only comes to the front, as the user left
 // it. A window leaves the registry as soon as it is closed, though Qt deletes it
-// only later.
+// only later; one that refuses to close (its close event ignored) stays.
 class WindowRegistry : public QObject
 {
     Q_OBJECT

@@ -34,6 +34,10 @@ EditorBox::EditorBox(const QString& objectName, PictureImage image, QWidget* par
 
 void EditorBox::setCropping(bool cropping)
 {
+    // The window says so again each time it redraws the box, and it redraws at
+    // every step of a drag: only a change of fit may end a drag.
+    if (cropping == m_cropping)
+        return;
     m_cropping = cropping;
     m_dragging = false;
     setCursor(cropping ? Qt::OpenHandCursor : Qt::ArrowCursor);
@@ -149,18 +153,35 @@ bool EditorBox::takes(const QMimeData* mime) const
     return (m_takesFiles && !localFiles(mime).isEmpty()) || (m_takesPictures && mime->hasImage());
 }
 
+// A file manager deletes the file it was asked to move once the drop is taken,
+// and the box only reads what it is given: it takes a copy, whatever the source
+// proposes, or nothing.
+bool EditorBox::acceptAsCopy(QDropEvent* event) const
+{
+    if (!(event->possibleActions() & Qt::CopyAction) || !takes(event->mimeData())) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 void EditorBox::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (takes(event->mimeData()))
-        event->acceptProposedAction();
+    acceptAsCopy(event);
+}
+
+void EditorBox::dragMoveEvent(QDragMoveEvent* event)
+{
+    acceptAsCopy(event); // the source asks again as the keys held change
 }
 
 void EditorBox::dropEvent(QDropEvent* event)
 {
-    const QMimeData* mime = event->mimeData();
-    if (!takes(mime))
+    if (!acceptAsCopy(event))
         return;
-    event->acceptProposedAction();
+    const QMimeData* mime = event->mimeData();
     if (const QStringList files = localFiles(mime); m_takesFiles && !files.isEmpty())
         emit filesDropped(files);
     else

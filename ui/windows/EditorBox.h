@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/PictureBox.h"
 
+class QDropEvent;
 class QMimeData;
 
 // A picture box of the editor that takes the mouse and the keyboard: its own
@@ -37,11 +38,13 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool takes(const QMimeData* mime) const;
+    bool acceptAsCopy(QDropEvent* event) const;
 
     bool m_cropping = false;
     bool m_takesFiles = false;

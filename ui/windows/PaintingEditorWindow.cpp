@@ -16,6 +16,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QUrl>
+
 
 namespace {
 
@@ -402,25 +404,41 @@ void PaintingEditorWindow::createPainting()
     showDestinations();
 }
 
-void PaintingEditorWindow::savePainting(int destinationIndex)
+bool PaintingEditorWindow::savePainting(int destinationIndex)
 {
-    CommonDialog& dialog = *m_saveDialogs[destinationIndex];
-    dialog.CancelError = true;
-    dialog.FileName = QLatin1String(record().DestinationBoxes[destinationIndex].DefaultFileName);
-    dialog.Filter = saveFilter;
-    dialog.InitDir = rememberedFolder(spriteFolderKey());
+    return saveTogether({destinationIndex});
+}
+
+// Asks for each sprite's name in turn, then writes every sprite before any file
+// is replaced: the sprites of a painting go into the game together. A cancelled
+// dialog writes nothing and says nothing.
+bool PaintingEditorWindow::saveTogether(const std::vector<int>& destinations)
+{
+    QMap<int, QString> fileNames;
+    for (const int d : destinations) {
+        CommonDialog& dialog = *m_saveDialogs[d];
+        dialog.CancelError = true;
+        dialog.FileName = QLatin1String(record().DestinationBoxes[d].DefaultFileName);
+        dialog.Filter = saveFilter;
+        dialog.InitDir = rememberedFolder(spriteFolderKey());
+        try {
+            dialog.ShowSave();
+        } catch (const DialogCancelled&) {
+            return false;
+        }
+        fileNames.insert(d, dialog.FileName);
+    }
     try {
-        dialog.ShowSave();
-        m_session.savePainting(destinationIndex, dialog.FileName);
-        rememberFolder(spriteFolderKey(), dialog.FileName);
-    } catch (const DialogCancelled&) {
-        // A cancelled save writes nothing and says nothing.
+        m_session.savePaintings(fileNames);
     } catch (const PictureError& error) {
         // Saying nothing here would let the user close the window believing the
         // painting was saved.
         reportError(QStringLiteral("The painting could not be saved as \"%1\".\n\n%2")
-                        .arg(native(dialog.FileName), error.reason()));
+                        .arg(native(error.fileName()), error.reason()));
+        return false;
     }
+    rememberFolder(spriteFolderKey(), fileNames.last());
+    return true;
 }
 
 void PaintingEditorWindow::clearPainting()
@@ -457,8 +475,12 @@ void PaintingEditorWindow::openSpriteFile(int destinationIndex, const QString& f
         rememberFolder(spriteFolderKey(), fileName);
         showDestinations();
     } catch (const PictureError& error) {
-        reportError(QStringLiteral("\"%1\" cannot be used as the sprite.\n\n%2")
-                        .arg(native(fileName), error.reason()));
+        // What is refused here is most often a photo meant for the other side.
+        const QString boxes = record().SourceBoxes.size() > 1 ? QStringLiteral("one of the picture boxes")
+                                                              : QStringLiteral("the picture box");
+        reportError(QStringLiteral("\"%1\" cannot be used as the sprite.\n\n%2\n\nA photo goes on %3 under "
+                                   "\"Load an Image:\"; \"Create Painting\" then paints it onto the sprite.")
+                        .arg(native(fileName), error.reason(), boxes));
     }
 }
 
@@ -466,6 +488,43 @@ void PaintingEditorWindow::useBuiltInSprite(int destinationIndex)
 {
     m_session.useBuiltInSprite(destinationIndex);
     showDestinations();
+}
+
+void PaintingEditorWindow::closeEvent(QCloseEvent* event)
+{
+    // Whatever goes wrong while asking or saving keeps the window and its painting.
+    bool closes = false;
+    m_registry.runAction(this, [this, &closes] { closes = mayClose(); });
+    event->setAccepted(closes);
+}
+
+// The window holds the only copy of a painting not saved as it stands, so OK,
+// Cancel and the close box ask first. Save goes through Save Painting, dialog
+// and all, for each sprite not saved; one not written keeps the window, so the
+// player never loses a painting believing it saved.
+bool PaintingEditorWindow::mayClose()
+{
+    std::vector<int> unsaved;
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+        if (m_session.unsaved(d))
+            unsaved.push_back(d);
+    const auto& ask = m_registry.services().askToSave;
+    if (unsaved.empty() || !ask)
+        return true;
+    QString details =
+        QStringLiteral("The painting has not been saved since it was last changed. If you close "
+                       "without saving, it is lost.");
+    if (unsaved.size() > 1)
+        details += QStringLiteral(" Save asks for a file name for each of its two sprites.");
+    switch (ask(this, QStringLiteral("Save the painting before closing?"), details)) {
+    case SaveAnswer::Save:
+        return saveTogether(unsaved);
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::GoBack:
+        break;
+    }
+    return false;
 }
 
 void PaintingEditorWindow::reportError(const QString& message)

@@ -31,10 +31,10 @@ public:
     const PaintingTemplate& record() const { return m_session.record(); }
     const PaintingSession& session() const { return m_session; }
 
-    // The buttons' actions.
+    // The buttons' actions. Save Painting says whether the painting was written.
     void openImage(int sourceIndex);
     void createPainting();
-    void savePainting(int destinationIndex);
+    bool savePainting(int destinationIndex);
     void clearPainting();
 
     // The source boxes' menus, drops and the paste key.
@@ -51,6 +51,9 @@ public:
 
     QMenu* sourceMenu(int sourceIndex) const { return m_sourceMenus[sourceIndex].menu; }
     QMenu* destinationMenu(int destinationIndex) const { return m_destinationMenus[destinationIndex].menu; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // A box's menu, with the items whose state follows the session.
@@ -76,6 +79,8 @@ private:
     QString rememberedFolder(const QString& key) const;
     void rememberFolder(const QString& key, const QString& fileName);
     QString spriteFolderKey() const;
+    bool mayClose();
+    bool saveTogether(const std::vector<int>& destinations);
 
     WindowRegistry& m_registry;
     PaintingSession m_session;
