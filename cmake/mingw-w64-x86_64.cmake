@@ -1,9 +1,11 @@
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 compilers.
 #
 # Used for the third-party libraries built by tools/windows/build and for the
-# program itself. The libraries live in a prefix outside the repository:
-# EASELCRAFT_WINDOWS_PREFIX, or else <cache>/prefix where <cache> is
-# $EASELCRAFT_WINDOWS_CACHE or ~/.cache/easelcraft-windows.
+# program itself. The libraries live in a prefix outside the repository, the
+# first of: the CMake variable or environment variable EASELCRAFT_WINDOWS_PREFIX;
+# $EASELCRAFT_WINDOWS_CACHE/prefix; the prefix/ beside this file, when this is
+# the copy the build script keeps in its cache (the one Qt's own toolchain file
+# loads); ~/.cache/easelcraft-windows/prefix.
 #
 # The posix thread model is the one whose libstdc++ has std::thread and
 # std::mutex, which Qt 6 and the program need; the win32 one lacks them.
@@ -24,6 +26,8 @@ if(NOT EASELCRAFT_WINDOWS_PREFIX)
         set(EASELCRAFT_WINDOWS_PREFIX "$ENV{EASELCRAFT_WINDOWS_PREFIX}")
     elseif(DEFINED ENV{EASELCRAFT_WINDOWS_CACHE})
         set(EASELCRAFT_WINDOWS_PREFIX "$ENV{EASELCRAFT_WINDOWS_CACHE}/prefix")
+    elseif(EXISTS "${CMAKE_CURRENT_LIST_DIR}/prefix/include")
+        set(EASELCRAFT_WINDOWS_PREFIX "${CMAKE_CURRENT_LIST_DIR}/prefix")
     else()
         set(EASELCRAFT_WINDOWS_PREFIX "$ENV{HOME}/.cache/easelcraft-windows/prefix")
     endif()
