@@ -85,7 +85,9 @@ foreach(room IN LISTS roomNames)
     list(APPEND sources ${found})
 endforeach()
 list(REMOVE_DUPLICATES sources)
-list(FILTER sources EXCLUDE REGEX "^tests/include-rules-fixture/")
+# The broken tree the check is tested on, and headers handed to other projects'
+# builds (the Windows libraries'), which follow those projects' ways.
+list(FILTER sources EXCLUDE REGEX "^tests/include-rules-fixture/|^tools/windows/")
 
 set(broken 0)
 foreach(source IN LISTS sources)
