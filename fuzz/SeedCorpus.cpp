@@ -172,6 +172,8 @@ void gifSeeds(const QString& root)
     local[descriptor + 9] = char(0x80 | 0x40 | 0x01); // local table of 4, interlaced
     local.insert(descriptor + 10, QByteArray("\x00\x00\x00\xFF\xFF\xFF\x80\x80\x80\x10\x20\x30", 12));
     seeds.add("local-table-interlaced", local);
+    seeds.add("icc-extension", ColourFixtures::gifWithProfile(gif(QSize(12, 8), palette, {stripes}),
+                                                              ColourFixtures::swappedRedGreenProfile()));
 }
 
 void jpegSeeds(const QString& root)
@@ -292,6 +294,9 @@ void webpSeeds(const QString& root)
     QImage tagged = sample(16, 12);
     tagged.setColorSpace(QColorSpace::fromIccProfile(ColourFixtures::swappedRedGreenProfile()));
     seeds.add("icc-profile", withQt(tagged, "WEBP", 50));
+    seeds.add("vp8x-iccp", ColourFixtures::webpWithProfile(
+                               withQt(sample(16, 12), "WEBP", 50), QSize(16, 12),
+                               ColourFixtures::inClass(ColourFixtures::adobeRgbProfile(), "scnr")));
 }
 
 void tiffSeeds(const QString& root)
@@ -305,6 +310,10 @@ void tiffSeeds(const QString& root)
     QImage tagged = sample(12, 10);
     tagged.setColorSpace(QColorSpace::fromIccProfile(ColourFixtures::proPhotoProfile()));
     seeds.add("icc-profile", withQt(tagged, "TIFF"));
+    for (const auto& [name, layout] : {std::pair{"profile-big-endian", ColourFixtures::TiffLayout::BigEndian},
+                                       std::pair{"profile-bigtiff", ColourFixtures::TiffLayout::BigTiff}})
+        seeds.add(name,
+                  ColourFixtures::tiffWithProfile(sample(12, 10), ColourFixtures::adobeRgbProfile(), layout));
 }
 
 #ifdef EASELCRAFT_HAVE_LIBHEIF
