@@ -1,9 +1,9 @@
-#include "MainMenuWindow.h"
+#include "ui/windows/MainMenuWindow.h"
 
-#include "platform/DesktopServices.h"
-#include "platform/WindowRegistry.h"
-#include "platform/WindowStyle.h"
-#include "templates/TemplateImages.h"
+#include "painting/TemplateImages.h"
+#include "ui/toolkit/DesktopServices.h"
+#include "ui/toolkit/WindowRegistry.h"
+#include "ui/toolkit/WindowStyle.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
-#include "PaintCommand.h"
+#include "batch/PaintCommand.h"
 
+#include "imaging/PictureError.h"
 #include "painting/PaintingSession.h"
-#include "platform/PictureError.h"
-#include "templates/TemplateCatalogue.h"
+#include "painting/TemplateCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -326,16 +326,19 @@ int PaintCommand::paint(const Request& request)
     if (!request.clear)
         session.createPainting();
 
-    for (int d = 0; d < int(request.record->DestinationBoxes.size()); ++d) {
-        const QString target =
-            QDir(outputFolder).filePath(QLatin1String(request.record->DestinationBoxes[d].DefaultFileName));
-        try {
-            session.savePainting(d, target);
-        } catch (const PictureError& error) {
-            return inputError(native(target), error.reason());
-        }
-        m_out << native(target) << "\n";
+    // The sprites of a painting go into the game together: all are replaced, or none.
+    QMap<int, QString> targets;
+    for (int d = 0; d < int(request.record->DestinationBoxes.size()); ++d)
+        targets.insert(
+            d,
+            QDir(outputFolder).filePath(QLatin1String(request.record->DestinationBoxes[d].DefaultFileName)));
+    try {
+        session.savePaintings(targets);
+    } catch (const PictureError& error) {
+        return inputError(native(error.fileName()), error.reason());
     }
+    for (const QString& target : targets)
+        m_out << native(target) << "\n";
     m_out.flush();
     return Done;
 }

@@ -1,9 +1,11 @@
-#include "PaintCommand.h"
+#include "batch/PaintCommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 
 // Pictures are decoded and sprites written without any display, so the command
 // runs over SSH, in scripts and in CI.
@@ -15,7 +17,19 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     PaintCommand command(out, err);
-    const int status = command.run(QCoreApplication::arguments().mid(1));
+    int status = PaintCommand::BadInput;
+    // Whatever goes wrong ends with a sentence and a status a script can test,
+    // never with a core dump.
+    try {
+        status = command.run(QCoreApplication::arguments().mid(1));
+    } catch (const std::bad_alloc&) {
+        err << "easelcraft-paint: there is not enough memory to finish; nothing more was written.\n";
+    } catch (const std::exception& error) {
+        err << "easelcraft-paint: the work stopped on an error (" << error.what()
+            << "); nothing more was written.\n";
+    } catch (...) {
+        err << "easelcraft-paint: the work stopped on an unknown error; nothing more was written.\n";
+    }
     // A listing that never arrived (a full disk, a closed pipe) is a failure the
     // script must see, not a success.
     out.flush();

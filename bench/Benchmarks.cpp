@@ -1,11 +1,11 @@
 // Timings of the work a user waits for: the largest shear of a painting, and a
 // camera photo opened into a source box, beside a full-size decode of it; the
 // JPEG reader on 24-megapixel photos beside libjpeg-turbo's own 1/8 decode.
+#include "imaging/ImageFiles.h"
+#include "imaging/jpeg/JpegReader.h"
+#include "painting/PictureImage.h"
 #include "painting/SkewRenderer.h"
-#include "platform/ImageFiles.h"
-#include "platform/JpegReader.h"
-#include "platform/PictureImage.h"
-#include "tests/JpegWriter.h"
+#include "tests/support/JpegWriter.h"
 
 #include <QDir>
 #include <QImageReader>

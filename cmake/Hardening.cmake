@@ -3,11 +3,15 @@
 # EASELCRAFT_SANITIZE: every target with AddressSanitizer and UndefinedBehavior-
 #   Sanitizer; any finding ends the program, so a test that meets one fails.
 #   ./test runs the whole suite so in build-asan/.
+# EASELCRAFT_THREAD_SANITIZE: every target with ThreadSanitizer, for the tests
+#   whose work runs on more threads than one (./test runs those in build-tsan/).
+#   A data race between two threads of ours fails the test it happens in.
 # EASELCRAFT_FUZZ: clang only. The loader's libFuzzer target and the tool that
 #   writes its seed files (fuzz/), with every library of ours instrumented for
 #   coverage and built with the same sanitizers. EASELCRAFT_FUZZ_COVERAGE builds
 #   them for llvm-cov's line counts instead of the sanitizers.
 option(EASELCRAFT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(EASELCRAFT_THREAD_SANITIZE "Build with ThreadSanitizer" OFF)
 option(EASELCRAFT_FUZZ "Build the picture loader's fuzz target (clang only)" OFF)
 option(EASELCRAFT_FUZZ_COVERAGE "With EASELCRAFT_FUZZ: source-based coverage instead of sanitizers" OFF)
 
@@ -22,6 +26,17 @@ if(EASELCRAFT_SANITIZE)
         "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1"
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/leaks.supp:print_suppressions=0"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endif()
+
+if(EASELCRAFT_THREAD_SANITIZE)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+    # Qt and the decoders' libraries are not built with the sanitizer, so what
+    # happens inside them is not seen; what our code does on each thread is.
+    # QProcess forks the threaded tests before it starts a program, which the
+    # sanitizer would otherwise refuse.
+    set(EASELCRAFT_TEST_ENVIRONMENT
+        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/threads.supp")
 endif()
 
 if(EASELCRAFT_FUZZ)

@@ -1,6 +1,6 @@
-#include "FuzzInput.h"
+#include "fuzz/FuzzInput.h"
 
-#include "templates/TemplateCatalogue.h"
+#include "painting/TemplateCatalogue.h"
 
 QList<QSize> FuzzInput::boxSizes()
 {

@@ -3,11 +3,11 @@
 // picture is stretched into its source box. Besides the sanitizers' findings, a
 // broken promise of the loader is a finding too: a picture that comes back null
 // or in another format, and a refusal without a sentence a user can read.
-#include "FuzzInput.h"
+#include "fuzz/FuzzInput.h"
 
+#include "imaging/ImageFiles.h"
 #include "painting/PaintingSession.h"
-#include "platform/ImageFiles.h"
-#include "platform/PictureImage.h"
+#include "painting/PictureImage.h"
 
 #include <QCoreApplication>
 

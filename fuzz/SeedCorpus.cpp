@@ -7,16 +7,16 @@
 // Each kind goes into a folder of its own (FOLDER/bmp, FOLDER/jpeg, ...), so that
 // a campaign can work on one format with its dictionary. Every file starts with
 // the byte that picks its source box (FuzzInput.h).
-#include "FuzzInput.h"
+#include "fuzz/FuzzInput.h"
 
-#include "ColourFixtures.h"
+#include "tests/support/ColourFixtures.h"
 #ifdef EASELCRAFT_HAVE_LIBHEIF
-#include "HeifFixtures.h"
+#include "tests/support/HeifFixtures.h"
 #endif
-#include "JpegWriter.h"
-#include "TestImages.h"
+#include "tests/support/JpegWriter.h"
+#include "tests/support/TestImages.h"
 
-#include "platform/BmpWriter.h"
+#include "imaging/bmp/BmpWriter.h"
 
 #include <QBuffer>
 #include <QColorSpace>

@@ -1,4 +1,4 @@
-#include "CropFraming.h"
+#include "painting/CropFraming.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,10 @@
-#include "PaintingSession.h"
+#include "painting/PaintingSession.h"
 
-#include "SkewRenderer.h"
+#include "painting/SkewRenderer.h"
 
-#include "platform/ImageFiles.h"
-#include "templates/TemplateImages.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/PictureSaves.h"
+#include "painting/TemplateImages.h"
 
 #include <QFile>
 
@@ -21,6 +22,8 @@ PaintingSession::PaintingSession(const PaintingTemplate& record) : m_record(reco
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
         m_destinations.emplace_back(TemplateImages::sprite(record, d));
         m_ownSprites.push_back(false);
+        m_saved.emplace_back();
+        m_sourceChangedSinceSaved.push_back(false);
     }
 }
 
@@ -45,11 +48,6 @@ QSize PaintingSession::neededSize(int sourceIndex, Fit fit) const
 {
     const QSize box = m_sources[sourceIndex].box.clientSize();
     return fit == Fit::Crop ? box * int(CropFraming::maxZoom) : box;
-}
-
-QImage PaintingSession::readOrigin(const Source& source, QSize atLeast) const
-{
-    return source.fileName.isEmpty() ? source.picture : LoadPicture(source.fileName, atLeast);
 }
 
 // A large photo is kept no larger than cropping needs: what covers four times the
@@ -93,26 +91,35 @@ void PaintingSession::paintAgainIfPainted()
         runPlacements();
 }
 
-void PaintingSession::openImage(int sourceIndex, const QString& fileName)
+// A painting is made from its source boxes: once one of them changes, what was
+// saved of each destination box it is painted onto is out of step, even before
+// the painting is created again.
+void PaintingSession::sourceChanged(int sourceIndex)
 {
-    Source& source = m_sources[sourceIndex];
-    // Read first: a picture that cannot be read leaves the box as it was.
-    const QImage picture = LoadPicture(fileName, neededSize(sourceIndex, source.fit));
-    source.fileName = fileName;
-    source.picture = QImage();
-    fitPicture(sourceIndex, picture);
+    const QLatin1String box(m_record.SourceBoxes[sourceIndex].BoxName);
+    for (const SkewPlacement& p : m_record.Placements)
+        if (box == QLatin1String(p.Source))
+            m_sourceChangedSinceSaved[m_record.destinationIndex(p.Destination)] = true;
 }
 
-void PaintingSession::openPicture(int sourceIndex, const QImage& picture)
+void PaintingSession::openImage(int sourceIndex, const QString& fileName)
+{
+    // Read first: a picture that cannot be read leaves the box as it was.
+    openPicture(sourceIndex, LoadPicture(fileName, wantedSize(sourceIndex)), fileName);
+}
+
+void PaintingSession::openPicture(int sourceIndex, const QImage& picture, const QString& fileName)
 {
     if (picture.isNull())
         throw PictureError(QStringLiteral("There is no picture to open."));
     Source& source = m_sources[sourceIndex];
-    source.fileName.clear();
+    source.fileName = fileName;
     source.picture = keptForCropping(
         picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32),
         source.box.clientSize());
     fitPicture(sourceIndex, picture);
+    sourceChanged(sourceIndex);
+    paintAgainIfPainted();
 }
 
 void PaintingSession::setFit(int sourceIndex, Fit fit)
@@ -120,9 +127,9 @@ void PaintingSession::setFit(int sourceIndex, Fit fit)
     Source& source = m_sources[sourceIndex];
     if (source.fit == fit)
         return;
-    const QImage picture = readOrigin(source, neededSize(sourceIndex, fit));
     source.fit = fit;
-    fitPicture(sourceIndex, picture);
+    fitPicture(sourceIndex, source.picture);
+    sourceChanged(sourceIndex);
     paintAgainIfPainted();
 }
 
@@ -131,8 +138,13 @@ void PaintingSession::setCrop(int sourceIndex, const CropFraming& crop)
     Source& source = m_sources[sourceIndex];
     if (source.fit != Fit::Crop)
         return;
+    const CropFraming before = source.crop;
     source.crop = crop;
     showCrop(sourceIndex);
+    // A drag against the edge of the picture moves nothing.
+    if (source.crop == before)
+        return;
+    sourceChanged(sourceIndex);
     paintAgainIfPainted();
 }
 
@@ -206,7 +218,25 @@ bool PaintingSession::ownSprite(int destinationIndex) const
     return m_ownSprites[destinationIndex];
 }
 
-void PaintingSession::savePainting(int destinationIndex, const QString& fileName) const
+void PaintingSession::savePainting(int destinationIndex, const QString& fileName)
 {
-    SavePicture(m_destinations[destinationIndex].Image(), fileName);
+    savePaintings({{destinationIndex, fileName}});
+}
+
+bool PaintingSession::unsaved(int destinationIndex) const
+{
+    return m_painted && (m_sourceChangedSinceSaved[destinationIndex] ||
+                         m_destinations[destinationIndex].Image() != m_saved[destinationIndex]);
+}
+
+void PaintingSession::savePaintings(const QMap<int, QString>& fileNames)
+{
+    PictureSaves saves;
+    for (auto file = fileNames.begin(); file != fileNames.end(); ++file)
+        saves.write(m_destinations[file.key()].Image(), file.value());
+    saves.commit();
+    for (const int d : fileNames.keys()) {
+        m_saved[d] = m_destinations[d].Image();
+        m_sourceChangedSinceSaved[d] = false;
+    }
 }

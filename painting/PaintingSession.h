@@ -1,10 +1,11 @@
 #pragma once
 
-#include "CropFraming.h"
+#include "painting/CropFraming.h"
 
-#include "platform/PictureImage.h"
-#include "templates/PaintingTemplate.h"
+#include "painting/PaintingTemplate.h"
+#include "painting/PictureImage.h"
 
+#include <QMap>
 #include <QString>
 
 #include <vector>
@@ -41,11 +42,15 @@ public:
     int sourceIndex(const QString& boxName) const; // -1 for no such box
 
     // Open Image: the picture in the file, fitted to the box as the box's fit says
-    // (a new crop starts centred). Reading may take a moment for a large photo:
-    // a window may call this on a thread of its own.
+    // (a new crop starts centred). Once the painting has been created, it is
+    // painted again at once.
     void openImage(int sourceIndex, const QString& fileName);
-    // The same for a picture that comes without a file (pasted, dropped).
-    void openPicture(int sourceIndex, const QImage& picture);
+    // The same for a picture that comes without a file (pasted, dropped), or that
+    // a window read from fileName itself, at wantedSize, on a thread of its own:
+    // reading a large photo may take a moment.
+    void openPicture(int sourceIndex, const QImage& picture, const QString& fileName = {});
+    // The size a picture opened into the box now is wanted at, no smaller.
+    QSize wantedSize(int sourceIndex) const { return neededSize(sourceIndex, m_sources[sourceIndex].fit); }
 
     // The file a source box's picture was opened from; empty for a picture that
     // came without one (pasted, dropped, the built-in one).
@@ -56,8 +61,8 @@ public:
     // The size the picture is kept at for cropping: enough for the closest zoom,
     // no more.
     QSize croppedPictureSize(int sourceIndex) const { return m_sources[sourceIndex].cropPicture.size(); }
-    // Changing the fit reads the picture again at the size the new fit needs,
-    // so it may take a moment too.
+    // Changing the fit fits the picture as it was read when opened: the file is
+    // not read again, so a photo changed or gone since still shows as it was.
     void setFit(int sourceIndex, Fit fit);
     // With Crop to Fill: where the picture stands in the box and how near. Once
     // the painting has been created, it is painted again at once.
@@ -82,20 +87,29 @@ public:
 
     // Save Painting: the destination box as a 24-bit BMP under exactly this name,
     // replacing an existing file only with a complete new one.
-    void savePainting(int destinationIndex, const QString& fileName) const;
+    void savePainting(int destinationIndex, const QString& fileName);
+    // Several destination boxes at once, each under its name: no file is
+    // replaced unless every one could be written (PictureSaves.h). The error
+    // names the file it concerns.
+    void savePaintings(const QMap<int, QString>& fileNames);
+
+    // Whether the destination box shows a painting that differs from what was
+    // last saved from it, or whose source boxes changed since: what closing the
+    // window would lose. A box without a painting (none created yet, or cleared)
+    // has nothing to lose: it shows a sprite the player already has.
+    bool unsaved(int destinationIndex) const;
 
     // A file's sprite as openSprite takes it, for checking files before any is
     // used.
     static QImage readSprite(const QString& fileName);
 
 private:
-    // Where a source box's picture came from, so that it can be read again at
-    // the size another fit needs: a file, or a picture held here (pasted,
-    // dropped, or the built-in one).
+    // A source box and the picture it shows, kept as it was opened (no larger
+    // than the closest crop needs) so that another fit can be made from it.
     struct Source
     {
         PictureImage box;
-        QString fileName;
+        QString fileName; // where the picture was read from; empty for none
         QImage picture;
         QImage cropPicture; // with Crop to Fill: enough pixels for the closest zoom
         Fit fit = Fit::Stretch;
@@ -103,16 +117,18 @@ private:
     };
 
     QSize neededSize(int sourceIndex, Fit fit) const;
-    QImage readOrigin(const Source& source, QSize atLeast) const;
     QImage keptForCropping(const QImage& picture, QSize box) const;
     void fitPicture(int sourceIndex, const QImage& picture);
     void showCrop(int sourceIndex);
     void paintAgainIfPainted();
     void runPlacements();
+    void sourceChanged(int sourceIndex);
 
     const PaintingTemplate& m_record;
     std::vector<Source> m_sources;
     std::vector<PictureImage> m_destinations;
     std::vector<bool> m_ownSprites;
+    std::vector<QImage> m_saved; // what each destination box last saved, if anything
+    std::vector<bool> m_sourceChangedSinceSaved;
     bool m_painted = false;
 };

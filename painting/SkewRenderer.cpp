@@ -1,4 +1,4 @@
-#include "SkewRenderer.h"
+#include "painting/SkewRenderer.h"
 
 #include <cmath>
 

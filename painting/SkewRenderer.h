@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PictureImage.h"
+#include "painting/PictureImage.h"
 
 #include <QtGlobal>
 

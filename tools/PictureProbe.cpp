@@ -6,7 +6,7 @@
 //
 // --box sets the size the picture is wanted at (55x59 by default): the loader
 // decodes no more of a photo than that size needs.
-#include "platform/ImageFiles.h"
+#include "imaging/ImageFiles.h"
 
 #include <QCoreApplication>
 

@@ -1,15 +1,15 @@
-#include "AssetGenerator.h"
+#include "tools/assetgen/AssetGenerator.h"
 
-#include "BitmapFiles.h"
-#include "Paintings.h"
-#include "Palette.h"
-#include "SpriteBuilder.h"
-#include "Thumbnails.h"
-#include "WindowIcon.h"
+#include "tools/assetgen/BitmapFiles.h"
+#include "tools/assetgen/Paintings.h"
+#include "tools/assetgen/Palette.h"
+#include "tools/assetgen/SpriteBuilder.h"
+#include "tools/assetgen/Thumbnails.h"
+#include "tools/assetgen/WindowIcon.h"
 
-#include "platform/BmpWriter.h"
-#include "templates/TemplateCatalogue.h"
-#include "templates/TemplateImages.h"
+#include "imaging/bmp/BmpWriter.h"
+#include "painting/TemplateCatalogue.h"
+#include "painting/TemplateImages.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "BitmapFiles.h"
+#include "tools/assetgen/BitmapFiles.h"
 
 #include <QtEndian>
 

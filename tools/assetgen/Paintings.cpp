@@ -1,6 +1,6 @@
-#include "Paintings.h"
+#include "tools/assetgen/Paintings.h"
 
-#include "Sketch.h"
+#include "tools/assetgen/Sketch.h"
 
 #include <QMap>
 

@@ -1,4 +1,4 @@
-#include "Palette.h"
+#include "tools/assetgen/Palette.h"
 
 #include <QHash>
 

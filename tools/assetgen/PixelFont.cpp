@@ -1,4 +1,4 @@
-#include "PixelFont.h"
+#include "tools/assetgen/PixelFont.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
-#include "Sketch.h"
+#include "tools/assetgen/Sketch.h"
 
-#include "PixelFont.h"
+#include "tools/assetgen/PixelFont.h"
 
 #include <QPainterPath>
 

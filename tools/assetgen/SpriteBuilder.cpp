@@ -1,7 +1,7 @@
-#include "SpriteBuilder.h"
+#include "tools/assetgen/SpriteBuilder.h"
 
+#include "painting/PictureImage.h"
 #include "painting/SkewRenderer.h"
-#include "platform/PictureImage.h"
 
 #include <QList>
 #include <QStringList>

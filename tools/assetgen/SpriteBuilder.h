@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SpriteDesign.h"
+#include "tools/assetgen/SpriteDesign.h"
 
-#include "templates/PaintingTemplate.h"
+#include "painting/PaintingTemplate.h"
 
 #include <QImage>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "SpriteDesign.h"
+#include "tools/assetgen/SpriteDesign.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "ThemeIcon.h"
+#include "tools/assetgen/ThemeIcon.h"
 
-#include "BitmapFiles.h"
-#include "WindowIcon.h"
+#include "tools/assetgen/BitmapFiles.h"
+#include "tools/assetgen/WindowIcon.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "Thumbnails.h"
+#include "tools/assetgen/Thumbnails.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "WindowIcon.h"
+#include "tools/assetgen/WindowIcon.h"
 
 #include <cmath>
 #include <cstdlib>

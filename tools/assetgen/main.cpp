@@ -5,8 +5,8 @@
 //
 //   easelcraft-assetgen ASSETS_FOLDER [--contact-sheet FILE.png]
 //   easelcraft-assetgen --icon-theme THEME_FOLDER
-#include "AssetGenerator.h"
-#include "ThemeIcon.h"
+#include "tools/assetgen/AssetGenerator.h"
+#include "tools/assetgen/ThemeIcon.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <stdexcept>
+
+// A picture that could not be read or written, with a reason a user can read.
+// The reasons that several readers give are written once, here; a reason that
+// one reader alone gives is written where it arises.
+class PictureError : public std::runtime_error
+{
+public:
+    explicit PictureError(const QString& reason) : std::runtime_error(reason.toStdString()), m_reason(reason)
+    {}
+    const QString& reason() const { return m_reason; }
+
+    // The file the error concerns, where work on several files failed on one of
+    // them; empty otherwise.
+    const QString& fileName() const { return m_fileName; }
+    PictureError concerning(const QString& fileName) const
+    {
+        PictureError error(*this);
+        error.m_fileName = fileName;
+        return error;
+    }
+
+    // The file holds no byte at all.
+    static PictureError emptyFile() { return PictureError(QStringLiteral("The file is empty.")); }
+
+    // The file ends before the picture it began does.
+    static PictureError incomplete()
+    {
+        return PictureError(
+            QStringLiteral("The picture is incomplete: the file ends before the image does."));
+    }
+
+    // What the file says of itself contradicts its format; detail says what.
+    static PictureError damaged(const QString& detail)
+    {
+        return PictureError(QStringLiteral("The picture is damaged: %1.").arg(detail));
+    }
+
+    // A decoder gave up, in words of its own that do not tell the two apart.
+    static PictureError damagedOrIncomplete(const QString& detail)
+    {
+        return PictureError(QStringLiteral("The picture is damaged or incomplete (%1).").arg(detail));
+    }
+
+    // Declared sides beyond what any camera makes: refused before decoding.
+    static PictureError tooLarge(qint64 width, qint64 height)
+    {
+        return PictureError(
+            QStringLiteral("The picture declares %1 by %2 pixels, far more than this program can open.")
+                .arg(width)
+                .arg(height));
+    }
+    static PictureError tooLarge(QSize size) { return tooLarge(size.width(), size.height()); }
+
+    // Sides a decoder would take, but more pixels than the program holds.
+    static PictureError tooLargeToHold()
+    {
+        return PictureError(QStringLiteral("The picture is too large to hold in memory."));
+    }
+
+    // An allocation for the pixels failed.
+    static PictureError outOfMemory()
+    {
+        return PictureError(QStringLiteral("There is not enough memory to open the picture."));
+    }
+
+private:
+    QString m_reason;
+    QString m_fileName;
+};

@@ -1,0 +1,393 @@
+#include "imaging/heif/HeifReader.h"
+
+#include "imaging/ImageLimits.h"
+
+#ifdef EASELCRAFT_HAVE_LIBHEIF
+
+#include "imaging/BoxShrink.h"
+#include "imaging/colour/ColourProfile.h"
+#include "imaging/heif/HeifBoxes.h"
+#include "imaging/heif/HeifLibrary.h"
+#include "imaging/heif/YCbCrPlanes.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct HeifRelease
+{
+    const HeifLibrary* heif = nullptr;
+    void operator()(heif_context* context) const { heif->heif_context_free(context); }
+    void operator()(heif_image_handle* handle) const { heif->heif_image_handle_release(handle); }
+    void operator()(heif_image* image) const { heif->heif_image_release(image); }
+    void operator()(heif_decoding_options* options) const { heif->heif_decoding_options_free(options); }
+    void operator()(heif_color_profile_nclx* nclx) const { heif->heif_nclx_color_profile_free(nclx); }
+};
+template <typename T> using HeifPtr = std::unique_ptr<T, HeifRelease>;
+
+QString missingDecoderReason(heif_compression_format format)
+{
+    if (format == heif_compression_AV1)
+        return QStringLiteral("This AVIF picture needs an AV1 decoder, which is missing from this system: "
+                              "install the libdav1d6 or libaom3 package.");
+    return QStringLiteral("This HEIC picture needs an HEVC decoder, which is missing from this system: "
+                          "install the libde265-0 package.");
+}
+
+// The reading of one file, with libheif's functions at hand under their own
+// names (see HeifLibrary.h).
+class HeifReading : private HeifLibrary
+{
+public:
+    DecodedPicture read(QByteArrayView data, QSize atLeast) const;
+
+private:
+    // What gets decoded: the primary picture or one of its thumbnails, with the turns
+    // still to apply when a thumbnail carries none of its own.
+    struct Choice
+    {
+        heif_item_id id = 0;
+        HeifPtr<heif_image_handle> handle; // null for the primary picture
+        QSize shown;
+        QList<HeifTransform> extraTransforms;
+    };
+
+    struct YCbCrMeaning
+    {
+        int matrix = 2; // unspecified: libheif then takes BT.601, as we do
+        bool fullRange = true;
+    };
+
+    HeifRelease release() const { return {this}; }
+    HeifPtr<heif_color_profile_nclx> colourDescription(const heif_image_handle* handle,
+                                                       const heif_image* image = nullptr) const;
+    heif_compression_format codecOf(QByteArrayView data) const;
+    QSize shownSize(const heif_image_handle* handle) const;
+    Choice choosePicture(heif_context* context, const HeifBoxes& boxes, heif_image_handle* primary,
+                         QSize atLeast) const;
+    YCbCrMeaning ycbcrMeaning(const heif_image_handle* handle, const heif_image* image) const;
+    QByteArray colourProfile(const heif_image_handle* handle) const;
+    YCbCrPlanes planesOf(const heif_image* image, const YCbCrMeaning& meaning, bool premultiplied) const;
+    QImage decodeAsRgba(const heif_image_handle* handle, heif_decoding_options* options,
+                        heif_compression_format codec, QSize atLeast) const;
+};
+
+// AVIF is the AV1 kind; HEIC and plain HEIF photos are HEVC.
+heif_compression_format HeifReading::codecOf(QByteArrayView data) const
+{
+    const char* mime = heif_get_file_mime_type(reinterpret_cast<const uint8_t*>(data.data()),
+                                               int(std::min<qsizetype>(data.size(), 64)));
+    return mime && QByteArrayView(mime) == "image/avif" ? heif_compression_AV1 : heif_compression_HEVC;
+}
+
+[[noreturn]] void refuse(const heif_error& error, heif_compression_format codec)
+{
+    switch (error.subcode) {
+    case heif_suberror_Security_limit_exceeded:
+        throw PictureError(
+            QStringLiteral("The picture declares a size far larger than this program can open."));
+    case heif_suberror_No_pitm_box:
+    case heif_suberror_Nonexisting_item_referenced:
+        throw PictureError(QStringLiteral("The file holds no main picture to show."));
+    case heif_suberror_Unsupported_codec:
+        throw PictureError(missingDecoderReason(codec));
+    default:
+        break;
+    }
+    if (error.code == heif_error_Memory_allocation_error)
+        throw PictureError::tooLargeToHold();
+    throw PictureError::damagedOrIncomplete(QString::fromUtf8(error.message));
+}
+
+void check(const heif_error& error, heif_compression_format codec)
+{
+    if (error.code != heif_error_Ok)
+        refuse(error, codec);
+}
+
+QSize HeifReading::shownSize(const heif_image_handle* handle) const
+{
+    return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+}
+
+bool turnsSideways(const QList<HeifTransform>& transforms)
+{
+    int quarterTurns = 0;
+    for (const HeifTransform& transform : transforms)
+        if (transform.kind == HeifTransform::Kind::Turn)
+            quarterTurns += transform.amount;
+    return quarterTurns % 2 == 1;
+}
+
+// The smallest thumbnail that still covers atLeast as shown. Writers store a
+// thumbnail the way the primary picture is coded; most give it the primary's turns
+// too, but a thumbnail without turns of its own takes the primary's, so that it
+// never comes out sideways beside the primary.
+HeifReading::Choice HeifReading::choosePicture(heif_context* context, const HeifBoxes& boxes,
+                                               heif_image_handle* primary, QSize atLeast) const
+{
+    Choice choice;
+    choice.shown = shownSize(primary);
+    heif_context_get_primary_image_ID(context, &choice.id);
+    const int thumbnailCount = heif_image_handle_get_number_of_thumbnails(primary);
+    if (atLeast.isValid() && !atLeast.isEmpty() && thumbnailCount > 0) {
+        const QList<HeifTransform> primaryTransforms = boxes.transforms(choice.id);
+        QList<heif_item_id> ids(thumbnailCount);
+        const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), thumbnailCount);
+        for (int i = 0; i < listed; ++i) {
+            heif_image_handle* thumbnail = nullptr;
+            if (heif_image_handle_get_thumbnail(primary, ids[i], &thumbnail).code != heif_error_Ok)
+                continue; // a broken thumbnail is no reason to refuse the picture
+            HeifPtr<heif_image_handle> handle(thumbnail, release());
+            const QList<HeifTransform> extra =
+                boxes.transforms(ids[i]).isEmpty() ? primaryTransforms : QList<HeifTransform>();
+            QSize shown = shownSize(thumbnail);
+            if (turnsSideways(extra))
+                shown.transpose();
+            const bool covers = shown.width() >= atLeast.width() && shown.height() >= atLeast.height();
+            const bool smaller =
+                qint64(shown.width()) * shown.height() < qint64(choice.shown.width()) * choice.shown.height();
+            if (covers && smaller) {
+                choice.id = ids[i];
+                choice.handle = std::move(handle);
+                choice.shown = shown;
+                choice.extraTransforms = extra;
+            }
+        }
+    }
+    return choice;
+}
+
+// The picture's colour description ('nclx'): the file's colour box first, as
+// libheif's own conversion does, then the coded stream's when an image is given.
+// Null when there is none, or when libheif reports an error over it (a colour code
+// it does not know): it then still hands out a description, which is freed here.
+HeifPtr<heif_color_profile_nclx> HeifReading::colourDescription(const heif_image_handle* handle,
+                                                                const heif_image* image) const
+{
+    heif_color_profile_nclx* nclx = nullptr;
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &nclx);
+    HeifPtr<heif_color_profile_nclx> owned(nclx, release());
+    if (error.code != heif_error_Ok)
+        owned.reset();
+    if (!owned && image) {
+        nclx = nullptr;
+        const heif_error streamError = heif_image_get_nclx_color_profile(image, &nclx);
+        owned.reset(nclx);
+        if (streamError.code != heif_error_Ok)
+            owned.reset();
+    }
+    return owned;
+}
+
+HeifReading::YCbCrMeaning HeifReading::ycbcrMeaning(const heif_image_handle* handle,
+                                                    const heif_image* image) const
+{
+    const HeifPtr<heif_color_profile_nclx> nclx = colourDescription(handle, image);
+    if (!nclx)
+        return {};
+    return {int(nclx->matrix_coefficients), nclx->full_range_flag != 0};
+}
+
+// The picture's colours as an ICC profile: the file's own as stored, or one built
+// from its colour description when that names anything but sRGB's primaries and
+// curve (iPhones describe Display P3 this way). Empty means sRGB.
+QByteArray HeifReading::colourProfile(const heif_image_handle* handle) const
+{
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
+        QByteArray profile(qsizetype(heif_image_handle_get_raw_color_profile_size(handle)),
+                           Qt::Uninitialized);
+        if (profile.isEmpty() ||
+            heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+            return {};
+        return profile;
+    }
+    const HeifPtr<heif_color_profile_nclx> nclx = colourDescription(handle);
+    if (!nclx)
+        return {};
+    const Chromaticities primaries{nclx->color_primary_red_x,   nclx->color_primary_red_y,
+                                   nclx->color_primary_green_x, nclx->color_primary_green_y,
+                                   nclx->color_primary_blue_x,  nclx->color_primary_blue_y,
+                                   nclx->color_primary_white_x, nclx->color_primary_white_y};
+    return profileFromColourDescription(int(nclx->color_primaries), primaries,
+                                        int(nclx->transfer_characteristics));
+}
+
+YCbCrPlanes HeifReading::planesOf(const heif_image* image, const YCbCrMeaning& meaning,
+                                  bool premultiplied) const
+{
+    YCbCrPlanes planes;
+    const auto plane = [this, image](heif_channel channel) {
+        YCbCrPlanes::Plane result;
+        if (heif_image_has_channel(image, channel)) {
+            int stride = 0;
+            result.data = heif_image_get_plane_readonly(image, channel, &stride);
+            result.stride = stride;
+        }
+        return result;
+    };
+    planes.y = plane(heif_channel_Y);
+    planes.width = heif_image_get_width(image, heif_channel_Y);
+    planes.height = heif_image_get_height(image, heif_channel_Y);
+    planes.bits = heif_image_get_bits_per_pixel_range(image, heif_channel_Y);
+    if (heif_image_get_colorspace(image) == heif_colorspace_YCbCr) {
+        planes.cb = plane(heif_channel_Cb);
+        planes.cr = plane(heif_channel_Cr);
+        const heif_chroma chroma = heif_image_get_chroma_format(image);
+        planes.chromaShiftX = chroma == heif_chroma_444 ? 0 : 1;
+        planes.chromaShiftY = chroma == heif_chroma_420 ? 1 : 0;
+    }
+    planes.alpha = plane(heif_channel_Alpha);
+    if (planes.alpha.data)
+        planes.alphaBits = heif_image_get_bits_per_pixel_range(image, heif_channel_Alpha);
+    planes.matrix = meaning.matrix;
+    planes.fullRange = meaning.fullRange;
+    planes.premultipliedAlpha = premultiplied;
+
+    // The shrinking reads the colour planes at the luma's depth and at the size
+    // their subsampling gives, and the alpha plane at the luma's size. A file may
+    // code its planes otherwise; it is then left to libheif's own conversion.
+    const auto covers = [this, image](heif_channel channel, int width, int height) {
+        return heif_image_get_width(image, channel) >= width &&
+               heif_image_get_height(image, channel) >= height;
+    };
+    if (planes.width > 0 && planes.height > 0) {
+        const bool chromaFits =
+            !planes.cb.data || (covers(heif_channel_Cb, ((planes.width - 1) >> planes.chromaShiftX) + 1,
+                                       ((planes.height - 1) >> planes.chromaShiftY) + 1) &&
+                                covers(heif_channel_Cr, ((planes.width - 1) >> planes.chromaShiftX) + 1,
+                                       ((planes.height - 1) >> planes.chromaShiftY) + 1) &&
+                                heif_image_get_bits_per_pixel_range(image, heif_channel_Cb) == planes.bits &&
+                                heif_image_get_bits_per_pixel_range(image, heif_channel_Cr) == planes.bits);
+        const bool alphaFits = !planes.alpha.data || covers(heif_channel_Alpha, planes.width, planes.height);
+        if (!chromaFits || !alphaFits)
+            planes.y.data = nullptr;
+    }
+    return planes;
+}
+
+bool planesMakeSense(const YCbCrPlanes& planes)
+{
+    const bool chromaComplete = (planes.cb.data != nullptr) == (planes.cr.data != nullptr);
+    return planes.y.data && planes.width > 0 && planes.height > 0 && planes.bits >= 8 && planes.bits <= 16 &&
+           chromaComplete && (!planes.alpha.data || (planes.alphaBits >= 8 && planes.alphaBits <= 16));
+}
+
+// Pictures whose planes cannot be shrunk as coded are rare enough to leave the
+// conversion to libheif. Its full-size RGBA is shrunk by whole blocks as it is
+// copied, as every other picture is, so that neither a full-size copy nor the
+// colour conversion after it goes over every pixel. atLeast is measured as
+// libheif hands the picture out, before any turn still to be applied.
+QImage HeifReading::decodeAsRgba(const heif_image_handle* handle, heif_decoding_options* options,
+                                 heif_compression_format codec, QSize atLeast) const
+{
+    options->convert_hdr_to_8bit = 1;
+    heif_image* decoded = nullptr;
+    check(heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options),
+          codec);
+    const HeifPtr<heif_image> image(decoded, release());
+    int stride = 0;
+    const uint8_t* pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const QSize size(heif_image_get_width(decoded, heif_channel_interleaved),
+                     heif_image_get_height(decoded, heif_channel_interleaved));
+    if (!pixels || size.isEmpty())
+        throw PictureError::damagedOrIncomplete(QStringLiteral("no pixels came out of it"));
+    const QImage shrunk =
+        shrinkRgbaBytes(pixels, stride, size, heif_image_handle_is_premultiplied_alpha(handle) != 0,
+                        coverFactor(size, atLeast));
+    if (shrunk.isNull())
+        throw PictureError::outOfMemory();
+    return shrunk;
+}
+
+DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
+{
+    const heif_compression_format codec = codecOf(data);
+    const HeifPtr<heif_context> context(heif_context_alloc(), release());
+    if (!context)
+        throw PictureError::tooLargeToHold();
+    heif_context_set_maximum_image_size_limit(context.get(), ImageLimits::maxHeifSide);
+    check(
+        heif_context_read_from_memory_without_copy(context.get(), data.data(), size_t(data.size()), nullptr),
+        codec);
+
+    heif_image_handle* primaryHandle = nullptr;
+    check(heif_context_get_primary_image_handle(context.get(), &primaryHandle), codec);
+    const HeifPtr<heif_image_handle> primary(primaryHandle, release());
+    const QSize shown = shownSize(primaryHandle);
+    if (shown.isEmpty())
+        throw PictureError(QStringLiteral("The picture cannot be read: its header gives it no size."));
+    if (qint64(shown.width()) * shown.height() > ImageLimits::maxDeclaredPixels)
+        throw PictureError::tooLarge(shown);
+    if (!heif_have_decoder_for_format(codec))
+        throw PictureError(missingDecoderReason(codec));
+
+    const HeifBoxes boxes(data);
+    Choice choice = choosePicture(context.get(), boxes, primaryHandle, atLeast);
+    const heif_image_handle* chosen = choice.handle ? choice.handle.get() : primaryHandle;
+    if (qint64(choice.shown.width()) * choice.shown.height() > ImageLimits::maxDecodedPixels)
+        throw PictureError::tooLarge(shown);
+    // A grid or an overlay is put together on a canvas of the size its own data
+    // declares, which libheif neither checks against the size the file gives the
+    // picture nor limits; a grid's tiles may be overlays in turn.
+    if (const std::optional<QSize> canvas = boxes.largestCanvas(choice.id)) {
+        if (!canvas->isValid())
+            throw PictureError::damagedOrIncomplete(
+                QStringLiteral("how its parts are put together cannot be read"));
+        if (qint64(canvas->width()) * canvas->height() > ImageLimits::maxDecodedPixels)
+            throw PictureError::tooLarge(*canvas);
+    }
+
+    const HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc(), release());
+    if (!options)
+        throw PictureError::tooLargeToHold();
+    QImage pixels;
+    if (const std::optional<HeifCoding> coding = boxes.coding(choice.id)) {
+        // Asked for the planes as coded, libheif converts nothing, and they can be
+        // shrunk before anything is converted.
+        const heif_colorspace space = coding->monochrome ? heif_colorspace_monochrome : heif_colorspace_YCbCr;
+        const heif_chroma chroma = coding->monochrome     ? heif_chroma_monochrome
+                                   : coding->chromaShiftY ? heif_chroma_420
+                                   : coding->chromaShiftX ? heif_chroma_422
+                                                          : heif_chroma_444;
+        heif_image* decoded = nullptr;
+        check(heif_decode_image(chosen, &decoded, space, chroma, options.get()), codec);
+        const HeifPtr<heif_image> image(decoded, release());
+        const YCbCrPlanes planes = planesOf(decoded, ycbcrMeaning(chosen, decoded),
+                                            heif_image_handle_is_premultiplied_alpha(chosen) != 0);
+        if (heif_image_get_colorspace(decoded) == space && planesMakeSense(planes))
+            pixels = shrinkToRgb(planes, coverFactor(choice.shown, atLeast));
+    }
+    if (pixels.isNull())
+        pixels = decodeAsRgba(chosen, options.get(), codec,
+                              turnsSideways(choice.extraTransforms) ? atLeast.transposed() : atLeast);
+    DecodedPicture picture;
+    picture.image = applyHeifTransforms(pixels, choice.extraTransforms);
+    // A thumbnail without a profile of its own shows the primary picture's colours.
+    picture.iccProfile = colourProfile(chosen);
+    if (picture.iccProfile.isEmpty() && chosen != primaryHandle &&
+        heif_image_handle_get_color_profile_type(chosen) == heif_color_profile_type_not_present)
+        picture.iccProfile = colourProfile(primaryHandle);
+    picture.storedSize = shown;
+    return picture;
+}
+
+} // namespace
+
+DecodedPicture readHeif(QByteArrayView data, QSize atLeast)
+{
+    return HeifReading().read(data, atLeast);
+}
+
+#else
+
+DecodedPicture readHeif(QByteArrayView, QSize)
+{
+    throw PictureError(QStringLiteral("HEIC and AVIF pictures need the libheif library, which this build of "
+                                      "the program was made without."));
+}
+
+#endif

@@ -1,0 +1,492 @@
+#include "tests/painting/PaintingChecks.h"
+#include "tests/painting/TestSupport.h"
+#include "tests/support/PaintProcess.h"
+#include "tests/ui/FakeDesktop.h"
+#include "tests/ui/ProgramTestMain.h"
+#include "tests/ui/WidgetSupport.h"
+
+#include "imaging/bmp/BmpWriter.h"
+#include "painting/TemplateCatalogue.h"
+#include "painting/TemplateImages.h"
+#include "ui/toolkit/WindowRegistry.h"
+#include "ui/windows/PaintingEditorWindow.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+using namespace PaintingChecks;
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
+namespace {
+
+using PaintProcess::Outcome;
+
+Outcome paint(const QStringList& arguments, const QString& folder = QDir::tempPath())
+{
+    return PaintProcess::run(arguments, folder);
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class PaintCommandTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void listsEveryTemplateInChooserOrder();
+    void listsThemAsJsonForScripts();
+    void namesFindTheirTemplate_data();
+    void namesFindTheirTemplate();
+    void writesWhatTheWindowSaves_data();
+    void writesWhatTheWindowSaves();
+    void aCropWritesWhatTheWindowSaves();
+    void clearWritesTheUnchangedSprites();
+    void paintsOntoThePlayersOwnSprites();
+    void refusesAndWritesNothing_data();
+    void refusesAndWritesNothing();
+    void aFailedWriteKeepsTheOldFile();
+    void aTwoSpritePaintingIsReplacedWholeOrNotAtAll();
+    void aFolderThatMayNotBeWrittenToIsRefused();
+    void helpAndVersion();
+    void anOutputThatCannotBeWrittenFails();
+    void runningOutOfMemoryEndsWithAMessage();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_out;
+    QStringList m_photos;
+};
+
+void PaintCommandTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_out = m_dir->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkdir(m_out));
+    m_photos.clear();
+    for (int i = 0; i < 3; ++i) {
+        const QString photo = m_dir->filePath(QStringLiteral("photo %1.jpg").arg(i));
+        QVERIFY(testPhoto(640 + 40 * i, 480 - 30 * i).mirrored(i == 1, i == 2).save(photo, "JPEG", 90));
+        m_photos << photo;
+    }
+}
+
+void PaintCommandTest::listsEveryTemplateInChooserOrder()
+{
+    const Outcome listed = paint({"--list"});
+    QCOMPARE(listed.exitCode, 0);
+    const QStringList lines = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 24);
+    QCOMPARE(lines[0].simplified(),
+             QStringLiteral("Still Life Fruit one frame 55x59 Flowers_large_front_p.bmp"));
+    QCOMPARE(lines[4].simplified(),
+             QStringLiteral("Flowers three frames 19x31 19x31 19x31 Flowers_large_front_p.bmp"));
+    QCOMPARE(lines[14].simplified(),
+             QStringLiteral("M Abstract two views 58x40 tile-1_large_ne_p.bmp tile-1_large_se_p.bmp"));
+    QCOMPARE(lines[23].simplified(), QStringLiteral("Neon two tiles 97x121 Neon-Tile-1_large_front_p.bmp "
+                                                    "Neon-Tile-2_large_front_p.bmp"));
+    QVERIFY(listed.err.isEmpty());
+}
+
+void PaintCommandTest::listsThemAsJsonForScripts()
+{
+    const Outcome listed = paint({"--list", "--json"});
+    QCOMPARE(listed.exitCode, 0);
+    QJsonParseError error{};
+    const QJsonArray records = QJsonDocument::fromJson(listed.out.toUtf8(), &error).array();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(records.size(), 24);
+    const QJsonObject flowers = records[4].toObject();
+    QCOMPARE(flowers["name"].toString(), QStringLiteral("Flowers"));
+    QCOMPARE(flowers["option"].toInt(), 5);
+    QCOMPARE(flowers["layout"].toString(), QStringLiteral("ThreeFrame"));
+    QCOMPARE(flowers["sourceBoxes"].toArray().size(), 3);
+    QCOMPARE(flowers["sourceBoxes"].toArray()[0].toObject()["box"].toString(), QStringLiteral("Picture3"));
+    QCOMPARE(flowers["sourceBoxes"].toArray()[0].toObject()["height"].toInt(), 31);
+    const QJsonArray sprites = records[20].toObject()["sprites"].toArray(); // Retro 2
+    QCOMPARE(sprites.size(), 2);
+    QCOMPARE(sprites[1].toObject()["fileName"].toString(),
+             QStringLiteral("Retro-2-tile-2_large_front_p.bmp"));
+}
+
+void PaintCommandTest::namesFindTheirTemplate_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("a beginning") << "still" << QStringList{"Still Life Fruit"};
+    QTest::newRow("any case") << "STILL LIFE FRUIT" << QStringList{"Still Life Fruit"};
+    QTest::newRow("spaces do not matter") << "vegas 2" << QStringList{"Vegas2"};
+    QTest::newRow("a full name beats the names it begins") << "castle 3" << QStringList{"Castle 3 Tapestry"};
+    QTest::newRow("several begin so") << "retro" << QStringList{"Retro 1", "Retro 3", "Retro 2"};
+    QTest::newRow("none begins so") << "picasso" << QStringList{};
+    QTest::newRow("nothing names nothing") << "  " << QStringList{};
+}
+
+void PaintCommandTest::namesFindTheirTemplate()
+{
+    QFETCH(QString, words);
+    QFETCH(QStringList, found);
+    QStringList captions;
+    for (const PaintingTemplate* record : TemplateCatalogue::byCaption(words))
+        captions << QLatin1String(record->ChooserCaption);
+    QCOMPARE(captions, found);
+}
+
+void PaintCommandTest::writesWhatTheWindowSaves_data()
+{
+    QTest::addColumn<int>("option");
+    for (const PaintingTemplate& record : TemplateCatalogue::all())
+        QTest::newRow(record.ChooserCaption) << record.ChooserOption;
+}
+
+void PaintCommandTest::writesWhatTheWindowSaves()
+{
+    QFETCH(int, option);
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(option);
+    const int boxes = int(record.SourceBoxes.size());
+    const QStringList images = m_photos.mid(0, boxes);
+
+    // The window, as a user works it: each Open Image top to bottom, Create
+    // Painting, each Save Painting under its proposed name.
+    const QString byWindow = m_dir->filePath(QStringLiteral("window"));
+    QVERIFY(QDir().mkdir(byWindow));
+    FakeDesktop desktop;
+    WindowRegistry registry(desktop.services());
+    PaintingEditorWindow* window = PaintingEditorWindow::show(registry, record);
+    for (int i = 0; i < boxes; ++i) {
+        desktop.answers = {images[i]};
+        window->openImage(i);
+    }
+    TestSupport::click(window, "Command2");
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
+        desktop.answers = {
+            QDir(byWindow).filePath(QLatin1String(record.DestinationBoxes[d].DefaultFileName))};
+        window->savePainting(d);
+    }
+    QVERIFY(desktop.errors.isEmpty());
+    delete window;
+
+    const Outcome painted =
+        paint(QStringList{QLatin1String(record.ChooserCaption)} + images + QStringList{"-o", m_out});
+    QVERIFY2(painted.exitCode == 0, qPrintable(painted.err));
+    QCOMPARE(filesIn(m_out), filesIn(byWindow));
+    for (const QString& name : filesIn(m_out)) {
+        QVERIFY2(readFile(QDir(m_out).filePath(name)) == readFile(QDir(byWindow).filePath(name)),
+                 qPrintable(name));
+        QVERIFY(painted.out.contains(name));
+    }
+}
+
+void PaintCommandTest::aCropWritesWhatTheWindowSaves()
+{
+    const PaintingTemplate& record =
+        *TemplateCatalogue::byChooserOption(17); // Castle 5: a tall box, two tiles
+    const QString byWindow = m_dir->filePath(QStringLiteral("window"));
+    QVERIFY(QDir().mkdir(byWindow));
+    FakeDesktop desktop;
+    WindowRegistry registry(desktop.services());
+    PaintingEditorWindow* window = PaintingEditorWindow::show(registry, record);
+    // The user chooses to crop the photo to fill, opens it and drags it a little
+    // left; the command is told the same in the same order.
+    window->setFit(0, PaintingSession::Fit::Crop);
+    desktop.answers = {m_photos[1]};
+    window->openImage(0);
+    QWidget* box = window->findChild<QWidget*>(QStringLiteral("Picture2"));
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(60, 60));
+    QTest::mouseMove(box, QPoint(30, 55));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(30, 55));
+    const QPointF focus = window->session().crop(0).focus;
+    QVERIFY(focus != QPointF(0.5, 0.5));
+    window->createPainting();
+    for (int d = 0; d < 2; ++d) {
+        desktop.answers = {
+            QDir(byWindow).filePath(QLatin1String(record.DestinationBoxes[d].DefaultFileName))};
+        window->savePainting(d);
+    }
+    QVERIFY(desktop.errors.isEmpty());
+    delete window;
+
+    const QString at = QStringLiteral("%1,%2").arg(focus.x(), 0, 'g', 17).arg(focus.y(), 0, 'g', 17);
+    const Outcome painted = paint({"castle 5", m_photos[1], "--fit", "crop", "--focus", at, "-o", m_out});
+    QVERIFY2(painted.exitCode == 0, qPrintable(painted.err));
+    QCOMPARE(filesIn(m_out), filesIn(byWindow));
+    for (const QString& name : filesIn(m_out))
+        QVERIFY2(readFile(QDir(m_out).filePath(name)) == readFile(QDir(byWindow).filePath(name)),
+                 qPrintable(name));
+
+    // Centred by default, and not what stretching writes.
+    const Outcome centred = paint({"castle 5", m_photos[1], "--fit", "crop", "-o", m_dir->path()});
+    QCOMPARE(centred.exitCode, 0);
+    const QString name = QLatin1String(record.DestinationBoxes[0].DefaultFileName);
+    QVERIFY(readFile(QDir(m_dir->path()).filePath(name)) != readFile(QDir(m_out).filePath(name)));
+}
+
+void PaintCommandTest::clearWritesTheUnchangedSprites()
+{
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(19); // Admiral, two views
+    // The current folder is the default.
+    const Outcome cleared = paint({"admiral", "--clear"}, m_out);
+    QCOMPARE(cleared.exitCode, 0);
+    QCOMPARE(filesIn(m_out), QStringList({"Admiral_large_ne_p.bmp", "Admiral_large_se_p.bmp"}));
+    for (int d = 0; d < 2; ++d)
+        QCOMPARE(readFile(QDir(m_out).filePath(QLatin1String(record.DestinationBoxes[d].DefaultFileName))),
+                 encodeBmp24(TemplateImages::sprite(record, d)));
+}
+
+void PaintCommandTest::paintsOntoThePlayersOwnSprites()
+{
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(8); // Mondrian
+    // What the outside tool exported: a frame unlike ours, every pixel of its own.
+    const QString exported = m_dir->filePath(QStringLiteral("export"));
+    QVERIFY(QDir().mkdir(exported));
+    QList<QImage> own;
+    for (int d = 0; d < 2; ++d) {
+        QImage sprite(136, 384, QImage::Format_RGB32);
+        for (int y = 0; y < 384; ++y)
+            for (int x = 0; x < 136; ++x)
+                sprite.setPixel(x, y, qRgb(x, y % 256, 60 + 100 * d));
+        own << sprite;
+        QVERIFY(writeFile(QDir(exported).filePath(QLatin1String(record.DestinationBoxes[d].DefaultFileName)),
+                          encodeBmp24(sprite)));
+    }
+    const Outcome painted = paint({"Mondrian", m_photos[0], "--onto", exported});
+    QVERIFY2(painted.exitCode == 0, qPrintable(painted.err));
+    QCOMPARE(filesIn(exported), QStringList({"tile-1_large_front_p.bmp", "tile-2_large_front_p.bmp"}));
+    for (int d = 0; d < 2; ++d) {
+        const QImage saved =
+            QImage::fromData(
+                readFile(QDir(exported).filePath(QLatin1String(record.DestinationBoxes[d].DefaultFileName))),
+                "BMP")
+                .convertToFormat(QImage::Format_RGB32);
+        const QSet<QPair<int, int>> canvas = canvasOf(record, d);
+        int kept = 0;
+        for (int y = 0; y < 384; ++y)
+            for (int x = 0; x < 136; ++x)
+                if (!canvas.contains({x, y})) {
+                    QCOMPARE(saved.pixel(x, y), own[d].pixel(x, y));
+                    ++kept;
+                }
+        QVERIFY(kept > 136 * 384 / 2);
+        QVERIFY(saved != own[d]); // and the painting is on it
+    }
+}
+
+void PaintCommandTest::refusesAndWritesNothing_data()
+{
+    QTest::addColumn<QStringList>(
+        "arguments"); // $photo, $text, $broken, $out, $file, $export stand for fixtures
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const auto row = [](const char* name, QStringList arguments, int code, const char* message) {
+        QTest::newRow(name) << arguments << code << QString::fromUtf8(message);
+    };
+    row("an unknown template", {"picasso", "$photo", "-o", "$out"}, 1, "picasso: no painting is called so");
+    row("an ambiguous template", {"vegas", "$photo", "-o", "$out"}, 1,
+        "vegas: this could be Vegas 1, Vegas 3, Vegas2; say which.");
+    row("no template at all", {}, 2, "name a painting");
+    row("no image", {"warhol", "-o", "$out"}, 2, "Warhol needs one image to paint.");
+    row("two images for one box", {"warhol", "$photo", "$photo", "-o", "$out"}, 2,
+        "Warhol takes one image; 2 were given.");
+    row("four images for Flowers", {"flowers", "$photo", "$photo", "$photo", "$photo", "-o", "$out"}, 2,
+        "Flowers takes one to three images; 4 were given.");
+    row("an image with --clear", {"warhol", "$photo", "--clear", "-o", "$out"}, 2, "takes no image");
+    row("an unknown option", {"warhol", "$photo", "--colour", "-o", "$out"}, 2,
+        "there is no option --colour.");
+    row("-o without a folder", {"warhol", "$photo", "-o"}, 2, "-o needs a folder.");
+    row("a fit that is neither", {"warhol", "$photo", "--fit", "squeeze", "-o", "$out"}, 2,
+        "--fit takes stretch or crop.");
+    row("a focus outside the picture",
+        {"warhol", "$photo", "--fit", "crop", "--focus", "1.5,0.5", "-o", "$out"}, 2,
+        "--focus takes two fractions from 0 to 1");
+    row("a focus without cropping", {"warhol", "$photo", "--focus", "0.2,0.5", "-o", "$out"}, 2,
+        "--focus goes with --fit crop.");
+    row("an image that is text", {"warhol", "$text", "-o", "$out"}, 1,
+        "notes.jpg: The file is not a picture");
+    row("an image cut short", {"warhol", "$broken", "-o", "$out"}, 1,
+        "holiday.jpg: The picture is incomplete");
+    row("an image that is not there", {"warhol", "$missing", "-o", "$out"}, 1,
+        "gone.jpg: The file does not exist.");
+    row("the second of Flowers' images unreadable", {"flowers", "$photo", "$broken", "-o", "$out"}, 1,
+        "holiday.jpg: The picture is incomplete");
+    row("an output folder that is not there", {"warhol", "$photo", "-o", "$missing"}, 1,
+        "gone.jpg: there is no such folder.");
+    row("an output folder that is a file", {"warhol", "$photo", "-o", "$text"}, 1,
+        "notes.jpg: this is not a folder.");
+    row("--onto without the exported sprite", {"warhol", "$photo", "--onto", "$export", "-o", "$out"}, 1,
+        "Warhol_large_front_p.bmp: The file does not exist.");
+    row("--onto with a sprite that is no BMP", {"warhol", "$photo", "--onto", "$out"}, 1,
+        "Warhol_large_front_p.bmp: This is not a BMP file");
+    row("--onto with a sprite of the wrong size", {"soda", "$photo", "--onto", "$export", "-o", "$out"}, 1,
+        "Soda_large_se_p.bmp: The picture is 100 by 50 pixels; a sprite is 136 by 384.");
+}
+
+void PaintCommandTest::refusesAndWritesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const QString text = m_dir->filePath(QStringLiteral("notes.jpg"));
+    QVERIFY(writeFile(text, "Dear diary, today I painted.\n"));
+    const QString broken = m_dir->filePath(QStringLiteral("holiday.jpg"));
+    QVERIFY(writeFile(broken, readFile(m_photos[0]).left(3000)));
+    const QString exported = m_dir->filePath(QStringLiteral("export"));
+    QVERIFY(QDir().mkdir(exported));
+    QImage good(136, 384, QImage::Format_RGB32);
+    good.fill(Qt::yellow);
+    QVERIFY(writeFile(QDir(exported).filePath("Soda_large_ne_p.bmp"), encodeBmp24(good)));
+    QVERIFY(writeFile(QDir(exported).filePath("Soda_large_se_p.bmp"), encodeBmp24(good.copy(0, 0, 100, 50))));
+    const QByteArray old = "an older sprite";
+    QVERIFY(writeFile(QDir(m_out).filePath("Warhol_large_front_p.bmp"), old));
+
+    arguments.replaceInStrings(QStringLiteral("$photo"), m_photos[0]);
+    arguments.replaceInStrings(QStringLiteral("$text"), text);
+    arguments.replaceInStrings(QStringLiteral("$broken"), broken);
+    arguments.replaceInStrings(QStringLiteral("$missing"), m_dir->filePath(QStringLiteral("gone.jpg")));
+    arguments.replaceInStrings(QStringLiteral("$export"), exported);
+    arguments.replaceInStrings(QStringLiteral("$out"), m_out);
+    const Outcome refused = paint(arguments);
+    QCOMPARE(refused.exitCode, exitCode);
+    QVERIFY2(refused.err.contains(message), qPrintable(refused.err));
+    QVERIFY2(refused.err.startsWith(QStringLiteral("easelcraft-paint: ")), qPrintable(refused.err));
+    QVERIFY(refused.out.isEmpty());
+    QCOMPARE(filesIn(m_out), QStringList{"Warhol_large_front_p.bmp"});
+    QCOMPARE(readFile(QDir(m_out).filePath("Warhol_large_front_p.bmp")), old);
+    QCOMPARE(filesIn(exported), QStringList({"Soda_large_ne_p.bmp", "Soda_large_se_p.bmp"}));
+}
+
+void PaintCommandTest::aFailedWriteKeepsTheOldFile()
+{
+    if (!TestSupport::FileSizeLimit::available())
+        QSKIP("only Unix limits how large a file may grow, as a full disk would");
+    const QString target = QDir(m_out).filePath(QStringLiteral("Castle-1_large_front_p.bmp"));
+    QVERIFY(writeFile(target, "the sprite the outside tool exported"));
+    Outcome refused;
+    {
+        // The program started now inherits the limit, as if the disk were full.
+        const TestSupport::FileSizeLimit fullDisk(10000);
+        refused = paint({"castle 1", m_photos[0], "-o", m_out});
+    }
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(
+                 QStringLiteral("Castle-1_large_front_p.bmp: The file cannot be written: File too large")),
+             qPrintable(refused.err));
+    QCOMPARE(readFile(target), QByteArray("the sprite the outside tool exported"));
+    QCOMPARE(filesIn(m_out), QStringList{"Castle-1_large_front_p.bmp"});
+}
+
+void PaintCommandTest::aTwoSpritePaintingIsReplacedWholeOrNotAtAll()
+{
+    // The first sprite can be written, the second cannot: a folder holds its name.
+    const QString first = QDir(m_out).filePath(QStringLiteral("Soda_large_ne_p.bmp"));
+    QVERIFY(writeFile(first, "the first sprite the outside tool exported"));
+    QVERIFY(QDir(m_out).mkdir(QStringLiteral("Soda_large_se_p.bmp")));
+    const Outcome refused = paint({"soda", m_photos[0], "-o", m_out});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(
+        refused.err.contains(QStringLiteral("Soda_large_se_p.bmp: A folder of that name is in the way.")),
+        qPrintable(refused.err));
+    QCOMPARE(readFile(first), QByteArray("the first sprite the outside tool exported"));
+    QCOMPARE(filesIn(m_out), QStringList{"Soda_large_ne_p.bmp"});
+}
+
+void PaintCommandTest::aFolderThatMayNotBeWrittenToIsRefused()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a folder is made read-only here as Unix makes it, by its permissions");
+#else
+    const QString locked = m_dir->filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkdir(locked));
+    std::unique_ptr<TestSupport::SmallDisk> readOnly;
+    if (geteuid() == 0) {
+        readOnly =
+            std::make_unique<TestSupport::SmallDisk>(locked, 64 * 1024, TestSupport::SmallDisk::ReadOnly);
+        if (!readOnly->mounted())
+            QSKIP("the superuser may write anywhere, and no read-only folder can be mounted here");
+    } else {
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const Outcome refused = paint({"neon", m_photos[0], "-o", locked});
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("locked: this folder may not be written to.")),
+             qPrintable(refused.err));
+    QVERIFY(filesIn(locked).isEmpty());
+#endif
+}
+
+void PaintCommandTest::helpAndVersion()
+{
+    const Outcome help = paint({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    for (const char* option :
+         {"--output", "--onto", "--fit", "--focus", "--clear", "--list", "--json", "--help", "--version"})
+        QVERIFY2(help.out.contains(QLatin1String(option)), option);
+    QCOMPARE(help.out.count(QStringLiteral("\n  easelcraft-paint ")), 2); // the two examples
+    QVERIFY(help.out.contains(QStringLiteral("--onto ~/")));
+    const Outcome version = paint({"--version"});
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QStringLiteral("easelcraft-paint 1.0\n"));
+}
+
+void PaintCommandTest::anOutputThatCannotBeWrittenFails()
+{
+    // A device that is always full stands for a full disk under a redirected listing.
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no always-full device");
+    for (const QStringList& arguments : {QStringList{"--list"}, QStringList{"--list", "--json"}}) {
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(EASELCRAFT_PAINT), arguments);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(QString::fromLocal8Bit(process.readAllStandardError())
+                     .contains(QStringLiteral("could not be written")),
+                 qPrintable(arguments.join(' ')));
+    }
+}
+
+void PaintCommandTest::runningOutOfMemoryEndsWithAMessage()
+{
+#if !defined(Q_OS_UNIX) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the program's memory is limited here as Unix limits it, which the sanitizers' shadow memory "
+          "cannot live with");
+#else
+    // A photo larger than the memory the program may have: reading it fails to
+    // allocate, as on a machine that has run out.
+    const QString photo = m_dir->filePath(QStringLiteral("huge.jpg"));
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("\xFF\xD8\xFF\xE0", 4) == 4);
+    QVERIFY(file.resize(qint64(1) << 30)); // a sparse file takes no room on the disk
+    file.close();
+    const PaintProcess::Outcome refused =
+        PaintProcess::run({"neon", photo, "-o", m_out}, QDir::tempPath(), [] {
+            const rlimit limit{rlim_t(600) << 20, rlim_t(600) << 20};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.startsWith(QStringLiteral("easelcraft-paint: ")), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QStringLiteral("not enough memory")), qPrintable(refused.err));
+    QVERIFY(filesIn(m_out).isEmpty());
+#endif
+}
+
+EASELCRAFT_TEST_MAIN(PaintCommandTest)
+#include "PaintCommandTest.moc"

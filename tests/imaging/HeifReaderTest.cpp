@@ -1,0 +1,728 @@
+#include "tests/support/ColourFixtures.h"
+#include "tests/support/HeifFixtures.h"
+#include "tests/support/PixelChecks.h"
+
+#include "imaging/BoxShrink.h"
+#include "imaging/colour/ColourProfile.h"
+#include "imaging/heif/HeifBoxes.h"
+#include "imaging/heif/HeifReader.h"
+#include "imaging/heif/YCbCrPlanes.h"
+
+#include <QColorSpace>
+#include <QPainter>
+#include <QTest>
+#include <QtEndian>
+
+#include <libheif/heif.h>
+
+using HeifFixtures::Codec;
+Q_DECLARE_METATYPE(HeifFixtures::Options)
+
+using PixelChecks::describe;
+using PixelChecks::near;
+
+namespace {
+
+struct Quadrants
+{
+    QRgb topLeft, topRight, bottomLeft, bottomRight;
+};
+
+const Quadrants photoColours = {qRgb(220, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 220), qRgb(240, 240, 240)};
+const Quadrants thumbnailColours = {qRgb(250, 220, 0), qRgb(0, 220, 250), qRgb(120, 0, 120),
+                                    qRgb(20, 20, 20)};
+
+QImage quadrants(int width, int height, const Quadrants& colours)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height / 2, colours.topLeft);
+    painter.fillRect(width / 2, 0, width - width / 2, height / 2, colours.topRight);
+    painter.fillRect(0, height / 2, width / 2, height - height / 2, colours.bottomLeft);
+    painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, colours.bottomRight);
+    return image;
+}
+
+// The image as a viewer shows it under this EXIF orientation.
+QImage shownAs(const QImage& image, int orientation)
+{
+    const QTransform clockwise = QTransform().rotate(90);
+    switch (orientation) {
+    case 2:
+        return image.mirrored(true, false);
+    case 3:
+        return image.transformed(QTransform().rotate(180));
+    case 4:
+        return image.mirrored(false, true);
+    case 5:
+        return image.transformed(clockwise).mirrored(true, false);
+    case 6:
+        return image.transformed(clockwise);
+    case 7:
+        return image.transformed(clockwise).mirrored(false, true);
+    case 8:
+        return image.transformed(QTransform().rotate(270));
+    default:
+        return image;
+    }
+}
+
+Quadrants quadrantsOf(const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    return {image.pixel(w / 4, h / 4), image.pixel(3 * w / 4, h / 4), image.pixel(w / 4, 3 * h / 4),
+            image.pixel(3 * w / 4, 3 * h / 4)};
+}
+
+// Why two quadrant layouts differ, or empty when they agree within what lossy
+// coding changes.
+QString quadrantMismatch(const Quadrants& got, const Quadrants& expected)
+{
+    const QRgb gotList[] = {got.topLeft, got.topRight, got.bottomLeft, got.bottomRight};
+    const QRgb expectedList[] = {expected.topLeft, expected.topRight, expected.bottomLeft,
+                                 expected.bottomRight};
+    const char* names[] = {"top left", "top right", "bottom left", "bottom right"};
+    for (int i = 0; i < 4; ++i)
+        if (!near(gotList[i], expectedList[i], 24))
+            return QStringLiteral("%1 is %2, expected %3")
+                .arg(names[i], describe(gotList[i]), describe(expectedList[i]));
+    return {};
+}
+
+// What libheif itself makes of the file in 8-bit RGBA, turned as the file says.
+QImage libheifRgba(const QByteArray& file)
+{
+    heif_context* context = heif_context_alloc();
+    heif_context_read_from_memory_without_copy(context, file.constData(), size_t(file.size()), nullptr);
+    heif_image_handle* handle = nullptr;
+    heif_context_get_primary_image_handle(context, &handle);
+    heif_decoding_options* options = heif_decoding_options_alloc();
+    options->convert_hdr_to_8bit = 1;
+    heif_image* image = nullptr;
+    heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options);
+    QImage result;
+    if (image) {
+        int stride = 0;
+        const uint8_t* pixels = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        result =
+            QImage(pixels, heif_image_get_width(image, heif_channel_interleaved),
+                   heif_image_get_height(image, heif_channel_interleaved), stride, QImage::Format_RGBA8888)
+                .convertToFormat(QImage::Format_ARGB32);
+        heif_image_release(image);
+    }
+    heif_decoding_options_free(options);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+    return result;
+}
+
+// Each output pixel the plain average of a factor by factor block.
+QImage blockAverages(const QImage& image, int factor)
+{
+    QImage out((image.width() + factor - 1) / factor, (image.height() + factor - 1) / factor,
+               QImage::Format_ARGB32);
+    for (int oy = 0; oy < out.height(); ++oy) {
+        for (int ox = 0; ox < out.width(); ++ox) {
+            int sums[4] = {}, count = 0;
+            for (int y = oy * factor; y < qMin(image.height(), (oy + 1) * factor); ++y) {
+                for (int x = ox * factor; x < qMin(image.width(), (ox + 1) * factor); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    sums[0] += qRed(pixel), sums[1] += qGreen(pixel), sums[2] += qBlue(pixel);
+                    sums[3] += qAlpha(pixel), ++count;
+                }
+            }
+            out.setPixel(ox, oy,
+                         qRgba((sums[0] + count / 2) / count, (sums[1] + count / 2) / count,
+                               (sums[2] + count / 2) / count, (sums[3] + count / 2) / count));
+        }
+    }
+    return out;
+}
+
+// The first pixel where two images differ by more than the tolerance, or empty.
+QString pixelMismatch(const QImage& got, const QImage& expected, int tolerance)
+{
+    if (got.size() != expected.size())
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(got.width())
+            .arg(got.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            if (!near(got.pixel(x, y), expected.pixel(x, y), tolerance))
+                return QStringLiteral("pixel (%1, %2) is %3, libheif says %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(describe(got.pixel(x, y)), describe(expected.pixel(x, y)));
+    return {};
+}
+
+// A photo-like picture with gradients, so that averaging and colour conversion
+// both show; with a see-through corner when alpha is asked for.
+QImage gradientPicture(bool alpha)
+{
+    QImage image(64, 48, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(
+                x, y, qRgba(40 + x * 3, 200 - y * 3, 60 + (x + y) * 2, alpha && x < 24 && y < 16 ? 90 : 255));
+    return image;
+}
+
+// One item of a hand-made HEIF file: its type, its data (kept in 'idat') and the
+// items it is made from ('dimg').
+struct Item
+{
+    quint16 id;
+    QByteArray type;
+    QByteArray data;
+    QList<quint16> sources;
+};
+
+QByteArray box(const QByteArray& type, const QByteArray& payload)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(8 + payload.size()), out.data());
+    return out + type + payload;
+}
+
+QByteArray fullBox(const QByteArray& type, int version, const QByteArray& payload)
+{
+    return box(type, char(version) + QByteArray(3, '\0') + payload);
+}
+
+QByteArray bigEndian(quint32 value, int bytes)
+{
+    QByteArray out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// A grid's or an overlay's data, declaring its canvas with 16-bit sides, or
+// 32-bit ones when either side needs them.
+QByteArray canvasData(const QByteArray& type, QSize canvas)
+{
+    const bool wide = canvas.width() > 0xFFFF || canvas.height() > 0xFFFF;
+    QByteArray data = QByteArray(1, '\0') + char(wide ? 1 : 0);
+    data += type == "grid" ? QByteArray(2, '\0') : QByteArray(8, '\x7F'); // one tile; an overlay's fill
+    return data + bigEndian(quint32(canvas.width()), wide ? 4 : 2) +
+           bigEndian(quint32(canvas.height()), wide ? 4 : 2);
+}
+
+// Just the boxes the canvas reader follows: item types, references, locations.
+// Each pair of auxiliaries names an item that is another's alpha ('auxl'), then
+// that other.
+QByteArray heifWithItems(const QList<Item>& items, const QList<QPair<quint16, quint16>>& auxiliaries = {})
+{
+    QByteArray infos = bigEndian(quint32(items.size()), 2);
+    QByteArray references;
+    QByteArray locations = QByteArray(1, char(0x44)) + '\0' + bigEndian(quint32(items.size()), 2);
+    QByteArray idat;
+    for (const Item& item : items) {
+        infos += fullBox("infe", 2, bigEndian(item.id, 2) + bigEndian(0, 2) + item.type + '\0');
+        if (!item.sources.isEmpty()) {
+            QByteArray dimg = bigEndian(item.id, 2) + bigEndian(quint32(item.sources.size()), 2);
+            for (quint16 source : item.sources)
+                dimg += bigEndian(source, 2);
+            references += box("dimg", dimg);
+        }
+        // In 'idat' (construction method 1), one extent.
+        locations += bigEndian(item.id, 2) + bigEndian(1, 2) + bigEndian(0, 2) + bigEndian(1, 2) +
+                     bigEndian(quint32(idat.size()), 4) + bigEndian(quint32(item.data.size()), 4);
+        idat += item.data;
+    }
+    for (const auto& [auxiliary, picture] : auxiliaries)
+        references += box("auxl", bigEndian(auxiliary, 2) + bigEndian(1, 2) + bigEndian(picture, 2));
+    const QByteArray meta = fullBox("meta", 0,
+                                    fullBox("iinf", 0, infos) + fullBox("iref", 0, references) +
+                                        fullBox("iloc", 1, locations) + box("idat", idat));
+    return box("ftyp", QByteArray("heic\0\0\0\0mif1heic", 16)) + meta;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QSize>)
+
+class HeifReaderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quadrantsComeOutTheRightWayRound_data();
+    void quadrantsComeOutTheRightWayRound();
+    void turnBoxesAreReadAsWritten_data();
+    void turnBoxesAreReadAsWritten();
+    void thumbnailIsChosenOnlyWhenItCoversTheBox_data();
+    void thumbnailIsChosenOnlyWhenItCoversTheBox();
+    void picturesMatchLibheifsOwnColours_data();
+    void picturesMatchLibheifsOwnColours();
+    void libheifsOwnConversionIsShrunkAsItIsCopied_data();
+    void libheifsOwnConversionIsShrunkAsItIsCopied();
+    void ycbcrGivesTheStandardColours_data();
+    void ycbcrGivesTheStandardColours();
+    void colourDescriptionBecomesAProfile_data();
+    void colourDescriptionBecomesAProfile();
+    void embeddedProfileIsPassedOnAsStored();
+    void refusesWhatIsNotAReadablePicture_data();
+    void refusesWhatIsNotAReadablePicture();
+    void derivedCanvasesAreFoundThroughEveryReference_data();
+    void derivedCanvasesAreFoundThroughEveryReference();
+};
+
+void HeifReaderTest::quadrantsComeOutTheRightWayRound_data()
+{
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("plain HEIC") << int(Codec::Hevc) << 1;
+    QTest::newRow("plain AVIF") << int(Codec::Av1) << 1;
+    QTest::newRow("HEIC mirrored left to right") << int(Codec::Hevc) << 2;
+    QTest::newRow("HEIC turned half round") << int(Codec::Hevc) << 3;
+    QTest::newRow("HEIC mirrored top to bottom") << int(Codec::Hevc) << 4;
+    QTest::newRow("HEIC turned 90 clockwise and mirrored") << int(Codec::Hevc) << 5;
+    QTest::newRow("HEIC turned 90 clockwise") << int(Codec::Hevc) << 6;
+    QTest::newRow("HEIC turned 270 clockwise") << int(Codec::Hevc) << 8;
+    QTest::newRow("AVIF turned 90 clockwise") << int(Codec::Av1) << 6;
+}
+
+void HeifReaderTest::quadrantsComeOutTheRightWayRound()
+{
+    QFETCH(int, codec);
+    QFETCH(int, orientation);
+    const QImage photo = quadrants(64, 48, photoColours);
+    HeifFixtures::Options options;
+    options.codec = Codec(codec);
+    options.orientation = orientation;
+
+    const DecodedPicture picture = readHeif(HeifFixtures::encode(photo, options));
+
+    const QImage expected = shownAs(photo, orientation);
+    QCOMPARE(picture.image.size(), expected.size());
+    QCOMPARE(picture.storedSize, expected.size());
+    QCOMPARE(picture.orientation, 1);
+    const QString mismatch = quadrantMismatch(quadrantsOf(picture.image), quadrantsOf(expected));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void HeifReaderTest::turnBoxesAreReadAsWritten_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QList<int>>("expected"); // per transform: turn amount, or 10 + mirror axis
+    QTest::newRow("as stored: nothing") << 1 << QList<int>{};
+    QTest::newRow("mirrored left to right: axis 1") << 2 << QList<int>{11};
+    QTest::newRow("half round: two quarter turns") << 3 << QList<int>{2};
+    QTest::newRow("mirrored top to bottom: axis 0") << 4 << QList<int>{10};
+    QTest::newRow("90 clockwise: three quarter turns anticlockwise") << 6 << QList<int>{3};
+    QTest::newRow("270 clockwise: one quarter turn anticlockwise") << 8 << QList<int>{1};
+}
+
+void HeifReaderTest::turnBoxesAreReadAsWritten()
+{
+    QFETCH(int, orientation);
+    QFETCH(QList<int>, expected);
+    HeifFixtures::Options options;
+    options.orientation = orientation;
+    const QByteArray file = HeifFixtures::encode(quadrants(16, 16, photoColours), options);
+
+    heif_context* context = heif_context_alloc();
+    heif_context_read_from_memory_without_copy(context, file.constData(), size_t(file.size()), nullptr);
+    heif_item_id primary = 0;
+    heif_context_get_primary_image_ID(context, &primary);
+    heif_context_free(context);
+
+    QList<int> found;
+    for (const HeifTransform& transform : HeifBoxes(file).transforms(primary))
+        found << (transform.kind == HeifTransform::Kind::Turn ? transform.amount : 10 + transform.amount);
+    QCOMPARE(found, expected);
+    // An item that does not exist has none.
+    QVERIFY(HeifBoxes(file).transforms(primary + 100).isEmpty());
+    // Nor has a file cut short inside its property associations, which must not
+    // be read past its end.
+    const qsizetype ipma = file.indexOf("ipma");
+    QVERIFY(ipma > 0);
+    QVERIFY(HeifBoxes(QByteArrayView(file).first(ipma + 8)).transforms(primary).isEmpty());
+}
+
+void HeifReaderTest::thumbnailIsChosenOnlyWhenItCoversTheBox_data()
+{
+    QTest::addColumn<QSize>("atLeast");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("thumbnailTurns");
+    QTest::addColumn<bool>("expectThumbnail");
+    QTest::addColumn<QSize>("expectedSize");
+    QTest::newRow("no box: the whole primary picture") << QSize() << 1 << true << false << QSize(64, 48);
+    QTest::newRow("a box the thumbnail covers twice: thumbnail halved")
+        << QSize(16, 12) << 1 << true << true << QSize(16, 12);
+    QTest::newRow("a box exactly the thumbnail's size")
+        << QSize(32, 24) << 1 << true << true << QSize(32, 24);
+    QTest::newRow("a box one pixel wider than the thumbnail")
+        << QSize(33, 12) << 1 << true << false << QSize(64, 48);
+    QTest::newRow("a box one pixel taller than the thumbnail")
+        << QSize(16, 25) << 1 << true << false << QSize(64, 48);
+    QTest::newRow("turned photo whose thumbnail turns too")
+        << QSize(20, 30) << 6 << true << true << QSize(24, 32);
+    QTest::newRow("turned photo whose thumbnail has no turn of its own")
+        << QSize(20, 30) << 6 << false << true << QSize(24, 32);
+    QTest::newRow("mirrored photo whose thumbnail has no mirror of its own")
+        << QSize(20, 12) << 2 << false << true << QSize(32, 24);
+    QTest::newRow("turned and mirrored photo whose thumbnail has neither")
+        << QSize(20, 30) << 5 << false << true << QSize(24, 32);
+    QTest::newRow("turned photo: the box is measured as shown")
+        << QSize(30, 20) << 6 << true << false << QSize(48, 64);
+}
+
+void HeifReaderTest::thumbnailIsChosenOnlyWhenItCoversTheBox()
+{
+    QFETCH(QSize, atLeast);
+    QFETCH(int, orientation);
+    QFETCH(bool, thumbnailTurns);
+    QFETCH(bool, expectThumbnail);
+    QFETCH(QSize, expectedSize);
+    const QImage photo = quadrants(64, 48, photoColours);
+    const QImage thumbnail = quadrants(32, 24, thumbnailColours);
+    HeifFixtures::Options options;
+    options.orientation = orientation;
+    options.thumbnail = thumbnail;
+    options.thumbnailTurns = thumbnailTurns;
+
+    const DecodedPicture picture = readHeif(HeifFixtures::encode(photo, options), atLeast);
+
+    QCOMPARE(picture.image.size(), expectedSize);
+    QCOMPARE(picture.storedSize, shownAs(photo, orientation).size());
+    const QImage expected = shownAs(expectThumbnail ? thumbnail : photo, orientation);
+    const QString mismatch = quadrantMismatch(quadrantsOf(picture.image), quadrantsOf(expected));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void HeifReaderTest::picturesMatchLibheifsOwnColours_data()
+{
+    QTest::addColumn<HeifFixtures::Options>("options");
+    QTest::addColumn<bool>("alpha");
+    QTest::addColumn<int>("factor");
+
+    const auto with = [](auto change) {
+        HeifFixtures::Options options;
+        change(options);
+        return options;
+    };
+    const HeifFixtures::Options plain;
+    const auto full444 = with([](auto& o) { o.chroma = "444"; });
+    const auto tenBits = with([](auto& o) { o.bitDepth = 10; });
+    const auto avif = with([](auto& o) { o.codec = Codec::Av1; });
+    const auto avifTenBits422 = with([](auto& o) {
+        o.codec = Codec::Av1;
+        o.bitDepth = 10;
+        o.chroma = "422";
+    });
+    // The decoder configuration of the alpha or of the thumbnail may then come
+    // before the picture's own.
+    const auto reversed = with([](auto& o) { o.propertiesReversed = true; });
+    const auto avifReversed = with([](auto& o) {
+        o.codec = Codec::Av1;
+        o.propertiesReversed = true;
+    });
+    for (int factor : {1, 2, 3}) {
+        const auto row = [factor](const char* name) -> QTestData& {
+            return QTest::addRow("%s, shrunk %d times", name, factor);
+        };
+        row("HEIC 4:2:0, no colour description") << plain << false << factor;
+        row("HEIC 4:4:4") << full444 << false << factor;
+        row("HEIC with 10 bits") << tenBits << false << factor;
+        row("HEIC with alpha") << plain << true << factor;
+        row("AVIF") << avif << false << factor;
+        row("AVIF 4:2:2 with 10 bits") << avifTenBits422 << false << factor;
+        row("AVIF with alpha") << avif << true << factor;
+        row("HEIC with alpha, its properties in the reverse order") << reversed << true << factor;
+        row("AVIF with alpha, its properties in the reverse order") << avifReversed << true << factor;
+    }
+}
+
+void HeifReaderTest::picturesMatchLibheifsOwnColours()
+{
+    QFETCH(HeifFixtures::Options, options);
+    QFETCH(bool, alpha);
+    QFETCH(int, factor);
+    const QByteArray file = HeifFixtures::encode(gradientPicture(alpha), options);
+    const QImage reference = libheifRgba(file);
+    QVERIFY2(!reference.isNull(), "libheif cannot read the fixture");
+
+    const QSize box = factor == 1 ? QSize() : QSize(64 / factor, 48 / factor);
+    const DecodedPicture picture = readHeif(file, box);
+
+    QCOMPARE(picture.image.format(), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // libheif repeats each colour sample where we average them, and rounds its
+    // limited range and deep samples a little differently: a few levels apart.
+    const QString mismatch =
+        pixelMismatch(picture.image, blockAverages(reference, factor), factor == 1 ? 3 : 6);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// Pictures whose planes the reader cannot shrink as coded go through libheif's own
+// RGBA, which must come out shrunk as the planes do, not at full size.
+void HeifReaderTest::libheifsOwnConversionIsShrunkAsItIsCopied_data()
+{
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<int>("factor");
+    for (int factor : {1, 2, 3}) {
+        QTest::addRow("HEIC with alpha, shrunk %d times", factor) << int(Codec::Hevc) << factor;
+        QTest::addRow("AVIF with alpha, shrunk %d times", factor) << int(Codec::Av1) << factor;
+    }
+}
+
+void HeifReaderTest::libheifsOwnConversionIsShrunkAsItIsCopied()
+{
+    QFETCH(int, codec);
+    QFETCH(int, factor);
+    HeifFixtures::Options options;
+    options.codec = Codec(codec);
+    const QByteArray file = HeifFixtures::encode(gradientPicture(true), options);
+    const QImage reference = libheifRgba(file);
+    QVERIFY2(!reference.isNull(), "libheif cannot read the fixture");
+    const QImage rgba = reference.convertToFormat(QImage::Format_RGBA8888);
+
+    const QImage shrunk = shrinkRgbaBytes(rgba.constBits(), rgba.bytesPerLine(), rgba.size(), false, factor);
+
+    QCOMPARE(shrunk.format(), QImage::Format_ARGB32);
+    // Colours weigh by their alpha in a block that straddles the see-through
+    // corner, where the plain averages here do not: a few levels apart there.
+    const QString mismatch = pixelMismatch(shrunk, blockAverages(reference, factor), factor == 1 ? 0 : 6);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// libheif 1.15 cannot write a file in another matrix or range than BT.601 in full
+// range, so the formulas are checked on planes made by hand, with the colours the
+// standards give.
+void HeifReaderTest::ycbcrGivesTheStandardColours_data()
+{
+    QTest::addColumn<int>("matrix");
+    QTest::addColumn<bool>("fullRange");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QList<int>>("ycbcr");
+    QTest::addColumn<QRgb>("expected");
+    QTest::newRow("BT.601 full range red") << 6 << true << 8 << QList<int>{76, 85, 255} << qRgb(254, 0, 0);
+    QTest::newRow("BT.709 limited range red")
+        << 1 << false << 8 << QList<int>{63, 102, 240} << qRgb(255, 0, 0);
+    QTest::newRow("BT.709 limited range green")
+        << 1 << false << 8 << QList<int>{173, 42, 26} << qRgb(0, 255, 0);
+    QTest::newRow("limited range white is white")
+        << 6 << false << 8 << QList<int>{235, 128, 128} << qRgb(255, 255, 255);
+    QTest::newRow("limited range black is black")
+        << 6 << false << 8 << QList<int>{16, 128, 128} << qRgb(0, 0, 0);
+    QTest::newRow("10-bit limited range white")
+        << 6 << false << 10 << QList<int>{940, 512, 512} << qRgb(255, 255, 255);
+    QTest::newRow("10-bit full range mid grey")
+        << 6 << true << 10 << QList<int>{512, 512, 512} << qRgb(128, 128, 128);
+    QTest::newRow("planes that hold green, blue and red")
+        << 0 << true << 8 << QList<int>{10, 20, 30} << qRgb(30, 10, 20);
+}
+
+void HeifReaderTest::ycbcrGivesTheStandardColours()
+{
+    QFETCH(int, matrix);
+    QFETCH(bool, fullRange);
+    QFETCH(int, bits);
+    QFETCH(QList<int>, ycbcr);
+    QFETCH(QRgb, expected);
+    // Two by two pixels with 4:2:0 colour: one Cb and one Cr sample for all four.
+    QList<quint16> wide[3];
+    QList<quint8> narrow[3];
+    for (int plane = 0; plane < 3; ++plane) {
+        const int samples = plane == 0 ? 4 : 1;
+        wide[plane] = QList<quint16>(samples, quint16(ycbcr[plane]));
+        narrow[plane] = QList<quint8>(samples, quint8(ycbcr[plane]));
+    }
+    const auto plane = [&](int index) {
+        YCbCrPlanes::Plane result;
+        result.data =
+            bits > 8 ? reinterpret_cast<const uchar*>(wide[index].constData()) : narrow[index].constData();
+        result.stride = (index == 0 ? 2 : 1) * (bits > 8 ? 2 : 1);
+        return result;
+    };
+    YCbCrPlanes planes;
+    planes.y = plane(0);
+    planes.cb = plane(1);
+    planes.cr = plane(2);
+    planes.width = 2;
+    planes.height = 2;
+    planes.bits = bits;
+    planes.matrix = matrix;
+    planes.fullRange = fullRange;
+
+    for (int factor : {1, 2}) {
+        const QImage rgb = shrinkToRgb(planes, factor);
+        QCOMPARE(rgb.size(), QSize(2 / factor, 2 / factor));
+        QVERIFY2(near(rgb.pixel(0, 0), expected, 2),
+                 qPrintable(QStringLiteral("got %1, expected %2 (factor %3)")
+                                .arg(describe(rgb.pixel(0, 0)), describe(expected))
+                                .arg(factor)));
+    }
+}
+
+void HeifReaderTest::colourDescriptionBecomesAProfile_data()
+{
+    QTest::addColumn<int>("primaries");
+    QTest::addColumn<int>("transfer");
+    QTest::addColumn<bool>("expectProfile");
+    QTest::newRow("sRGB needs no profile") << 1 << 13 << false;
+    QTest::newRow("unspecified is taken as sRGB") << 2 << 2 << false;
+    QTest::newRow("Display P3, as iPhones write it") << 12 << 13 << true;
+    QTest::newRow("sRGB primaries with a linear curve") << 1 << 8 << true;
+}
+
+void HeifReaderTest::colourDescriptionBecomesAProfile()
+{
+    QFETCH(int, primaries);
+    QFETCH(int, transfer);
+    QFETCH(bool, expectProfile);
+    HeifFixtures::Options options;
+    options.matrix = 6;
+    options.primaries = primaries;
+    options.transfer = transfer;
+    options.chroma = "444";
+    QImage photo(32, 32, QImage::Format_RGB32);
+    photo.fill(qRgb(200, 100, 50));
+
+    const DecodedPicture picture = readHeif(HeifFixtures::encode(photo, options));
+
+    QCOMPARE(!picture.iccProfile.isEmpty(), expectProfile);
+    if (!expectProfile)
+        return;
+    // Qt's own colour management, which shares no code with LittleCMS, says where
+    // the colour belongs in sRGB.
+    QColorSpace described(QColorSpace::SRgb);
+    if (primaries == 12)
+        described = QColorSpace(QColorSpace::DisplayP3);
+    if (transfer == 8)
+        described = QColorSpace(QColorSpace::Primaries::SRgb, QColorSpace::TransferFunction::Linear);
+    const QRgb decoded = picture.image.pixel(16, 16);
+    const QRgb expected = described.transformationToColorSpace(QColorSpace::SRgb).map(decoded);
+    const QRgb converted = toSrgb(picture).pixel(16, 16);
+    QVERIFY2(near(converted, expected, 3),
+             qPrintable(QStringLiteral("%1 became %2, Qt says %3")
+                            .arg(describe(decoded), describe(converted), describe(expected))));
+}
+
+void HeifReaderTest::embeddedProfileIsPassedOnAsStored()
+{
+    HeifFixtures::Options options;
+    options.iccProfile = ColourFixtures::swappedRedGreenProfile();
+    QImage photo(32, 32, QImage::Format_RGB32);
+    photo.fill(qRgb(230, 20, 20));
+
+    const DecodedPicture picture = readHeif(HeifFixtures::encode(photo, options));
+
+    QCOMPARE(picture.iccProfile, options.iccProfile);
+    const QRgb shown = toSrgb(picture).pixel(16, 16);
+    QVERIFY2(qGreen(shown) > 180 && qRed(shown) < 80,
+             qPrintable(QStringLiteral("red under the swapping profile came out %1").arg(describe(shown))));
+}
+
+void HeifReaderTest::refusesWhatIsNotAReadablePicture_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reasonContains");
+    const QImage photo = quadrants(64, 48, photoColours);
+    const QByteArray heic = HeifFixtures::encode(photo);
+    HeifFixtures::Options av1;
+    av1.codec = Codec::Av1;
+    const QByteArray avif = HeifFixtures::encode(photo, av1);
+    QByteArray garbage;
+    for (int i = 0; i < 4000; ++i)
+        garbage.append(char((i * 7919 + 13) % 251));
+
+    QTest::newRow("empty") << QByteArray() << "damaged or incomplete";
+    QTest::newRow("garbage") << garbage << "damaged or incomplete";
+    QTest::newRow("HEIC header with garbage after it") << heic.first(32) + garbage << "damaged or incomplete";
+    QTest::newRow("HEIC cut inside its boxes") << heic.first(200) << "damaged or incomplete";
+    QTest::newRow("HEIC cut inside its pixels") << heic.first(heic.size() - 40) << "damaged or incomplete";
+    QTest::newRow("AVIF cut inside its pixels") << avif.first(avif.size() - 40) << "damaged or incomplete";
+    QTest::newRow("no primary picture") << HeifFixtures::withoutPrimary(heic) << "no main picture";
+    QTest::newRow("declared 40000 by 40000 pixels")
+        << HeifFixtures::withDeclaredSize(heic, QSize(40000, 40000)) << "40000 by 40000";
+    QTest::newRow("declared a side beyond any limit")
+        << HeifFixtures::withDeclaredSize(heic, QSize(3000000, 10)) << "far larger";
+}
+
+void HeifReaderTest::refusesWhatIsNotAReadablePicture()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reasonContains);
+    try {
+        const DecodedPicture picture = readHeif(file, QSize(20, 20));
+        QFAIL(qPrintable(QStringLiteral("read as a %1x%2 picture")
+                             .arg(picture.image.width())
+                             .arg(picture.image.height())));
+    } catch (const PictureError& error) {
+        QVERIFY2(error.reason().contains(reasonContains), qPrintable(error.reason()));
+        QVERIFY2(error.reason().endsWith(QLatin1Char('.')), qPrintable(error.reason()));
+    }
+}
+
+void HeifReaderTest::derivedCanvasesAreFoundThroughEveryReference_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<std::optional<QSize>>("largest"); // of the canvases item 1 is made on
+    const QByteArray tile = "hvc1";
+    const auto grid = [](QSize canvas) { return canvasData("grid", canvas); };
+    const auto overlay = [](QSize canvas) { return canvasData("iovl", canvas); };
+    QTest::newRow("a coded picture: no canvas")
+        << heifWithItems({{1, tile, {}, {}}}) << std::optional<QSize>();
+    QTest::newRow("a grid of one tile")
+        << heifWithItems({{1, "grid", grid({64, 48}), {2}}, {2, tile, {}, {}}})
+        << std::optional(QSize(64, 48));
+    QTest::newRow("a grid with 32-bit sides")
+        << heifWithItems({{1, "grid", grid({70000, 50000}), {2}}, {2, tile, {}, {}}})
+        << std::optional(QSize(70000, 50000));
+    QTest::newRow("a grid whose tile is a larger overlay")
+        << heifWithItems({{1, "grid", grid({64, 48}), {2}},
+                          {2, "iovl", overlay({30000, 30000}), {3}},
+                          {3, tile, {}, {}}})
+        << std::optional(QSize(30000, 30000));
+    QTest::newRow("an identity item showing a grid")
+        << heifWithItems({{1, "iden", {}, {2}}, {2, "grid", grid({5000, 4000}), {3}}, {3, tile, {}, {}}})
+        << std::optional(QSize(5000, 4000));
+    QTest::newRow("grids made from each other")
+        << heifWithItems({{1, "grid", grid({64, 48}), {2}}, {2, "grid", grid({128, 96}), {1}}})
+        << std::optional(QSize(128, 96));
+    QTest::newRow("a grid whose data is cut short")
+        << heifWithItems({{1, "grid", grid({64, 48}).left(5), {2}}, {2, tile, {}, {}}})
+        << std::optional(QSize());
+    // libheif decodes a picture's alpha with it, on a canvas of the alpha's own.
+    QTest::newRow("a coded picture whose alpha is a large grid")
+        << heifWithItems({{1, tile, {}, {}}, {2, "grid", grid({60000, 60000}), {3}}, {3, tile, {}, {}}},
+                         {{2, 1}})
+        << std::optional(QSize(60000, 60000));
+    QTest::newRow("a grid whose alpha is a larger overlay")
+        << heifWithItems({{1, "grid", grid({64, 48}), {2}},
+                          {2, tile, {}, {}},
+                          {3, "iovl", overlay({30000, 30000}), {4}},
+                          {4, tile, {}, {}}},
+                         {{3, 1}})
+        << std::optional(QSize(30000, 30000));
+    QTest::newRow("an identity item showing a coded picture whose alpha is a large grid")
+        << heifWithItems({{1, "iden", {}, {2}},
+                          {2, tile, {}, {}},
+                          {3, "grid", grid({60000, 60000}), {4}},
+                          {4, tile, {}, {}}},
+                         {{3, 2}})
+        << std::optional(QSize(60000, 60000));
+    // Another item's canvas is no concern of the picture's.
+    QTest::newRow("a large grid the picture is not made from")
+        << heifWithItems(
+               {{1, "grid", grid({64, 48}), {3}}, {2, "grid", grid({60000, 60000}), {3}}, {3, tile, {}, {}}})
+        << std::optional(QSize(64, 48));
+}
+
+void HeifReaderTest::derivedCanvasesAreFoundThroughEveryReference()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(std::optional<QSize>, largest);
+    const std::optional<QSize> found = HeifBoxes(file).largestCanvas(1);
+    QCOMPARE(found.has_value(), largest.has_value());
+    if (largest)
+        QCOMPARE(*found, *largest);
+}
+
+QTEST_GUILESS_MAIN(HeifReaderTest)
+#include "HeifReaderTest.moc"

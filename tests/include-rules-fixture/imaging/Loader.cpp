@@ -1,0 +1,2 @@
+#include "imaging/Loader.h"
+#include "painting/Painting.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "painting/Painting.h"
+#include <QWidget>

@@ -1,0 +1,2 @@
+#include "painting/Session.h"
+#include <QtWidgets/QDialog>

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "tests/painting/TestSupport.h"
+
+#include "painting/PaintingSession.h"
+
+#include <QMap>
+#include <QPainter>
+#include <QPoint>
+
+#include <cmath>
+
+// Fixtures and checks for what painting does, worked out apart from the
+// program's own renderer so that they can catch its faults.
+namespace PaintingChecks {
+
+// The colour of source pixel (x, y) in the fixture photo: every pixel of the
+// largest box has its own.
+inline QRgb fixtureColour(int x, int y)
+{
+    return qRgb(x * 2, y, 200);
+}
+
+// A photo twice the box's size in each direction, each box pixel a 2 by 2 block,
+// so that stretching it into the box gives exactly fixtureColour.
+inline QImage doubledFixture(QSize box)
+{
+    QImage photo(box * 2, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, fixtureColour(x / 2, y / 2));
+    return photo;
+}
+
+// A photo with four coloured quarters and a diagonal, so that any misplaced,
+// mirrored or flipped pixel shows.
+inline QImage testPhoto(int width, int height)
+{
+    QImage photo(width, height, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    painter.fillRect(0, 0, width / 2, height / 2, QColor(220, 30, 30));
+    painter.fillRect(width / 2, 0, width - width / 2, height / 2, QColor(30, 200, 30));
+    painter.fillRect(0, height / 2, width / 2, height - height / 2, QColor(30, 30, 220));
+    painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, QColor(240, 240, 240));
+    painter.setPen(QPen(QColor(10, 10, 10), width / 20.0));
+    painter.drawLine(0, 0, width, height);
+    return photo;
+}
+
+// Three upright bands, red, green and blue: a landscape photo whose middle third
+// alone is green, so that a crop shows which part it kept.
+inline QImage threeBands(int width, int height)
+{
+    QImage photo(width, height, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    painter.fillRect(0, 0, width / 3, height, qRgb(255, 0, 0));
+    painter.fillRect(width / 3, 0, width / 3, height, qRgb(0, 255, 0));
+    painter.fillRect(2 * width / 3, 0, width - 2 * width / 3, height, qRgb(0, 0, 255));
+    return photo;
+}
+
+// Where a sheared source pixel lands, worked out from the shear factor of 27
+// degrees as the game's tool computes it (0.5095249404595796) and rounding to the
+// nearest row, not with the program's renderer.
+inline QPoint landing(const SkewPlacement& p, int x, int y)
+{
+    const double t = p.SkewAngle > 0 ? 0.5095249404595796 : -0.5095249404595796;
+    const float row = float(double(p.DestinationY - p.SourceY) + (double(y) - double(x) * t));
+    return {p.DestinationX - p.SourceX + x, int(std::floor(double(row) + 0.5))};
+}
+
+// The first sprite pixel that does not show the source pixel landing on it, or
+// nothing when the painting is where it belongs. Source boxes without their own
+// picture in `sources` show `fallback`.
+inline QString paintingMismatch(const PaintingSession& session, const QMap<QString, QImage>& sources,
+                                const QImage& fallback)
+{
+    const PaintingTemplate& record = session.record();
+    int checked = 0;
+    for (const SkewPlacement& p : record.Placements) {
+        const QImage source = sources.value(QLatin1String(p.Source), fallback);
+        const QImage sprite = session.destination(record.destinationIndex(p.Destination)).Image();
+        for (int x = p.SourceX; x <= p.SourceX + p.SourceWidth; ++x)
+            for (int y = p.SourceY; y <= p.SourceY + p.SourceHeight; ++y) {
+                const QPoint at = landing(p, x, y);
+                if (!sprite.rect().contains(at))
+                    continue;
+                if (sprite.pixel(at) != source.pixel(x, y))
+                    return QStringLiteral("%1: source %2, %3 does not show at %4, %5")
+                        .arg(QLatin1String(p.Destination))
+                        .arg(x)
+                        .arg(y)
+                        .arg(at.x())
+                        .arg(at.y());
+                ++checked;
+            }
+    }
+    return checked > 0 ? QString() : QStringLiteral("no pixel landed on a sprite");
+}
+
+// The pixels of a sprite that the template's placements write, found with the
+// shear worked out above, not with the program's renderer.
+inline QSet<QPair<int, int>> canvasOf(const PaintingTemplate& record, int destination)
+{
+    QSet<QPair<int, int>> pixels;
+    for (const SkewPlacement& p : record.Placements) {
+        if (record.destinationIndex(p.Destination) != destination)
+            continue;
+        for (int x = p.SourceX; x <= p.SourceX + p.SourceWidth; ++x)
+            for (int y = p.SourceY; y <= p.SourceY + p.SourceHeight; ++y)
+                if (const QPoint at = landing(p, x, y); QRect(0, 0, 136, 384).contains(at))
+                    pixels.insert({at.x(), at.y()});
+    }
+    return pixels;
+}
+
+inline QList<QPair<int, int>> changedPixels(const QImage& before, const QImage& after)
+{
+    QList<QPair<int, int>> changed;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed << QPair<int, int>{x, y};
+    return changed;
+}
+
+} // namespace PaintingChecks

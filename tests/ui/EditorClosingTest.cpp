@@ -1,0 +1,304 @@
+#include "tests/painting/PaintingChecks.h"
+#include "tests/painting/TestSupport.h"
+#include "tests/ui/EditorBench.h"
+#include "tests/ui/ProgramTestMain.h"
+#include "tests/ui/WidgetSupport.h"
+
+#include "imaging/bmp/BmpWriter.h"
+#include "painting/TemplateCatalogue.h"
+#include "ui/toolkit/PictureBox.h"
+#include "ui/toolkit/WindowRegistry.h"
+#include "ui/windows/PaintingEditorWindow.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+using TestSupport::action;
+using TestSupport::child;
+using TestSupport::click;
+using TestSupport::readFile;
+using TestSupport::turnWheel;
+
+Q_DECLARE_METATYPE(SaveAnswer)
+
+namespace {
+
+constexpr int mondrian = 8; // one photo, two tiles: each saved on its own
+
+const QString question = QStringLiteral("Save the painting before closing?");
+
+// The ways a player closes an editor.
+void closeBy(PaintingEditorWindow* window, const QString& way)
+{
+    if (way == QLatin1String("OK"))
+        click(window, QStringLiteral("Command4"));
+    else if (way == QLatin1String("Cancel"))
+        click(window, QStringLiteral("Command5"));
+    else if (way == QLatin1String("close box"))
+        window->windowHandle()->close(); // as the window system delivers it
+    else
+        window->close();
+}
+
+} // namespace
+
+// Closing an editor that holds a painting never saved asks first; one with
+// nothing to lose closes at once.
+class EditorClosingTest : public QObject, private EditorBench
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void theAnswerDecides_data();
+    void theAnswerDecides();
+    void whatIsAskedAbout_data();
+    void whatIsAskedAbout();
+    void aSaveThatDoesNotHappenKeepsTheWindow_data();
+    void aSaveThatDoesNotHappenKeepsTheWindow();
+    void exitEndsAtOnceAndAsksNothing(); // last: it ends the event loop for good
+
+private:
+    PaintingEditorWindow* open() const { return EditorBench::open(mondrian); }
+    QString tile(int number) const
+    {
+        return m_dir->filePath(QStringLiteral("tile-%1_large_front_p.bmp").arg(number));
+    }
+    bool closed(QPointer<PaintingEditorWindow> window) const
+    {
+        const QWidget* registered =
+            m_registry->find(QLatin1String(TemplateCatalogue::byChooserOption(mondrian)->WindowName));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !window && !registered;
+    }
+    void run(PaintingEditorWindow* window, const QString& step);
+};
+
+void EditorClosingTest::init()
+{
+    startBench();
+}
+
+void EditorClosingTest::cleanup()
+{
+    clearBench();
+}
+
+// One step of what a player does before closing.
+void EditorClosingTest::run(PaintingEditorWindow* window, const QString& step)
+{
+    if (step == QLatin1String("open photo")) {
+        m_desktop.answers.push_back(m_photo);
+        click(window, QStringLiteral("Command1"));
+    } else if (step == QLatin1String("create")) {
+        click(window, QStringLiteral("Command2"));
+    } else if (step == QLatin1String("save tile 1") || step == QLatin1String("save tile 2")) {
+        const bool second = step.endsWith(QLatin1Char('2'));
+        m_desktop.answers.push_back(tile(second ? 2 : 1));
+        click(window, second ? QStringLiteral("Command7") : QStringLiteral("Command3"));
+    } else if (step == QLatin1String("clear")) {
+        click(window, QStringLiteral("Command6"));
+    } else if (step == QLatin1String("crop")) {
+        action(window->sourceMenu(0), "cropAction")->trigger();
+    } else if (step == QLatin1String("drag")) {
+        QWidget* box = child(window, QStringLiteral("Picture2"));
+        turnWheel(box, 4); // zoomed in: room to move
+        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(20, 30));
+        for (int x = 22; x <= 30; x += 2)
+            QTest::mouseMove(box, QPoint(x, 30));
+        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(30, 30));
+    } else if (step == QLatin1String("own sprite for tile 2")) {
+        QImage own(136, 384, QImage::Format_RGB32);
+        own.fill(qRgb(12, 140, 70));
+        const QString file = m_dir->filePath(QStringLiteral("exported.bmp"));
+        QVERIFY(own.save(file, "BMP"));
+        m_desktop.answers.push_back(file);
+        action(window->destinationMenu(1), "openSpriteAction")->trigger();
+    } else {
+        QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
+    }
+}
+
+void EditorClosingTest::theAnswerDecides_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<SaveAnswer>("answer");
+    for (const char* way : {"OK", "Cancel", "close box", "close()"}) {
+        QTest::addRow("%s, then Save", way) << way << SaveAnswer::Save;
+        QTest::addRow("%s, then Close Without Saving", way) << way << SaveAnswer::Discard;
+        QTest::addRow("%s, then go back", way) << way << SaveAnswer::GoBack;
+    }
+}
+
+void EditorClosingTest::theAnswerDecides()
+{
+    QFETCH(QString, way);
+    QFETCH(SaveAnswer, answer);
+    QPointer<PaintingEditorWindow> window = open();
+    run(window, QStringLiteral("open photo"));
+    run(window, QStringLiteral("create"));
+    const QImage first = window->session().destination(0).Image();
+    const QImage second = window->session().destination(1).Image();
+    const qsizetype dialogsBefore = m_desktop.dialogs.size();
+
+    m_desktop.saveAnswers = {answer};
+    m_desktop.answers = {tile(1), tile(2)};
+    closeBy(window, way);
+    QCOMPARE(m_desktop.questions.size(), 1);
+    QVERIFY2(m_desktop.questions.first().startsWith(question + QLatin1Char('\n')),
+             qPrintable(m_desktop.questions.first()));
+    QVERIFY(m_desktop.errors.isEmpty());
+
+    switch (answer) {
+    case SaveAnswer::Save:
+        // Each tile through its own save dialog, under its own proposed name.
+        QCOMPARE(m_desktop.dialogs.size(), dialogsBefore + 2);
+        QCOMPARE(m_desktop.dialogs[dialogsBefore].fileName, QStringLiteral("tile-1_large_front_p.bmp"));
+        QCOMPARE(m_desktop.dialogs[dialogsBefore + 1].fileName, QStringLiteral("tile-2_large_front_p.bmp"));
+        QCOMPARE(readFile(tile(1)), encodeBmp24(first));
+        QCOMPARE(readFile(tile(2)), encodeBmp24(second));
+        QVERIFY(closed(window));
+        break;
+    case SaveAnswer::Discard:
+        QCOMPARE(m_desktop.dialogs.size(), dialogsBefore);
+        QVERIFY(!QFile::exists(tile(1)) && !QFile::exists(tile(2)));
+        QVERIFY(closed(window));
+        break;
+    case SaveAnswer::GoBack:
+        QCOMPARE(m_desktop.dialogs.size(), dialogsBefore);
+        QVERIFY(!closed(window));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->session().destination(0).Image(), first);
+        QCOMPARE(child<PictureBox>(window, QStringLiteral("Picture3"))->Image(), second);
+        // Still the one window of its template, and still asking.
+        QCOMPARE(open(), window.data());
+        m_desktop.saveAnswers = {SaveAnswer::Discard};
+        closeBy(window, way);
+        QCOMPARE(m_desktop.questions.size(), 2);
+        QVERIFY(closed(window));
+        break;
+    }
+}
+
+void EditorClosingTest::whatIsAskedAbout_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("saved"); // the tiles Save writes; none: nothing is asked
+    QTest::newRow("a fresh window") << QStringList{} << QStringList{};
+    QTest::newRow("a photo opened, no painting made") << QStringList{"open photo"} << QStringList{};
+    QTest::newRow("a painting made") << QStringList{"open photo", "create"} << QStringList{"1", "2"};
+    QTest::newRow("a painting made from the built-in picture")
+        << QStringList{"create"} << QStringList{"1", "2"};
+    QTest::newRow("both tiles saved") << QStringList{"create", "save tile 1", "save tile 2"} << QStringList{};
+    QTest::newRow("only tile 1 saved") << QStringList{"create", "save tile 1"} << QStringList{"2"};
+    QTest::newRow("saved before the painting was made")
+        << QStringList{"save tile 1", "save tile 2", "create"} << QStringList{"1", "2"};
+    QTest::newRow("another photo opened after the save")
+        << QStringList{"create", "save tile 1", "save tile 2", "open photo"} << QStringList{"1", "2"};
+    QTest::newRow("the crop moved after the save")
+        << QStringList{"open photo", "crop", "create", "save tile 1", "save tile 2", "drag"}
+        << QStringList{"1", "2"};
+    QTest::newRow("the exported sprite opened for tile 2 after the save")
+        << QStringList{"create", "save tile 1", "save tile 2", "own sprite for tile 2"} << QStringList{"2"};
+    QTest::newRow("created again, unchanged, after the save")
+        << QStringList{"create", "save tile 1", "save tile 2", "create"} << QStringList{};
+    // The window then shows the sprites alone: closing loses no painting.
+    QTest::newRow("cleared after the save")
+        << QStringList{"create", "save tile 1", "save tile 2", "clear"} << QStringList{};
+    QTest::newRow("cleared, never saved") << QStringList{"open photo", "create", "clear"} << QStringList{};
+    QTest::newRow("the exported sprite opened, no painting made")
+        << QStringList{"own sprite for tile 2"} << QStringList{};
+}
+
+void EditorClosingTest::whatIsAskedAbout()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, saved);
+    QPointer<PaintingEditorWindow> window = open();
+    for (const QString& step : steps)
+        run(window, step);
+    QVERIFY(m_desktop.errors.isEmpty());
+    QFile::remove(tile(1));
+    QFile::remove(tile(2));
+    const qsizetype dialogsBefore = m_desktop.dialogs.size();
+
+    m_desktop.saveAnswers = {SaveAnswer::Save};
+    for (const QString& number : saved)
+        m_desktop.answers.push_back(tile(number.toInt()));
+    closeBy(window, QStringLiteral("close box"));
+    QCOMPARE(m_desktop.questions.size(), saved.isEmpty() ? 0 : 1);
+    QStringList written;
+    for (qsizetype i = dialogsBefore; i < m_desktop.dialogs.size(); ++i)
+        written << m_desktop.dialogs[i].fileName.mid(5, 1); // "tile-N_..."
+    QCOMPARE(written, saved);
+    for (const QString& number : saved)
+        QVERIFY2(QFile::exists(tile(number.toInt())), qPrintable(number));
+    QVERIFY(closed(window));
+}
+
+void EditorClosingTest::aSaveThatDoesNotHappenKeepsTheWindow_data()
+{
+    QTest::addColumn<QString>("tile1");
+    QTest::addColumn<QString>("tile2");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<int>("errors");
+    QTest::newRow("the first save dialog cancelled") << ""
+                                                     << "tile-2.bmp" << 1 << 0;
+    QTest::newRow("the second save dialog cancelled") << "tile-1.bmp"
+                                                      << "" << 2 << 0;
+    QTest::newRow("the first save failed") << "no such folder/tile-1.bmp"
+                                           << "tile-2.bmp" << 2 << 1;
+}
+
+void EditorClosingTest::aSaveThatDoesNotHappenKeepsTheWindow()
+{
+    QFETCH(QString, tile1);
+    QFETCH(QString, tile2);
+    QFETCH(int, dialogs);
+    QFETCH(int, errors);
+    QPointer<PaintingEditorWindow> window = open();
+    run(window, QStringLiteral("create"));
+    const qsizetype dialogsBefore = m_desktop.dialogs.size();
+    const auto answer = [this](const QString& name) {
+        return name.isEmpty() ? std::optional<QString>() : m_dir->filePath(name);
+    };
+    m_desktop.answers = {answer(tile1), answer(tile2)};
+    m_desktop.saveAnswers = {SaveAnswer::Save};
+    QVERIFY(!window->close());
+    QCOMPARE(m_desktop.dialogs.size() - dialogsBefore, dialogs); // none after a cancelled one
+    QCOMPARE(m_desktop.errors.size(), errors);
+    QVERIFY(!closed(window));
+    // The two sprites go into the game together: neither was written.
+    for (const QString& name : {tile1, tile2})
+        QVERIFY2(name.isEmpty() || !QFile::exists(m_dir->filePath(name)), qPrintable(name));
+
+    // Asked again, both tiles are saved.
+    const QStringList unsaved{"1", "2"};
+    m_desktop.answers.clear();
+    for (const QString& number : unsaved)
+        m_desktop.answers.push_back(tile(number.toInt()));
+    m_desktop.saveAnswers = {SaveAnswer::Save};
+    QVERIFY(window->close());
+    QCOMPARE(m_desktop.questions.size(), 2);
+    QCOMPARE(m_desktop.dialogs.last().fileName,
+             QStringLiteral("tile-%1_large_front_p.bmp").arg(unsaved.last()));
+    QVERIFY(closed(window));
+}
+
+void EditorClosingTest::exitEndsAtOnceAndAsksNothing()
+{
+    QPointer<PaintingEditorWindow> window = open();
+    run(window, QStringLiteral("create"));
+    m_registry->exitProgram();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window);
+    QVERIFY(m_desktop.questions.isEmpty());
+}
+
+EASELCRAFT_TEST_MAIN(EditorClosingTest)
+#include "EditorClosingTest.moc"

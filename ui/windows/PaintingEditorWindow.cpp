@@ -1,0 +1,534 @@
+#include "ui/windows/PaintingEditorWindow.h"
+
+#include "ui/windows/EditorBox.h"
+#include "ui/windows/EditorLayout.h"
+
+#include "imaging/ImageFiles.h"
+#include "imaging/PictureError.h"
+#include "imaging/PictureLoader.h"
+#include "painting/PaintingTemplate.h"
+#include "painting/TemplateImages.h"
+#include "ui/toolkit/BusyWork.h"
+#include "ui/toolkit/Frame.h"
+#include "ui/toolkit/WindowRegistry.h"
+#include "ui/toolkit/WindowStyle.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QUrl>
+
+
+namespace {
+
+// Every kind of picture the program reads, under the description players know.
+QString openFilter()
+{
+    return QStringLiteral("Image Files |") + pictureFilePatterns().join(QLatin1Char(';'));
+}
+
+const QString saveFilter = QStringLiteral("BMP (*.bmp)|*.bmp|");
+const QString overlapNote = QStringLiteral(
+    "NOTE:  Don't worry about the painting overlapping the yellow part of the sprite pictures.  When you "
+    "import them into The Sims Transmogrifier, it will delete those excess parts that overlap the yellow.");
+const QString sourceTip =
+    QStringLiteral("Right-click or press the menu key: Open Image, Paste, Stretch to Fill, Crop to Fill.\n"
+                   "With Crop to Fill, drag the picture to move it and turn the mouse wheel to zoom.\n"
+                   "The arrow keys move it too, and + and - zoom.\n"
+                   "Drop a picture or a picture file here, or press Ctrl+V to paste a copied one.");
+const QString destinationTip =
+    QStringLiteral("Right-click or press the menu key to choose the sprite the painting goes onto:\n"
+                   "Open Sprite for the one The Sims Transmogrifier exported, with the game's own frame,\n"
+                   "or Use Built-in Sprite for this program's own.\n"
+                   "Dropping a sprite file here opens it too.");
+
+const QString imageFolderKey = QStringLiteral("folders/openImage");
+const QString spriteOpenFolderKey = QStringLiteral("folders/openSprite");
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The bytes of a copied picture as a file of a format the loader reads, where
+// the clipboard offers them; empty where it holds a decoded picture only (one
+// copied within this program).
+QByteArray encodedPicture(const QMimeData& clipboard)
+{
+    for (const QString& format : clipboard.formats()) {
+        if (!format.startsWith(QLatin1String("image/")))
+            continue;
+        const QByteArray bytes = clipboard.data(format);
+        if (pictureLoaderFor(bytes))
+            return bytes;
+    }
+    return {};
+}
+
+} // namespace
+
+PaintingEditorWindow* PaintingEditorWindow::show(WindowRegistry& registry, const PaintingTemplate& record)
+{
+    return registry.show<PaintingEditorWindow>(QLatin1String(record.WindowName), [&registry, &record] {
+        return new PaintingEditorWindow(registry, record);
+    });
+}
+
+PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const PaintingTemplate& record)
+    : m_registry(registry), m_session(record),
+      m_openDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile)),
+      m_spriteDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile))
+{
+    using WindowStyle::button;
+    WindowStyle::applyToWindow(this, QLatin1String(record.WindowName), record.clientSize,
+                               record.hasWindowIcon ? TemplateImages::windowIcon() : QIcon());
+    for (std::size_t i = 0; i < record.DestinationBoxes.size(); ++i)
+        m_saveDialogs.push_back(std::make_unique<CommonDialog>(this, registry.services().promptForFile));
+
+    QLabel* title = WindowStyle::label(
+        this, QStringLiteral("Label1"),
+        QStringLiteral("This Painting is known as: ") + QLatin1String(record.ObjectName), {8, 8, 473, 17});
+    title->setWordWrap(false);
+    title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    // Controls are made in reading order, which is also their tab order.
+    const EditorLayout layout = EditorLayout::of(record);
+    Frame* load = WindowStyle::frame(this, QStringLiteral("Frame2"), QStringLiteral("Load an Image:"),
+                                     layout.loadFrame);
+    for (int i = 0; i < int(record.SourceBoxes.size()); ++i) {
+        const EditorLayout::SourceRow& row = layout.sources[i];
+        const QString part = row.part ? QLatin1String(row.part) : QString();
+        auto* box = new EditorBox(QLatin1String(record.SourceBoxes[i].BoxName), m_session.source(i), load);
+        box->move(row.box);
+        box->setAccessibleName(part.isEmpty() ? QStringLiteral("Picture to paint")
+                                              : QStringLiteral("Picture for the ") + part);
+        box->setToolTip(sourceTip);
+        box->setAcceptedDrops(true, true);
+        m_sourceBoxes.push_back(box);
+        m_sourceMenus.push_back(makeSourceMenu(i));
+        connect(box, &EditorBox::menuRequested, this, [this, i](QPoint at) {
+            m_registry.runAction(this, [this, i, at] {
+                const SourceMenu& menu = m_sourceMenus[i];
+                const bool cropped = m_session.fit(i) == PaintingSession::Fit::Crop;
+                menu.crop->setChecked(cropped);
+                menu.stretch->setChecked(!cropped);
+                menu.resetCrop->setEnabled(cropped);
+                menu.menu->popup(at);
+            });
+        });
+        connect(box, &EditorBox::dragged, this, [this, i](QPointF moved) {
+            m_registry.runAction(this, [this, i, moved] {
+                m_session.dragCrop(i, moved);
+                showSources();
+                showDestinations();
+            });
+        });
+        connect(box, &EditorBox::zoomed, this, [this, i](double factor) {
+            m_registry.runAction(this, [this, i, factor] {
+                m_session.zoomCrop(i, factor);
+                showSources();
+                showDestinations();
+            });
+        });
+        connect(box, &EditorBox::filesDropped, this, [this, i](const QStringList& files) {
+            m_registry.runAction(this, [this, i, files] { openImageFile(i, files.first()); });
+        });
+        connect(box, &EditorBox::pictureDropped, this, [this, i](const QImage& picture) {
+            m_registry.runAction(this, [this, i, picture] {
+                m_session.openPicture(i, picture);
+                showSources();
+                showDestinations();
+            });
+        });
+
+        QPushButton* open =
+            button(load, QLatin1String(row.openButton), QStringLiteral("Open Image"), row.openGeometry);
+        if (!part.isEmpty())
+            open->setAccessibleName(QStringLiteral("Open Image for the ") + part);
+        m_registry.connectAction(open, this, [this, i] { openImage(i); });
+    }
+    m_registry.connectAction(
+        button(load, QStringLiteral("Command2"), QStringLiteral("Create Painting"), layout.createButton),
+        this, [this] { createPainting(); });
+    if (record.ShowsOverlapNote)
+        WindowStyle::label(load, QStringLiteral("Label2"), overlapNote, layout.overlapNote);
+
+    Frame* painting =
+        WindowStyle::frame(this, QStringLiteral("Frame3"), QStringLiteral("Painting:"), layout.paintingFrame);
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
+        auto* box = new EditorBox(QLatin1String(record.DestinationBoxes[d].BoxName), m_session.destination(d),
+                                  painting);
+        box->move(layout.destinations[d].box);
+        const QString part = destinationPart(d);
+        box->setAccessibleName(part.isEmpty() ? QStringLiteral("Painting")
+                                              : QStringLiteral("Painting, ") + part);
+        box->setToolTip(destinationTip);
+        box->setAcceptedDrops(true, false);
+        m_destinationBoxes.push_back(box);
+        m_destinationMenus.push_back(makeDestinationMenu(d));
+        connect(box, &EditorBox::menuRequested, this, [this, d](QPoint at) {
+            m_destinationMenus[d].builtInSprite->setEnabled(m_session.ownSprite(d));
+            m_destinationMenus[d].menu->popup(at);
+        });
+        connect(box, &EditorBox::filesDropped, this, [this, d](const QStringList& files) {
+            m_registry.runAction(this, [this, d, files] { openSpriteFile(d, files.first()); });
+        });
+    }
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
+        const EditorLayout::DestinationColumn& column = layout.destinations[d];
+        QPushButton* save = button(painting, QLatin1String(column.saveButton),
+                                   QStringLiteral("Save Painting"), column.saveGeometry);
+        if (const QString part = destinationPart(d); !part.isEmpty())
+            save->setAccessibleName(QStringLiteral("Save Painting of ") +
+                                    (record.ShowsOverlapNote ? part : QStringLiteral("the ") + part));
+        m_registry.connectAction(save, this, [this, d] { savePainting(d); });
+    }
+    m_registry.connectAction(
+        button(painting, QStringLiteral("Command6"), QStringLiteral("Clear Painting"), layout.clearButton),
+        this, [this] { clearPainting(); });
+    m_registry.connectAction(
+        button(painting, QStringLiteral("Command4"), QStringLiteral("OK"), layout.okButton), this,
+        [this] { close(); });
+    m_registry.connectAction(
+        button(painting, QStringLiteral("Command5"), QStringLiteral("Cancel"), layout.cancelButton), this,
+        [this] { close(); });
+
+    auto* pasteKey = new QShortcut(QKeySequence::Paste, this);
+    connect(pasteKey, &QShortcut::activated, this,
+            [this] { m_registry.runAction(this, [this] { pasteWhereItBelongs(); }); });
+}
+
+PaintingEditorWindow::~PaintingEditorWindow() = default;
+
+PaintingEditorWindow::SourceMenu PaintingEditorWindow::makeSourceMenu(int sourceIndex)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(
+        QStringLiteral("%1Menu").arg(QLatin1String(record().SourceBoxes[sourceIndex].BoxName)));
+    const auto add = [&](const char* name, const QString& text, std::function<void()> action) {
+        QAction* item = menu->addAction(text);
+        item->setObjectName(QLatin1String(name));
+        connect(item, &QAction::triggered, this,
+                [this, action = std::move(action)] { m_registry.runAction(this, action); });
+        return item;
+    };
+    // Each item has a letter of its own, for a keyboard that opened the menu.
+    add("openImageAction", QStringLiteral("&Open Image..."), [this, sourceIndex] { openImage(sourceIndex); });
+    add("pasteAction",
+        QStringLiteral("&Paste\t") + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText),
+        [this, sourceIndex] { paste(sourceIndex); });
+    menu->addSeparator();
+    auto* fits = new QActionGroup(menu);
+    QAction* stretch = add("stretchAction", QStringLiteral("&Stretch to Fill"),
+                           [this, sourceIndex] { setFit(sourceIndex, PaintingSession::Fit::Stretch); });
+    QAction* crop = add("cropAction", QStringLiteral("&Crop to Fill"),
+                        [this, sourceIndex] { setFit(sourceIndex, PaintingSession::Fit::Crop); });
+    for (QAction* fit : {stretch, crop}) {
+        fit->setCheckable(true);
+        fits->addAction(fit);
+    }
+    stretch->setChecked(true);
+    menu->addSeparator();
+    QAction* resetCrop = add("resetCropAction", QStringLiteral("&Reset Crop"),
+                             [this, sourceIndex] { this->resetCrop(sourceIndex); });
+    return {menu, stretch, crop, resetCrop};
+}
+
+PaintingEditorWindow::DestinationMenu PaintingEditorWindow::makeDestinationMenu(int destinationIndex)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(
+        QStringLiteral("%1Menu").arg(QLatin1String(record().DestinationBoxes[destinationIndex].BoxName)));
+    QAction* open = menu->addAction(QStringLiteral("&Open Sprite..."));
+    open->setObjectName(QStringLiteral("openSpriteAction"));
+    connect(open, &QAction::triggered, this, [this, destinationIndex] {
+        m_registry.runAction(this, [this, destinationIndex] { openSprite(destinationIndex); });
+    });
+    QAction* builtIn = menu->addAction(QStringLiteral("Use &Built-in Sprite"));
+    builtIn->setObjectName(QStringLiteral("builtInSpriteAction"));
+    connect(builtIn, &QAction::triggered, this, [this, destinationIndex] {
+        m_registry.runAction(this, [this, destinationIndex] { useBuiltInSprite(destinationIndex); });
+    });
+    return {menu, builtIn};
+}
+
+// What a screen reader calls a destination box's sprite: tile 1 and tile 2 of a
+// painting across two wall tiles, or the first and second view of one painting.
+QString PaintingEditorWindow::destinationPart(int destinationIndex) const
+{
+    if (record().DestinationBoxes.size() < 2)
+        return {};
+    if (record().ShowsOverlapNote)
+        return QStringLiteral("tile %1").arg(destinationIndex + 1);
+    return destinationIndex == 0 ? QStringLiteral("first view") : QStringLiteral("second view");
+}
+
+void PaintingEditorWindow::showSources()
+{
+    for (int i = 0; i < int(m_sourceBoxes.size()); ++i) {
+        m_sourceBoxes[i]->setImage(m_session.source(i));
+        m_sourceBoxes[i]->setCropping(m_session.fit(i) == PaintingSession::Fit::Crop);
+    }
+}
+
+void PaintingEditorWindow::showDestinations()
+{
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+        m_destinationBoxes[d]->setImage(m_session.destination(d));
+}
+
+QString PaintingEditorWindow::rememberedFolder(const QString& key) const
+{
+    const std::shared_ptr<QSettings>& settings = m_registry.services().settings;
+    return settings ? settings->value(key).toString() : QString();
+}
+
+void PaintingEditorWindow::rememberFolder(const QString& key, const QString& fileName)
+{
+    if (const std::shared_ptr<QSettings>& settings = m_registry.services().settings)
+        settings->setValue(key, QFileInfo(fileName).absolutePath());
+}
+
+// Where this template's sprites were last saved or opened from: the folder of the
+// object the outside tool exported.
+QString PaintingEditorWindow::spriteFolderKey() const
+{
+    return QStringLiteral("folders/sprites/%1").arg(QLatin1String(record().WindowName));
+}
+
+void PaintingEditorWindow::openImage(int sourceIndex)
+{
+    m_openDialog->FileName = QString();
+    m_openDialog->Filter = openFilter();
+    m_openDialog->InitDir = rememberedFolder(imageFolderKey);
+    m_openDialog->ShowOpen();
+    const QString fileName = m_openDialog->FileName;
+    if (fileName.isEmpty())
+        return; // cancelled
+    rememberFolder(imageFolderKey, fileName);
+    openImageFile(sourceIndex, fileName);
+}
+
+void PaintingEditorWindow::openImageFile(int sourceIndex, const QString& fileName)
+{
+    try {
+        // A large photo may take a moment; the window goes on repainting meanwhile.
+        // The reading touches nothing of the window's: the picture it returns is
+        // put into the session here, on the window's own thread.
+        const QSize wanted = m_session.wantedSize(sourceIndex);
+        const QImage picture = whileBusy([fileName, wanted] { return LoadPicture(fileName, wanted); });
+        m_session.openPicture(sourceIndex, picture, fileName);
+        showSources();
+        showDestinations();
+    } catch (const PictureError& error) {
+        reportError(QStringLiteral("The picture \"%1\" cannot be opened.\n\n%2")
+                        .arg(native(fileName), error.reason()));
+    }
+}
+
+void PaintingEditorWindow::paste(int sourceIndex)
+{
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    if (clipboard && clipboard->hasUrls()) {
+        for (const QUrl& url : clipboard->urls())
+            if (url.isLocalFile()) {
+                openImageFile(sourceIndex, url.toLocalFile());
+                return;
+            }
+    }
+    // A copied picture comes as a file's bytes (PNG, mostly), which the loader
+    // decodes in the background like an opened file, at the size the box wants
+    // and in true colours; Qt's own decode of the clipboard would hold the
+    // window for seconds on a large one.
+    const QByteArray encoded = clipboard ? encodedPicture(*clipboard) : QByteArray();
+    if (!encoded.isEmpty() || (clipboard && clipboard->hasImage())) {
+        try {
+            const QSize wanted = m_session.wantedSize(sourceIndex);
+            const QImage picture =
+                encoded.isEmpty() ? qvariant_cast<QImage>(clipboard->imageData())
+                                  : whileBusy([encoded, wanted] { return decodePicture(encoded, wanted); });
+            m_session.openPicture(sourceIndex, picture);
+            showSources();
+            showDestinations();
+        } catch (const PictureError& error) {
+            reportError(QStringLiteral("The copied picture cannot be pasted.\n\n%1").arg(error.reason()));
+        }
+        return;
+    }
+    reportError(QStringLiteral("There is no picture to paste: copy a picture, or a picture file, first."));
+}
+
+// The paste key fills the source box under the mouse, else the one with the
+// keyboard, else the first.
+void PaintingEditorWindow::pasteWhereItBelongs()
+{
+    for (int i = 0; i < int(m_sourceBoxes.size()); ++i)
+        if (m_sourceBoxes[i]->underMouse()) {
+            paste(i);
+            return;
+        }
+    for (int i = 0; i < int(m_sourceBoxes.size()); ++i)
+        if (m_sourceBoxes[i]->hasFocus()) {
+            paste(i);
+            return;
+        }
+    paste(0);
+}
+
+void PaintingEditorWindow::setFit(int sourceIndex, PaintingSession::Fit fit)
+{
+    m_session.setFit(sourceIndex, fit);
+    showSources();
+    showDestinations();
+}
+
+void PaintingEditorWindow::resetCrop(int sourceIndex)
+{
+    m_session.setCrop(sourceIndex, CropFraming());
+    showSources();
+    showDestinations();
+}
+
+void PaintingEditorWindow::createPainting()
+{
+    m_session.createPainting();
+    showDestinations();
+}
+
+bool PaintingEditorWindow::savePainting(int destinationIndex)
+{
+    return saveTogether({destinationIndex});
+}
+
+// Asks for each sprite's name in turn, then writes every sprite before any file
+// is replaced: the sprites of a painting go into the game together. A cancelled
+// dialog writes nothing and says nothing.
+bool PaintingEditorWindow::saveTogether(const std::vector<int>& destinations)
+{
+    QMap<int, QString> fileNames;
+    for (const int d : destinations) {
+        CommonDialog& dialog = *m_saveDialogs[d];
+        dialog.CancelError = true;
+        dialog.FileName = QLatin1String(record().DestinationBoxes[d].DefaultFileName);
+        dialog.Filter = saveFilter;
+        dialog.InitDir = rememberedFolder(spriteFolderKey());
+        try {
+            dialog.ShowSave();
+        } catch (const DialogCancelled&) {
+            return false;
+        }
+        fileNames.insert(d, dialog.FileName);
+    }
+    try {
+        m_session.savePaintings(fileNames);
+    } catch (const PictureError& error) {
+        // Saying nothing here would let the user close the window believing the
+        // painting was saved.
+        reportError(QStringLiteral("The painting could not be saved as \"%1\".\n\n%2")
+                        .arg(native(error.fileName()), error.reason()));
+        return false;
+    }
+    rememberFolder(spriteFolderKey(), fileNames.last());
+    return true;
+}
+
+void PaintingEditorWindow::clearPainting()
+{
+    m_session.clearPainting();
+    showDestinations();
+}
+
+void PaintingEditorWindow::openSprite(int destinationIndex)
+{
+    // The file the outside tool exported goes by the name Save Painting proposes.
+    m_spriteDialog->FileName = QLatin1String(record().DestinationBoxes[destinationIndex].DefaultFileName);
+    m_spriteDialog->Filter = saveFilter;
+    // The exported file lies where this painting's sprites were saved or opened
+    // last; for a painting new to the player, near the sprite opened last.
+    m_spriteDialog->InitDir = rememberedFolder(spriteFolderKey());
+    if (m_spriteDialog->InitDir.isEmpty())
+        m_spriteDialog->InitDir = rememberedFolder(spriteOpenFolderKey);
+    m_spriteDialog->CancelError = true; // the name is proposed, so a cancel cannot be told by an empty one
+    try {
+        m_spriteDialog->ShowOpen();
+    } catch (const DialogCancelled&) {
+        return;
+    }
+    const QString fileName = m_spriteDialog->FileName;
+    rememberFolder(spriteOpenFolderKey, fileName);
+    openSpriteFile(destinationIndex, fileName);
+}
+
+void PaintingEditorWindow::openSpriteFile(int destinationIndex, const QString& fileName)
+{
+    try {
+        m_session.openSprite(destinationIndex, fileName);
+        rememberFolder(spriteFolderKey(), fileName);
+        showDestinations();
+    } catch (const PictureError& error) {
+        // What is refused here is most often a photo meant for the other side.
+        const QString boxes = record().SourceBoxes.size() > 1 ? QStringLiteral("one of the picture boxes")
+                                                              : QStringLiteral("the picture box");
+        reportError(QStringLiteral("\"%1\" cannot be used as the sprite.\n\n%2\n\nA photo goes on %3 under "
+                                   "\"Load an Image:\"; \"Create Painting\" then paints it onto the sprite.")
+                        .arg(native(fileName), error.reason(), boxes));
+    }
+}
+
+void PaintingEditorWindow::useBuiltInSprite(int destinationIndex)
+{
+    m_session.useBuiltInSprite(destinationIndex);
+    showDestinations();
+}
+
+void PaintingEditorWindow::closeEvent(QCloseEvent* event)
+{
+    // Whatever goes wrong while asking or saving keeps the window and its painting.
+    bool closes = false;
+    m_registry.runAction(this, [this, &closes] { closes = mayClose(); });
+    event->setAccepted(closes);
+}
+
+// The window holds the only copy of a painting not saved as it stands, so OK,
+// Cancel and the close box ask first. Save goes through Save Painting, dialog
+// and all, for each sprite not saved; one not written keeps the window, so the
+// player never loses a painting believing it saved.
+bool PaintingEditorWindow::mayClose()
+{
+    std::vector<int> unsaved;
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+        if (m_session.unsaved(d))
+            unsaved.push_back(d);
+    const auto& ask = m_registry.services().askToSave;
+    if (unsaved.empty() || !ask)
+        return true;
+    QString details =
+        QStringLiteral("The painting has not been saved since it was last changed. If you close "
+                       "without saving, it is lost.");
+    if (unsaved.size() > 1)
+        details += QStringLiteral(" Save asks for a file name for each of its two sprites.");
+    switch (ask(this, QStringLiteral("Save the painting before closing?"), details)) {
+    case SaveAnswer::Save:
+        return saveTogether(unsaved);
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::GoBack:
+        break;
+    }
+    return false;
+}
+
+void PaintingEditorWindow::reportError(const QString& message)
+{
+    if (m_registry.services().showError)
+        m_registry.services().showError(this, message);
+}

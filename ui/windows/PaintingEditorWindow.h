@@ -1,0 +1,94 @@
+#pragma once
+
+#include "painting/PaintingSession.h"
+
+#include "ui/toolkit/CommonDialog.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class EditorBox;
+class QAction;
+class QMenu;
+class WindowRegistry;
+struct PaintingTemplate;
+
+// The painting editor: one window class for all 24 templates, built from the
+// template's record alone. It shows a painting session: source boxes take the
+// user's image, destination boxes hold the sprites, and each button or menu
+// item calls one operation of the session and redraws the boxes it changed.
+class PaintingEditorWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static PaintingEditorWindow* show(WindowRegistry& registry, const PaintingTemplate& record);
+
+    PaintingEditorWindow(WindowRegistry& registry, const PaintingTemplate& record);
+    ~PaintingEditorWindow() override;
+
+    const PaintingTemplate& record() const { return m_session.record(); }
+    const PaintingSession& session() const { return m_session; }
+
+    // The buttons' actions. Save Painting says whether the painting was written.
+    void openImage(int sourceIndex);
+    void createPainting();
+    bool savePainting(int destinationIndex);
+    void clearPainting();
+
+    // The source boxes' menus, drops and the paste key.
+    void openImageFile(int sourceIndex, const QString& fileName);
+    void paste(int sourceIndex);
+    void pasteWhereItBelongs();
+    void setFit(int sourceIndex, PaintingSession::Fit fit);
+    void resetCrop(int sourceIndex);
+
+    // The destination boxes' menus and drops.
+    void openSprite(int destinationIndex);
+    void openSpriteFile(int destinationIndex, const QString& fileName);
+    void useBuiltInSprite(int destinationIndex);
+
+    QMenu* sourceMenu(int sourceIndex) const { return m_sourceMenus[sourceIndex].menu; }
+    QMenu* destinationMenu(int destinationIndex) const { return m_destinationMenus[destinationIndex].menu; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // A box's menu, with the items whose state follows the session.
+    struct SourceMenu
+    {
+        QMenu* menu;
+        QAction* stretch;
+        QAction* crop;
+        QAction* resetCrop;
+    };
+    struct DestinationMenu
+    {
+        QMenu* menu;
+        QAction* builtInSprite;
+    };
+
+    QString destinationPart(int destinationIndex) const;
+    SourceMenu makeSourceMenu(int sourceIndex);
+    DestinationMenu makeDestinationMenu(int destinationIndex);
+    void showSources();
+    void showDestinations();
+    void reportError(const QString& message);
+    QString rememberedFolder(const QString& key) const;
+    void rememberFolder(const QString& key, const QString& fileName);
+    QString spriteFolderKey() const;
+    bool mayClose();
+    bool saveTogether(const std::vector<int>& destinations);
+
+    WindowRegistry& m_registry;
+    PaintingSession m_session;
+    std::vector<EditorBox*> m_sourceBoxes;
+    std::vector<EditorBox*> m_destinationBoxes;
+    std::vector<SourceMenu> m_sourceMenus;
+    std::vector<DestinationMenu> m_destinationMenus;
+    std::unique_ptr<CommonDialog> m_openDialog;               // CommonDialog2, for every Open Image button
+    std::vector<std::unique_ptr<CommonDialog>> m_saveDialogs; // CommonDialog1 and CommonDialog3
+    std::unique_ptr<CommonDialog> m_spriteDialog;             // for Open Sprite
+};

@@ -1,0 +1,114 @@
+#include "ui/windows/TemplateChooserWindow.h"
+
+#include "painting/TemplateCatalogue.h"
+#include "painting/TemplateImages.h"
+
+#include "ui/toolkit/Frame.h"
+#include "ui/toolkit/PictureBox.h"
+#include "ui/toolkit/WindowRegistry.h"
+#include "ui/toolkit/WindowStyle.h"
+#include "ui/windows/PaintingEditorWindow.h"
+
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Where each option stands; its thumbnail stands 48 pixels left of it and 8 higher.
+struct OptionPlace
+{
+    int option;
+    int left, top, width;
+    const char* thumbnailBox;
+};
+
+constexpr OptionPlace places[] = {
+    {1, 64, 128, 81, "Picture2"},     {2, 64, 176, 57, "Picture3"},    {3, 64, 272, 73, "Picture4"},
+    {4, 64, 320, 95, "Picture5"},     {5, 64, 32, 65, "Picture6"},     {6, 264, 32, 63, "Picture7"},
+    {7, 264, 128, 65, "Picture8"},    {8, 64, 224, 95, "Picture9"},    {9, 264, 224, 65, "Picture10"},
+    {10, 264, 320, 65, "Picture11"},  {11, 264, 416, 65, "Picture12"}, {12, 464, 320, 97, "Picture13"},
+    {13, 464, 368, 98, "Picture14"},  {14, 264, 80, 65, "Picture1"},   {15, 64, 80, 81, "Picture18"},
+    {16, 264, 176, 113, "Picture20"}, {17, 264, 272, 63, "Picture21"}, {18, 464, 416, 103, "Picture17"},
+    {19, 464, 200, 57, "Picture16"},  {20, 464, 248, 57, "Picture15"}, {21, 264, 368, 65, "Picture19"},
+    {22, 464, 128, 103, "Picture22"}, {23, 464, 32, 97, "Picture24"},  {24, 464, 80, 98, "Picture23"},
+};
+
+struct GroupFrame
+{
+    const char* name;
+    const char* caption;
+    QRect geometry;
+};
+
+const GroupFrame frames[] = {
+    {"Frame1", "The Sims - Paintings", {8, 8, 193, 449}},
+    {"Frame2", "Livin Large - Paintings2", {208, 8, 193, 449}},
+    {"Frame5", "House Party - Paintings3", {408, 8, 193, 161}},
+    {"Frame4", "Hot Date - Paintings5", {408, 176, 193, 113}},
+    {"Frame3", "Unleashed - Paintings7", {408, 296, 193, 161}},
+};
+
+constexpr int optionHeight = 17;
+constexpr int firstShown = 5; // Flowers
+
+} // namespace
+
+TemplateChooserWindow* TemplateChooserWindow::show(WindowRegistry& registry)
+{
+    return registry.show<TemplateChooserWindow>(name,
+                                                [&registry] { return new TemplateChooserWindow(registry); });
+}
+
+TemplateChooserWindow::TemplateChooserWindow(WindowRegistry& registry)
+    : m_registry(registry), m_options(new QButtonGroup(this))
+{
+    WindowStyle::applyToWindow(this, name, {609, 497}, TemplateImages::windowIcon());
+    // The frames only group the options for the eye, beneath them.
+    for (const GroupFrame& frame : frames)
+        WindowStyle::frame(this, QLatin1String(frame.name), QLatin1String(frame.caption), frame.geometry);
+
+    m_options->setExclusive(true);
+    for (const OptionPlace& place : places) {
+        const PaintingTemplate* record = TemplateCatalogue::byChooserOption(place.option);
+        auto* picture =
+            new PictureBox(QLatin1String(place.thumbnailBox),
+                           PictureImage(TemplateImages::thumbnail(*record)), PictureBox::Border::None, this);
+        picture->move(place.left - 48, place.top - 8);
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        picture->setAccessibleName(QLatin1String(record->ChooserCaption) + QStringLiteral(" painting"));
+
+        QRadioButton* option = WindowStyle::option(this, QStringLiteral("Option%1").arg(place.option),
+                                                   QLatin1String(record->ChooserCaption),
+                                                   {place.left, place.top, place.width, optionHeight});
+        m_options->addButton(option, place.option);
+    }
+
+    QPushButton* start = WindowStyle::button(this, QStringLiteral("Command2"),
+                                             QStringLiteral("Start Painting!"), {8, 464, 593, 25});
+    m_registry.connectAction(start, this, [this] { startPainting(); });
+
+    select(firstShown);
+    // The keyboard starts on the selected option, so that the arrow keys move the
+    // selection itself, as they do in any group of options.
+    m_options->button(firstShown)->setFocus();
+}
+
+int TemplateChooserWindow::selectedOption() const
+{
+    return m_options->checkedId();
+}
+
+void TemplateChooserWindow::select(int option)
+{
+    if (QAbstractButton* button = m_options->button(option))
+        button->setChecked(true);
+}
+
+void TemplateChooserWindow::startPainting()
+{
+    // Options are examined in number order; exactly one is selected.
+    for (int option = 1; option <= 24; ++option)
+        if (m_options->button(option)->isChecked())
+            PaintingEditorWindow::show(m_registry, *TemplateCatalogue::byChooserOption(option));
+}
