@@ -86,6 +86,9 @@ foreach(room IN LISTS roomNames)
 endforeach()
 list(REMOVE_DUPLICATES sources)
 list(FILTER sources EXCLUDE REGEX "^tests/include-rules-fixture/")
+# What tools/windows/ holds in C is compiled into Qt's own build for Windows,
+# not into the program, and names its headers as Qt's sources expect.
+list(FILTER sources EXCLUDE REGEX "^tools/windows/")
 
 set(broken 0)
 foreach(source IN LISTS sources)
