@@ -19,7 +19,8 @@ constexpr char packageName[] = "libheif";
 HeifLibrary::HeifLibrary()
 {
     // libheif.so.1 on Linux, libheif.1.dylib on macOS; heif.dll from vcpkg,
-    // libheif.dll from MSYS2 on Windows, where QLibrary adds no "lib".
+    // libheif.dll from MSYS2 and from tools/windows/build on Windows, where
+    // QLibrary adds no "lib".
     m_library.setFileNameAndVersion(QStringLiteral("heif"), 1);
     QStringList otherNames = {QStringLiteral("heif"), QStringLiteral("libheif")};
 #ifdef EASELCRAFT_LIBHEIF_DIR
