@@ -11,6 +11,13 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <cstdlib>
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // The file's bytes, read into memory. A map of the file would save the copy, but
@@ -37,10 +44,10 @@ public:
         const qint64 size = file.size();
         if (size == 0)
             throw PictureError::emptyFile();
-        m_bytes.resize(size);
+        allocate(size);
         qint64 read = 0;
         while (read < size) {
-            const qint64 more = file.read(m_bytes.data() + read, size - read);
+            const qint64 more = file.read(m_data.get() + read, size - read);
             if (more < 0)
                 throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
             if (more == 0)
@@ -53,10 +60,39 @@ public:
                 QStringLiteral("The file cannot be read: it changed while it was being read."));
     }
 
-    const QByteArray& bytes() const { return m_bytes; }
+    QByteArrayView bytes() const { return {m_data.get(), m_size}; }
 
 private:
-    QByteArray m_bytes;
+    // A large photo goes into memory in 2 MiB pages where the system offers
+    // them: fresh memory otherwise costs a page fault every 4 KiB as it is
+    // filled, which made reading a 24-megapixel photo a tenth slower than the
+    // map it replaces.
+    void allocate(qint64 size)
+    {
+        m_size = size;
+        void* memory = nullptr;
+#ifdef Q_OS_LINUX
+        constexpr qint64 hugePage = 2 * 1024 * 1024;
+        if (size >= hugePage) {
+            const qint64 rounded = (size + hugePage - 1) / hugePage * hugePage;
+            memory = std::aligned_alloc(size_t(hugePage), size_t(rounded));
+            if (memory)
+                madvise(memory, size_t(rounded), MADV_HUGEPAGE);
+        }
+#endif
+        if (!memory)
+            memory = std::malloc(size_t(size));
+        if (!memory)
+            throw PictureError::outOfMemory();
+        m_data.reset(static_cast<char*>(memory));
+    }
+
+    struct Free
+    {
+        void operator()(char* memory) const { std::free(memory); }
+    };
+    std::unique_ptr<char, Free> m_data;
+    qint64 m_size = 0;
 };
 
 // The picture turned as an EXIF orientation says it must be shown: 2 to 4 mirror
