@@ -217,6 +217,11 @@ void ShellTest::windowsShareTheLook()
         QCOMPARE(window->palette().color(QPalette::Button), QColor(255, 255, 255));
         for (QPushButton* button : window->findChildren<QPushButton*>())
             QVERIFY(!button->text().contains('&'));
+        // The font the layouts were measured in, whatever the system has installed.
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (qobject_cast<QPushButton*>(control) || qobject_cast<QLabel*>(control))
+                QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/toolkit/ProgramStyle.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -14,10 +15,24 @@ namespace WindowStyle {
 
 namespace {
 
+// The program carries its own Liberation Sans: every layout was measured in it,
+// and in any other font texts stop fitting their controls. A system's own copy,
+// if there is one, has the same letter widths.
+void addProgramFonts()
+{
+    static const bool added = [] {
+        for (const char* file : {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf"}) {
+            if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
+                qWarning("The built-in font %s could not be loaded: texts may not fit their controls", file);
+        }
+        return true;
+    }();
+    Q_UNUSED(added);
+}
+
 QFont liberation(int pixelSize, bool bold, int stretch)
 {
-    // Arial where Liberation Sans is not installed, as on Windows and macOS: the
-    // letters of the one are as wide as the other's.
+    addProgramFonts();
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
@@ -92,6 +107,9 @@ void applyToApplication(QApplication& application)
 {
     application.setStyle(new ProgramStyle);
     application.setApplicationName(windowCaption);
+    // Message boxes and the program's dialogs in the same letters as its windows,
+    // not in whatever the system offers.
+    application.setFont(standardFont());
 }
 
 void applyToWindow(QWidget* window, const QString& name, QSize clientSize, const QIcon& icon)
