@@ -220,6 +220,7 @@ private slots:
     void createPaintingRepaintsTheBuiltInPainting();
     void thumbnailsSitOnARingedTile();
     void windowIconHasTwoSixteenColourImages();
+    void programIconHoldsTheSizesWindowsShows();
     void theProgramReadsItsBmpsAsQtDoes();
     void themeIconsEnlargeTheArtByWholeNumbers_data();
     void themeIconsEnlargeTheArtByWholeNumbers();
@@ -230,14 +231,17 @@ void AssetsTest::generatorWritesExactlyTheCommittedFiles()
 {
     const GeneratedAssets first = generateAssets();
     const GeneratedAssets second = generateAssets();
-    QCOMPARE(first.files.size(), 83u);
+    QCOMPARE(first.files.size(), 84u);
     QVERIFY(first.files == second.files);
 
-    QStringList committed = QDir(QStringLiteral(EASELCRAFT_SOURCE_DIR "/assets")).entryList(QDir::Files);
+    const QDir assets(QStringLiteral(EASELCRAFT_SOURCE_DIR "/assets"));
+    QStringList committed = assets.entryList(QDir::Files);
     QStringList generated;
     for (const auto& [name, bytes] : first.files) {
         generated << name;
-        QVERIFY2(resourceBytes(name) == bytes, qPrintable(name + " differs from what the generator writes"));
+        QFile file(assets.filePath(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+        QVERIFY2(file.readAll() == bytes, qPrintable(name + " differs from what the generator writes"));
     }
     QCOMPARE(committed, generated);
 }
@@ -480,6 +484,21 @@ void AssetsTest::windowIconHasTwoSixteenColourImages()
     QCOMPARE(large.size(), QSize(32, 32));
     QCOMPARE(qAlpha(large.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(large.pixel(15, 20)), 255);
+}
+
+void AssetsTest::programIconHoldsTheSizesWindowsShows()
+{
+    QFile file(QStringLiteral(EASELCRAFT_SOURCE_DIR "/assets/program-icon.ico"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QImage> images = readIconImages(file.readAll());
+    QCOMPARE(images.size(), 4);
+    const int sizes[4] = {256, 48, 32, 16};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(images[i].convertToFormat(QImage::Format_ARGB32), ThemeIcon::draw(sizes[i]));
+    // The small sizes are the window's own icon, pixel for pixel.
+    const QList<QImage> window = readIconImages(resourceBytes(TemplateImages::windowIconName()));
+    QCOMPARE(images[2].convertToFormat(QImage::Format_ARGB32), window[0].convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(images[3].convertToFormat(QImage::Format_ARGB32), window[1].convertToFormat(QImage::Format_ARGB32));
 }
 
 void AssetsTest::theProgramReadsItsBmpsAsQtDoes()

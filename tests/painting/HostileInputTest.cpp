@@ -1,4 +1,4 @@
-#ifdef EASELCRAFT_HAVE_LIBHEIF
+#ifdef EASELCRAFT_HEIF_FIXTURES
 #include "tests/support/HeifFixtures.h"
 #endif
 #include "tests/painting/TestSupport.h"
@@ -196,7 +196,7 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
             "The picture is damaged or incomplete");
     refused("a TIFF cut short", "photo.tif", half(TestImages::encoded(photo, "TIFF")),
             qPrintable(incomplete));
-#ifdef EASELCRAFT_HAVE_LIBHEIF
+#ifdef EASELCRAFT_HEIF_FIXTURES
     HeifFixtures::Options av1;
     av1.codec = HeifFixtures::Codec::Av1;
     refused("a HEIC cut short", "photo.heic", half(HeifFixtures::encode(photo)),

@@ -1,5 +1,5 @@
 #include "tests/support/ColourFixtures.h"
-#ifdef EASELCRAFT_HAVE_LIBHEIF
+#ifdef EASELCRAFT_HEIF_FIXTURES
 #include "tests/support/HeifFixtures.h"
 #endif
 #include "tests/painting/TestSupport.h"
@@ -138,7 +138,7 @@ void PictureFormatsTest::everyFormatLandsTheRightWayRound_data()
     QTest::newRow("PNG named .jpg: the content decides") << "a.jpg" << TestImages::encoded(shown, "PNG") << 0;
     QTest::newRow("WebP") << "a.webp" << TestImages::encoded(shown, "WEBP", 100) << 12;
     QTest::newRow("TIFF") << "a.tif" << TestImages::encoded(shown, "TIFF") << 0;
-#ifdef EASELCRAFT_HAVE_LIBHEIF // a build without libheif opens no HEIC
+#ifdef EASELCRAFT_HEIF_FIXTURES // made with libheif's encoders, where the build has them
     QTest::newRow("HEIC") << "a.heic" << HeifFixtures::encode(shown) << 16;
     HeifFixtures::Options turned;
     turned.orientation = 6;
@@ -193,7 +193,7 @@ void PictureFormatsTest::damagedFilesOfEveryFormatAreRefused_data()
     QTest::newRow("WebP signature, then noise") << "a.webp" << webp.left(12) + noise << "";
     QTest::newRow("TIFF cut in half") << "a.tif" << tiff.left(tiff.size() / 2) << "";
     QTest::newRow("TIFF header, then noise") << "a.tif" << tiff.left(8) + noise << "";
-#ifdef EASELCRAFT_HAVE_LIBHEIF
+#ifdef EASELCRAFT_HEIF_FIXTURES
     const QByteArray heic = HeifFixtures::encode(photo);
     HeifFixtures::Options av1;
     av1.codec = HeifFixtures::Codec::Av1;
@@ -324,7 +324,7 @@ void PictureFormatsTest::coloursComeOutTrue_data()
             << ColourFixtures::gifWithProfile(TestImages::gif(size, {stored}, {QList<int>(16 * 16, 0)}),
                                               space.profile)
             << space.shown << kept;
-#ifdef EASELCRAFT_HAVE_LIBHEIF
+#ifdef EASELCRAFT_HEIF_FIXTURES
         HeifFixtures::Options heic;
         heic.chroma = "444";
         heic.iccProfile = space.profile;

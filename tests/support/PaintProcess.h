@@ -31,13 +31,22 @@ inline Outcome run(const QStringList& arguments, const QString& folder = QDir::t
 #ifdef Q_OS_UNIX
     if (childSetup)
         process.setChildProcessModifier(childSetup);
+#else
+    Q_UNUSED(childSetup);
 #endif
     process.start(QStringLiteral(EASELCRAFT_PAINT), arguments);
     if (!process.waitForFinished(60000))
         return {};
+    const auto text = [](const QByteArray& bytes) {
+        QString read = QString::fromLocal8Bit(bytes);
+#ifdef Q_OS_WIN
+        // The text as a script reads it: Windows ends a console's lines in CR LF.
+        read.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+#endif
+        return read;
+    };
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+            text(process.readAllStandardOutput()), text(process.readAllStandardError())};
 }
 
 } // namespace PaintProcess

@@ -246,13 +246,18 @@ void PaintingEditorTest::eachButtonReachesTheSession()
     // Every format the program reads, under the description players know.
     QVERIFY2(request.nameFilter.startsWith(QStringLiteral("Image Files (*.bmp ")),
              qPrintable(request.nameFilter));
+    const qsizetype open = request.nameFilter.indexOf(QLatin1Char('('));
+    const QStringList patterns =
+        request.nameFilter.mid(open + 1, request.nameFilter.indexOf(QLatin1Char(')')) - open - 1)
+            .split(QLatin1Char(' '));
     for (const char* extension :
          {"bmp", "gif", "jpg", "jpeg", "png", "webp", "tif", "tiff", "heic", "heif", "avif"}) {
-        QVERIFY2(request.nameFilter.contains(QStringLiteral("*.%1 ").arg(QLatin1String(extension))),
+        QVERIFY2(patterns.contains(QStringLiteral("*.%1").arg(QLatin1String(extension))), extension);
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+        // HOLIDAY.JPG too, where names differ by case; Windows matches either way.
+        QVERIFY2(patterns.contains(QStringLiteral("*.%1").arg(QString::fromLatin1(extension).toUpper())),
                  extension);
-        QVERIFY2(
-            request.nameFilter.contains(QStringLiteral("*.%1").arg(QString::fromLatin1(extension).toUpper())),
-            extension);
+#endif
     }
     QCOMPARE(shown("Picture2"), window->session().source(0).Image());
     QVERIFY(shown("Picture2") != TemplateImages::sourceImage(record));

@@ -5,6 +5,7 @@
 #include "tools/assetgen/Palette.h"
 #include "tools/assetgen/SpriteBuilder.h"
 #include "tools/assetgen/Thumbnails.h"
+#include "tools/assetgen/ThemeIcon.h"
 #include "tools/assetgen/WindowIcon.h"
 
 #include "imaging/bmp/BmpWriter.h"
@@ -181,6 +182,10 @@ GeneratedAssets generateAssets()
     }
 
     out.files[TemplateImages::windowIconName()] = BitmapFiles::icon({iconPixels(32), iconPixels(16)});
+    // The program file's icon on Windows: what Explorer, the taskbar, the Start
+    // menu and the installer show, from the small list views to the large tiles.
+    out.files[QStringLiteral("program-icon.ico")] = BitmapFiles::icon(
+        {ThemeIcon::indices(256), ThemeIcon::indices(48), ThemeIcon::indices(32), ThemeIcon::indices(16)});
     QImage icon(32, 32, QImage::Format_RGB32);
     const IconPixels pixels = iconPixels(32);
     for (int y = 0; y < 32; ++y)

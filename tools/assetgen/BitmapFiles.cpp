@@ -218,8 +218,8 @@ QByteArray icon(const QList<QList<QList<int>>>& images)
     quint32 offset = 6 + 16 * quint32(images.size());
     for (qsizetype i = 0; i < images.size(); ++i) {
         const int size = int(images[i].size());
-        out.append(char(size));
-        out.append(char(size));
+        out.append(char(size == 256 ? 0 : size));
+        out.append(char(size == 256 ? 0 : size));
         out.append(char(16));
         out.append('\0');
         u16(out, 1);

@@ -20,7 +20,8 @@ QByteArray indexed8(const QImage& indices, const QList<QRgb>& palette, bool rle8
 QByteArray rle8(const QList<QByteArray>& rowsTopDown, int targetBytes = 0);
 
 // An icon file of 4-bit images over the standard 16-colour palette. Each image
-// is given as rows of palette indices (0 to 15) or -1 for transparent.
+// is given as rows of palette indices (0 to 15) or -1 for transparent; it may be
+// up to 256 pixels square, the size its directory entry writes as 0.
 QByteArray icon(const QList<QList<QList<int>>>& images);
 
 // The 16 colours of the standard palette, in order.

@@ -29,19 +29,27 @@ Layout layoutFor(int size)
     return best;
 }
 
-QImage draw(int size)
+QList<QList<int>> indices(int size)
 {
     const Layout layout = layoutFor(size);
     const IconPixels art = iconPixels(layout.artSize);
+    QList<QList<int>> rows(size, QList<int>(size, -1));
+    for (int y = 0; y < layout.artSize * layout.factor; ++y)
+        for (int x = 0; x < layout.artSize * layout.factor; ++x)
+            rows[layout.margin + y][layout.margin + x] = art[y / layout.factor][x / layout.factor];
+    return rows;
+}
+
+QImage draw(int size)
+{
+    const QList<QList<int>> rows = indices(size);
     const QList<QRgb>& colours = BitmapFiles::standardPalette();
     QImage icon(size, size, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
-    for (int y = 0; y < layout.artSize * layout.factor; ++y)
-        for (int x = 0; x < layout.artSize * layout.factor; ++x) {
-            const int index = art[y / layout.factor][x / layout.factor];
-            if (index >= 0)
-                icon.setPixel(layout.margin + x, layout.margin + y, colours[index]);
-        }
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (rows[y][x] >= 0)
+                icon.setPixel(x, y, colours[rows[y][x]]);
     return icon;
 }
 

@@ -16,6 +16,10 @@ QList<int> sizes();
 // The icon at one size, ARGB with fully transparent or fully opaque pixels.
 QImage draw(int size);
 
+// The same as indices into the standard 16-colour palette, -1 where it is
+// transparent: what an icon file of 4-bit images holds.
+QList<QList<int>> indices(int size);
+
 // Which art is drawn at a size and how much it is enlarged.
 struct Layout
 {

@@ -1,7 +1,7 @@
 ; The Windows installer, made by tools/windows/build with makensis:
 ;
 ;   makensis -DVERSION=1.0 -DFOLDER=<portable folder> -DFILES=<files.nsh>
-;            -DICON=<window-icon.ico> -DOUTFILE=<setup.exe> installer.nsi
+;            -DICON=<program-icon.ico> -DOUTFILE=<setup.exe> installer.nsi
 ;
 ; FILES is written by the build from the portable folder: its Uninstall
 ; macro names every file, so the uninstaller removes exactly what was
