@@ -464,9 +464,10 @@ void PaintCommandTest::anOutputThatCannotBeWrittenFails()
 
 void PaintCommandTest::runningOutOfMemoryEndsWithAMessage()
 {
-#if !defined(Q_OS_UNIX) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    QSKIP("the program's memory is limited here as Unix limits it, which the sanitizers' shadow memory "
-          "cannot live with");
+#if !defined(Q_OS_UNIX)
+    QSKIP("the program's memory is limited here as Unix limits it, with RLIMIT_AS");
+#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the program's memory is limited here, which the sanitizers' shadow memory cannot live with");
 #else
     // A photo larger than the memory the program may have: reading it fails to
     // allocate, as on a machine that has run out.

@@ -38,12 +38,9 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The save must fail with the system's reason, keep the old picture as it was and
-// leave no half-written file beside it.
-void checkRefusedAndKept(const QString& path)
+// The save must fail with the system's reason, naming the file.
+void checkRefused(const QString& path)
 {
-    const QByteArray before = contents(path);
-    QVERIFY(!before.isEmpty());
     try {
         SavePicture(filled(qRgb(200, 20, 20)), path);
         QFAIL("the save reported success");
@@ -54,6 +51,11 @@ void checkRefusedAndKept(const QString& path)
                  "the reason is empty");
         QCOMPARE(error.fileName(), path);
     }
+}
+
+// ... and keep the old picture as it was, with no half-written file beside it.
+void checkKept(const QString& path, const QByteArray& before)
+{
     QCOMPARE(contents(path), before);
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QFileInfo(path).fileName()});
@@ -78,12 +80,16 @@ void WindowsSavesTest::aFileAnotherProgramHoldsIsLeftWhole()
     const QString path = folder.filePath(QStringLiteral("Flowers_large_front_p.bmp"));
     SavePicture(filled(qRgb(10, 10, 10)), path);
 
+    const QByteArray before = contents(path);
     const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
     HANDLE held = CreateFileW(native.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(held != INVALID_HANDLE_VALUE);
-    checkRefusedAndKept(path);
+    checkRefused(path);
     CloseHandle(held);
+    checkKept(path, before);
+    if (QTest::currentTestFailed())
+        return;
 
     // Once the other program lets go, the same save goes through.
     SavePicture(filled(qRgb(200, 20, 20)), path);
@@ -97,9 +103,11 @@ void WindowsSavesTest::aReadOnlyFileIsRefusedAndKept()
     const QString path = folder.filePath(QStringLiteral("Flowers_large_front_p.bmp"));
     SavePicture(filled(qRgb(10, 10, 10)), path);
     const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const QByteArray before = contents(path);
     QVERIFY(SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_READONLY));
 
-    checkRefusedAndKept(path);
+    checkRefused(path);
+    checkKept(path, before);
     QVERIFY(GetFileAttributesW(native.c_str()) & FILE_ATTRIBUTE_READONLY);
     SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

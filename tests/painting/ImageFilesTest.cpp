@@ -87,7 +87,6 @@ bool near(QRgb a, QRgb b, int tolerance)
 // Saves the image and returns the reason it could not be saved, or nothing when
 // it was. As the user nobody the save runs in a child process: the superuser
 // may write anywhere, so only another user meets a folder it may not write to.
-#ifdef Q_OS_UNIX
 std::optional<QString> saveFailure(const QImage& image, const QString& path, bool asNobody)
 {
     const auto save = [&]() -> std::optional<QString> {
@@ -100,6 +99,9 @@ std::optional<QString> saveFailure(const QImage& image, const QString& path, boo
     };
     if (!asNobody)
         return save();
+#ifndef Q_OS_UNIX
+    return QStringLiteral("only Unix has the user nobody");
+#else
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -108,8 +110,8 @@ std::optional<QString> saveFailure(const QImage& image, const QString& path, boo
     if (answer == "saved")
         return std::nullopt;
     return QString::fromUtf8(answer);
-}
 #endif
+}
 
 } // namespace
 
@@ -245,11 +247,15 @@ void ImageFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere_data()
 
 void ImageFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("the obstacles are made here as Unix makes them: permissions, users, file size limits");
-#else
     QFETCH(int, obstacle);
     QFETCH(QString, reason);
+#ifndef Q_OS_UNIX
+    if (Obstacle(obstacle) != Obstacle::MissingFolder && Obstacle(obstacle) != Obstacle::FolderInTheWay)
+        QSKIP("this obstacle is made here as Unix makes it: permissions, users, file size limits");
+    // The system words its own reasons differently.
+    if (Obstacle(obstacle) == Obstacle::MissingFolder)
+        reason = QStringLiteral("The file cannot be written: ");
+#endif
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("export"));
     QVERIFY(QDir().mkdir(folder));
@@ -287,7 +293,9 @@ void ImageFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere()
         // The superuser may write anywhere: the save then runs as the user nobody.
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                               QFile::ReadOther | QFile::ExeOther);
+#ifdef Q_OS_UNIX
         failure = saveFailure(image, target, geteuid() == 0);
+#endif
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     } else {
         if (Obstacle(obstacle) == Obstacle::FileSizeLimit)
@@ -307,7 +315,6 @@ void ImageFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere()
         QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("Soda_large_se_p.bmp"))), old);
     else if (Obstacle(obstacle) != Obstacle::MissingFolder)
         QCOMPARE(readFile(target), old);
-#endif
 }
 
 void ImageFilesTest::specialFilesAreNeverSavedOver()
