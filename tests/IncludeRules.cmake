@@ -23,9 +23,10 @@ set(rooms
     "tests/batch: tests/batch ui painting imaging tests/support tests/painting tests/ui"
     "bench: bench painting imaging tests/support"
     "fuzz: fuzz painting imaging tests/support"
+    "tools/screenshot: tools/screenshot ui painting imaging"
     "tools: tools painting imaging"
 )
-set(widgetRooms ui app tests/ui tests/batch)
+set(widgetRooms ui app tests/ui tests/batch tools/screenshot)
 
 cmake_minimum_required(VERSION 3.25)
 

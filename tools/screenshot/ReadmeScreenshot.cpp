@@ -1,0 +1,116 @@
+// Draws the picture at the top of the README: an editor window as the program
+// shows it, with a photo cropped into its frame and painted onto the sprite.
+//
+//   QT_QPA_PLATFORM=offscreen readme-screenshot OUTPUT.png
+//
+// tools/readme-screenshot runs it; run that again whenever a window changes.
+
+#include "painting/TemplateCatalogue.h"
+#include "painting/TemplateImages.h"
+#include "ui/toolkit/DesktopServices.h"
+#include "ui/toolkit/WindowRegistry.h"
+#include "ui/toolkit/WindowStyle.h"
+#include "ui/windows/PaintingEditorWindow.h"
+
+#include <QApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// A holiday photo of a sunset over hills and a lake, drawn here so that the
+// picture owes nothing to anyone else's.
+QImage sunsetPhoto(int width, int height)
+{
+    QImage photo(width, height, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double horizon = height * 0.62;
+
+    QLinearGradient sky(0, 0, 0, horizon);
+    sky.setColorAt(0.0, QColor(38, 52, 120));
+    sky.setColorAt(0.55, QColor(214, 96, 88));
+    sky.setColorAt(1.0, QColor(252, 196, 92));
+    painter.fillRect(QRectF(0, 0, width, horizon), sky);
+
+    const QPointF sun(width * 0.58, horizon - height * 0.05);
+    QRadialGradient glow(sun, height * 0.35);
+    glow.setColorAt(0.0, QColor(255, 236, 170, 230));
+    glow.setColorAt(1.0, QColor(255, 200, 120, 0));
+    painter.fillRect(QRectF(0, 0, width, horizon), glow);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 244, 200));
+    painter.drawEllipse(sun, height * 0.07, height * 0.07);
+
+    QLinearGradient water(0, horizon, 0, height);
+    water.setColorAt(0.0, QColor(236, 150, 90));
+    water.setColorAt(1.0, QColor(30, 40, 90));
+    painter.fillRect(QRectF(0, horizon, width, height - horizon), water);
+
+    const auto hills = [&](double top, double waves, const QColor& colour) {
+        QPainterPath path(QPointF(0, horizon));
+        for (int x = 0; x <= width; x += 8) {
+            const double t = double(x) / width;
+            path.lineTo(x, horizon - top * (0.55 + 0.45 * std::sin(t * waves + top / 40)));
+        }
+        path.lineTo(width, horizon);
+        path.closeSubpath();
+        painter.setBrush(colour);
+        painter.drawPath(path);
+    };
+    hills(height * 0.22, 5.0, QColor(92, 58, 96));
+    hills(height * 0.12, 9.0, QColor(52, 36, 70));
+
+    // The sun's path across the water.
+    for (int row = 0; row < 14; ++row) {
+        const double y = horizon + 6 + row * (height - horizon) / 16;
+        const double half = width * (0.06 - row * 0.003);
+        painter.setBrush(QColor(255, 226, 160, 200 - row * 12));
+        painter.drawRect(QRectF(sun.x() - half, y, 2 * half, 3));
+    }
+    return photo;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: readme-screenshot OUTPUT.png\n");
+        return 2;
+    }
+    WindowStyle::applyToApplication(app);
+    QApplication::setWindowIcon(TemplateImages::windowIcon());
+
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("sunset.jpg"));
+    if (!folder.isValid() || !sunsetPhoto(1600, 1200).save(photo, "JPEG", 92)) {
+        std::fprintf(stderr, "readme-screenshot: the photo could not be written\n");
+        return 1;
+    }
+
+    WindowRegistry registry(DesktopServices::real());
+    const auto& all = TemplateCatalogue::all();
+    const auto castle = std::find_if(all.begin(), all.end(), [](const PaintingTemplate& record) {
+        return qstrcmp(record.ChooserCaption, "Castle 5") == 0;
+    });
+    PaintingEditorWindow* window = PaintingEditorWindow::show(registry, *castle);
+    window->openImageFile(0, photo);
+    window->setFit(0, PaintingSession::Fit::Crop);
+    window->createPainting();
+    QApplication::processEvents();
+
+    if (!window->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+        std::fprintf(stderr, "readme-screenshot: %s could not be written\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
