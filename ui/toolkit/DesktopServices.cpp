@@ -8,8 +8,15 @@
 
 DesktopServices DesktopServices::real()
 {
-    auto settings = std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                QStringLiteral("Easelcraft"), QStringLiteral("Easelcraft"));
+#ifdef Q_OS_WIN
+    // Where Windows programs keep theirs: HKEY_CURRENT_USER\Software\Easelcraft\Easelcraft.
+    const QSettings::Format format = QSettings::NativeFormat;
+#else
+    // ~/.config/Easelcraft/Easelcraft.ini, where they have always been.
+    const QSettings::Format format = QSettings::IniFormat;
+#endif
+    auto settings = std::make_shared<QSettings>(format, QSettings::UserScope, QStringLiteral("Easelcraft"),
+                                                QStringLiteral("Easelcraft"));
     return {
         CommonDialog::qtPrompt(settings),
         [](const QUrl& url) { return QDesktopServices::openUrl(url); },
