@@ -1,17 +1,10 @@
+#include "imaging/ImageLimits.h"
+#include "imaging/PictureError.h"
 #include "imaging/PictureLoader.h"
-#include "imaging/QtPictureReader.h"
-#include "imaging/colour/EmbeddedProfiles.h"
+#include "imaging/webp/WebpReader.h"
 
-namespace {
-
-const QtPictureReader::Format webp = {.userName = "WebP",
-                                      .qtName = "webp",
-                                      .package = "qt6-image-formats-plugins",
-                                      .profile = webpColourProfile};
-
-} // namespace
-
-// WebP: the first frame, by the plugin of Qt Image Formats.
+// WebP: a still picture at the size it is wanted at, or an animation's first
+// frame, by libwebp.
 extern const PictureLoader webpLoader = {
     .name = "WebP",
     .extensions = "webp",
@@ -20,7 +13,11 @@ extern const PictureLoader webpLoader = {
             return file.size() >= 12 && file.startsWith("RIFF") &&
                    file.sliced(8, 4) == QByteArrayView("WEBP");
         },
-    .check = [](const PictureInput&) { QtPictureReader::requirePlugin(webp); },
-    .decode = [](const PictureInput& input,
-                 QSize atLeast) { return QtPictureReader::read(input, webp, atLeast); },
+    .check =
+        [](const PictureInput& input) {
+            const QSize declared = WebpReader::declaredSize(input.bytes);
+            if (ImageLimits::exceeds(declared, ImageLimits::maxDecodedPixels))
+                throw PictureError::tooLarge(declared);
+        },
+    .decode = [](const PictureInput& input, QSize atLeast) { return WebpReader::read(input.bytes, atLeast); },
 };

@@ -193,7 +193,7 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
     refused("a PNG cut short", "photo.png", half(TestImages::encoded(photo, "PNG")),
             "The picture is damaged or incomplete");
     refused("a WebP cut short", "photo.webp", half(TestImages::encoded(photo, "WEBP", 80)),
-            "The picture is damaged or incomplete");
+            qPrintable(incomplete));
     refused("a TIFF cut short", "photo.tif", half(TestImages::encoded(photo, "TIFF")),
             qPrintable(incomplete));
 #ifdef EASELCRAFT_HEIF_FIXTURES

@@ -16,8 +16,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <webp/encode.h>
+
 // The program starts and shows its own pictures on a desktop that lacks Qt's
-// image format plugins (ICO, GIF, JPEG): its built-in images need none.
+// image format plugins (ICO, GIF, JPEG): its built-in images need none, and
+// nor do the formats it decodes itself.
 class WithoutImagePluginsTest : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,7 @@ private slots:
     void windowsShowTheirBuiltInPictures();
     void aMissingDecoderNamesItsPackage_data();
     void aMissingDecoderNamesItsPackage();
+    void webpNeedsNoPlugin();
 };
 
 void WithoutImagePluginsTest::initTestCase()
@@ -63,7 +67,6 @@ void WithoutImagePluginsTest::aMissingDecoderNamesItsPackage_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("package");
     // Only the first bytes tell the format; the decoder is missing before any is read.
-    QTest::newRow("WebP") << QByteArray("RIFF\x20\x00\x00\x00WEBPVP8 ", 16) << "qt6-image-formats-plugins";
     QTest::newRow("TIFF") << QByteArray("II*\x00\x08\x00\x00\x00", 8) + QByteArray(64, '\0')
                           << "qt6-image-formats-plugins";
     QTest::newRow("GIF") << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00,", 14) << "libqt6gui6";
@@ -82,6 +85,25 @@ void WithoutImagePluginsTest::aMissingDecoderNamesItsPackage()
         QVERIFY2(error.reason().contains(QStringLiteral("install the package ") + package),
                  qPrintable(error.reason()));
     }
+}
+
+// The program decodes WebP with libwebp itself: a phone's or a web page's WebP
+// photo opens where Qt's plugins are missing.
+void WithoutImagePluginsTest::webpNeedsNoPlugin()
+{
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 10, y * 15, 200));
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeLosslessBGRA(picture.constBits(), picture.width(), picture.height(),
+                                               int(picture.bytesPerLine()), &encoded);
+    QVERIFY(size > 0);
+    QTemporaryDir dir;
+    QVERIFY(TestSupport::writeFile(dir.filePath("photo.webp"),
+                                   QByteArray(reinterpret_cast<const char*>(encoded), qsizetype(size))));
+    WebPFree(encoded);
+    QCOMPARE(LoadPicture(dir.filePath("photo.webp")).convertToFormat(QImage::Format_ARGB32), picture);
 }
 
 EASELCRAFT_TEST_MAIN(WithoutImagePluginsTest)

@@ -1,0 +1,135 @@
+#include "imaging/webp/WebpReader.h"
+
+#include "imaging/BoxShrink.h"
+#include "imaging/ImageLimits.h"
+#include "imaging/PictureError.h"
+#include "imaging/colour/EmbeddedProfiles.h"
+
+#include <QtGlobal>
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include <cstring>
+#include <memory>
+
+namespace WebpReader {
+
+namespace {
+
+PictureError failure(VP8StatusCode status)
+{
+    switch (status) {
+    case VP8_STATUS_NOT_ENOUGH_DATA:
+        return PictureError::incomplete();
+    case VP8_STATUS_OUT_OF_MEMORY:
+        return PictureError::outOfMemory();
+    case VP8_STATUS_UNSUPPORTED_FEATURE:
+        return PictureError(QStringLiteral("The picture uses a part of WebP this program cannot read."));
+    default:
+        return PictureError::damaged(QStringLiteral("its WebP data cannot be decoded"));
+    }
+}
+
+WebPBitstreamFeatures features(QByteArrayView file)
+{
+    WebPBitstreamFeatures found;
+    const VP8StatusCode status =
+        WebPGetFeatures(reinterpret_cast<const uint8_t*>(file.data()), size_t(file.size()), &found);
+    if (status != VP8_STATUS_OK)
+        throw failure(status);
+    return found;
+}
+
+// Qt's 32-bit formats in the byte order libwebp writes them on this machine.
+constexpr bool littleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+
+// The first frame of an animation, composed on the canvas as a player shows it
+// before the second: a frame smaller than the canvas leaves the rest clear.
+QImage firstFrame(QByteArrayView file)
+{
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options))
+        throw PictureError::outOfMemory();
+    options.color_mode = littleEndian ? MODE_BGRA : MODE_ARGB;
+    options.use_threads = 0;
+    const WebPData data{reinterpret_cast<const uint8_t*>(file.data()), size_t(file.size())};
+    const std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(WebPAnimDecoderNew(&data, &options),
+                                                                             WebPAnimDecoderDelete);
+    WebPAnimInfo info;
+    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info))
+        throw PictureError::damaged(QStringLiteral("its animation cannot be read"));
+    uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || !canvas)
+        throw PictureError::damagedOrIncomplete(QStringLiteral("its first frame cannot be decoded"));
+    const QImage frame(canvas, int(info.canvas_width), int(info.canvas_height), int(info.canvas_width) * 4,
+                       QImage::Format_ARGB32);
+    return frame.copy(); // the decoder owns the canvas
+}
+
+} // namespace
+
+QSize declaredSize(QByteArrayView file)
+{
+    WebPBitstreamFeatures found;
+    if (WebPGetFeatures(reinterpret_cast<const uint8_t*>(file.data()), size_t(file.size()), &found) !=
+        VP8_STATUS_OK)
+        return {};
+    return {found.width, found.height};
+}
+
+DecodedPicture read(QByteArrayView file, QSize atLeast)
+{
+    const WebPBitstreamFeatures found = features(file);
+    const QSize stored(found.width, found.height);
+    if (stored.isEmpty())
+        throw PictureError::damaged(QStringLiteral("it declares no pixels"));
+    if (ImageLimits::exceeds(stored, ImageLimits::maxDecodedPixels))
+        throw PictureError::tooLarge(stored);
+
+    DecodedPicture picture;
+    picture.storedSize = stored;
+    picture.iccProfile = webpColourProfile(file);
+    const int factor = coverFactor(stored, atLeast);
+    if (found.has_animation) {
+        picture.image = shrinkByBoxes(firstFrame(file), factor);
+        return picture;
+    }
+
+    // An opaque picture at the size shrinkByBoxes would give, made by libwebp's
+    // own scaler as it decodes. Its scaler averages colours without weighing them
+    // by their opacity, so a clear pixel's hidden colour (which the encoder is
+    // free to change) would bleed into its neighbours: a picture with
+    // transparency is decoded whole and shrunk as every other format is.
+    const int scaledBy = found.has_alpha ? 1 : factor;
+    const QSize size((stored.width() + scaledBy - 1) / scaledBy, (stored.height() + scaledBy - 1) / scaledBy);
+    QImage image(size, found.has_alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.isNull())
+        throw PictureError::outOfMemory();
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        throw PictureError::outOfMemory();
+    if (scaledBy > 1) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = size.width();
+        config.options.scaled_height = size.height();
+    }
+    if (found.has_alpha)
+        config.output.colorspace = littleEndian ? MODE_bgrA : MODE_Argb;
+    else
+        config.output.colorspace = littleEndian ? MODE_BGRA : MODE_ARGB;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.bits();
+    config.output.u.RGBA.stride = int(image.bytesPerLine());
+    config.output.u.RGBA.size = size_t(image.sizeInBytes());
+    const VP8StatusCode status =
+        WebPDecode(reinterpret_cast<const uint8_t*>(file.data()), size_t(file.size()), &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK)
+        throw failure(status);
+    picture.image = shrinkByBoxes(image, factor / scaledBy);
+    return picture;
+}
+
+} // namespace WebpReader
