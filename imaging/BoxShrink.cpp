@@ -66,6 +66,30 @@ void BoxShrinker::addRow(const QRgb* line)
         finishBlockRow();
 }
 
+void BoxShrinker::addRgbRow(const uchar* rgb)
+{
+    if (m_shrunk.isNull() || m_row >= m_size.height() || m_keepAlpha)
+        return;
+    quint64* sum = m_sums.data();
+    for (int outX = 0, x = 0; outX < m_shrunk.width(); ++outX, sum += 4) {
+        const int end = std::min(x + m_factor, m_size.width());
+        // A block's row is at most a few thousand bytes: 32 bits hold its sums.
+        quint32 red = 0, green = 0, blue = 0;
+        sum[0] += 255u * quint32(end - x);
+        for (; x < end; ++x, rgb += 3) {
+            red += rgb[0];
+            green += rgb[1];
+            blue += rgb[2];
+        }
+        sum[1] += red;
+        sum[2] += green;
+        sum[3] += blue;
+    }
+    ++m_row;
+    if (m_row % m_factor == 0 || m_row == m_size.height())
+        finishBlockRow();
+}
+
 void BoxShrinker::finishBlockRow()
 {
     const int outY = (m_row - 1) / m_factor;

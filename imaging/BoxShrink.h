@@ -32,6 +32,9 @@ public:
 
     // The next row, width() pixels of the format.
     void addRow(const QRgb* line);
+    // The next row of a Format_RGB32 shrinker, as R, G and B bytes: what an RGB
+    // PNG stores, summed without a copy in between.
+    void addRgbRow(const uchar* rgb);
     // The shrunk picture, once every row has been added.
     QImage result() const { return m_shrunk; }
 

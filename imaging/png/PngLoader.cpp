@@ -3,7 +3,6 @@
 #include "imaging/colour/EmbeddedProfiles.h"
 #include "imaging/png/PngRowReader.h"
 
-#include <QBuffer>
 
 namespace {
 
@@ -14,10 +13,7 @@ const QtPictureReader::Format png = {
 // read. Any PNG the row reader does not take goes to Qt.
 DecodedPicture decodePng(const PictureInput& input, QSize atLeast)
 {
-    QByteArray data = QByteArray::fromRawData(input.bytes.data(), input.bytes.size());
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    DecodedPicture picture = readPngShrunk(buffer, atLeast);
+    DecodedPicture picture = readPngShrunk(input.bytes, atLeast);
     if (picture.image.isNull())
         return QtPictureReader::read(input, png, atLeast);
     picture.iccProfile = png.profile(input.bytes);

@@ -5,7 +5,6 @@
 #include "imaging/PictureError.h"
 #include "imaging/png/PngRowReader.h"
 
-#include <QBuffer>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
@@ -127,10 +126,7 @@ QByteArray handMade(const QImage& image, const Made& made)
 
 QImage readShrunk(const QByteArray& png, QSize atLeast)
 {
-    QByteArray bytes = png;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return readPngShrunk(buffer, atLeast).image;
+    return readPngShrunk(png, atLeast).image;
 }
 
 } // namespace
@@ -152,6 +148,9 @@ void PngRowReaderTest::givesWhatQtGivesShrunk_data()
         QTest::addRow("RGBA, every row filter %d", filter) << handMade(rgba, made) << 5;
     }
     QTest::newRow("the five filters in turn") << handMade(rgb, Made{}) << 3;
+    // More than the megabyte of rows inflated at a time, so that rows straddle
+    // one window and the next.
+    QTest::newRow("larger than a window of rows") << handMade(noise(1000, 420, false, 5), Made{}) << 8;
 }
 
 void PngRowReaderTest::givesWhatQtGivesShrunk()
