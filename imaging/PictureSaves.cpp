@@ -7,6 +7,14 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 PictureError cannotWrite(const QString& reason, const QString& fileName)
@@ -15,6 +23,30 @@ PictureError cannotWrite(const QString& reason, const QString& fileName)
 }
 
 } // namespace
+
+// Each replacement waits for its file to reach the disk first, so that a crash
+// never leaves a name on a file whose contents were lost. Those waits overlap
+// here, every file on a thread of its own, instead of following one another in
+// commit; commit's own wait then finds nothing left to write. A failure is
+// reported here: the system tells it to one wait only.
+void PictureSaves::syncTogether()
+{
+#ifdef Q_OS_UNIX
+    if (m_files.size() < 2)
+        return;
+    std::vector<int> results(m_files.size(), 0);
+    std::vector<std::thread> waits;
+    for (std::size_t i = 1; i < m_files.size(); ++i)
+        waits.emplace_back([&, i] { results[i] = ::fdatasync(m_files[i]->handle()) == 0 ? 0 : errno; });
+    results[0] = ::fdatasync(m_files[0]->handle()) == 0 ? 0 : errno;
+    for (std::thread& wait : waits)
+        wait.join();
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        if (results[i] != 0)
+            throw cannotWrite(QString::fromLocal8Bit(std::strerror(results[i])), m_files[i]->fileName());
+    }
+#endif
+}
 
 PictureSaves::PictureSaves() = default;
 
@@ -68,6 +100,7 @@ void PictureSaves::write(const QImage& image, const QString& fileName)
 
 void PictureSaves::commit()
 {
+    syncTogether();
     for (std::unique_ptr<QSaveFile>& file : m_files) {
         if (!file->commit())
             throw cannotWrite(file->errorString(), file->fileName());

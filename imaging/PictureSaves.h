@@ -32,5 +32,7 @@ public:
     void commit();
 
 private:
+    void syncTogether();
+
     std::vector<std::unique_ptr<QSaveFile>> m_files;
 };

@@ -8,7 +8,10 @@
 #include <QList>
 #include <QtEndian>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <zlib.h>
 
 
@@ -146,45 +149,136 @@ private:
     bool m_ready = false;
 };
 
-// The rows inflated a megabyte of them at a time: the whole picture is never
-// held, and a few large calls to zlib cost less than one a row.
+// Windows of rows passed from the thread that inflates them to the one that
+// unfilters and sums them: while one window is worked on, zlib fills the other.
+class RowWindows
+{
+public:
+    explicit RowWindows(qsizetype capacity) : m_windows{QByteArray(capacity, '\0'), QByteArray(capacity, '\0')} {}
+
+    uchar* bytes(int window) { return reinterpret_cast<uchar*>(m_windows[window].data()); }
+    qsizetype capacity() const { return m_windows[0].size(); }
+
+    // The inflating side: waits until the window is free to fill again. False
+    // once the other side has given up.
+    bool waitFree(int window)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_full[window] || m_abandoned; });
+        return !m_abandoned;
+    }
+    // Hands a window of whole rows over; last: nothing follows it, or
+    // failed: the data was found amiss.
+    void handOver(int window, qsizetype bytes, bool last, bool failed)
+    {
+        std::lock_guard lock(m_mutex);
+        m_bytes[window] = bytes;
+        m_last[window] = last;
+        m_failed = m_failed || failed;
+        m_full[window] = true;
+        m_changed.notify_all();
+    }
+
+    // The working side: waits for the window's rows; -1 when the data was amiss.
+    qsizetype waitFull(int window, bool& last)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_full[window]; });
+        last = m_last[window];
+        return m_failed ? -1 : m_bytes[window];
+    }
+    void release(int window)
+    {
+        std::lock_guard lock(m_mutex);
+        m_full[window] = false;
+        m_changed.notify_all();
+    }
+    void abandon()
+    {
+        std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_changed.notify_all();
+    }
+
+private:
+    QByteArray m_windows[2];
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_full[2] = {false, false};
+    bool m_last[2] = {false, false};
+    qsizetype m_bytes[2] = {0, 0};
+    bool m_failed = false;
+    bool m_abandoned = false;
+};
+
+// Inflates the data into the windows in turn, a row cut by a window's end
+// carried over to the start of the next.
+void inflateInto(const QList<QByteArrayView>& data, RowWindows& windows, qsizetype stride)
+{
+    Inflater inflater;
+    int window = 0;
+    qsizetype filled = 0;
+    bool ended = false, failed = !inflater.ready();
+    z_stream& zs = inflater.stream();
+    for (qsizetype part = 0; part < data.size() && !ended && !failed;) {
+        if (zs.avail_in == 0) {
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data[part].data()));
+            zs.avail_in = uInt(data[part].size());
+        }
+        zs.next_out = windows.bytes(window) + filled;
+        zs.avail_out = uInt(windows.capacity() - filled);
+        const int status = inflate(&zs, Z_NO_FLUSH);
+        if (status == Z_STREAM_END)
+            ended = true;
+        else if (status != Z_OK)
+            failed = true;
+        filled = windows.capacity() - zs.avail_out;
+        if (zs.avail_in == 0)
+            ++part;
+        if (filled < windows.capacity() && !ended && !failed)
+            continue;
+        // The window is full, or nothing more will come: hand its whole rows over.
+        const qsizetype whole = filled / stride * stride;
+        const int next = 1 - window;
+        if (!windows.waitFree(next))
+            return;
+        const qsizetype carried = filled - whole;
+        std::memcpy(windows.bytes(next), windows.bytes(window) + whole, size_t(carried));
+        // A row left over at the end is data the picture does not have.
+        windows.handOver(window, whole, ended || failed, failed || (ended && carried != 0));
+        window = next;
+        filled = carried;
+    }
+    if (!ended && !failed) {
+        // The data ran out before the stream's end: the file was cut short.
+        if (windows.waitFree(window))
+            windows.handOver(window, 0, true, true);
+    }
+}
+
+// The rows inflated on a thread of their own, a megabyte at a time, and
+// unfiltered and summed here as they come: the whole picture is never held, and
+// the two halves of the work take about as long as the larger of them.
 bool inflateRows(const QList<QByteArrayView>& data, RowSink& sink, const Layout& layout)
 {
     const qsizetype stride = layout.rowBytes + 1;
-    const qsizetype windowRows = std::max<qsizetype>(1, (1 << 20) / stride);
-    QByteArray window(stride * windowRows, '\0');
-    auto* start = reinterpret_cast<uchar*>(window.data());
-    Inflater inflater;
-    if (!inflater.ready())
-        return false;
-    z_stream& zs = inflater.stream();
-    qsizetype filled = 0;
-    bool ended = false;
-    for (const QByteArrayView part : data) {
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
-        zs.avail_in = uInt(part.size());
-        while (zs.avail_in > 0 && !ended) {
-            zs.next_out = start + filled;
-            zs.avail_out = uInt(window.size() - filled);
-            const int status = inflate(&zs, Z_NO_FLUSH);
-            if (status == Z_STREAM_END)
-                ended = true;
-            else if (status != Z_OK)
-                return false;
-            filled = window.size() - zs.avail_out;
-            const qsizetype whole = filled / stride * stride;
-            for (qsizetype at = 0; at < whole; at += stride) {
-                if (!sink.take(start + at))
-                    return false;
-            }
-            if (whole > 0) {
-                sink.keepPrevious();
-                std::memmove(start, start + whole, size_t(filled - whole));
-                filled -= whole;
-            }
-        }
+    RowWindows windows(stride * std::max<qsizetype>(1, (1 << 20) / stride));
+    std::thread inflating([&] { inflateInto(data, windows, stride); });
+    bool good = true;
+    for (int window = 0;; window = 1 - window) {
+        bool last = false;
+        const qsizetype bytes = windows.waitFull(window, last);
+        good = bytes >= 0;
+        for (qsizetype at = 0; good && at < bytes; at += stride)
+            good = sink.take(windows.bytes(window) + at);
+        if (!good || last)
+            break;
+        sink.keepPrevious();
+        windows.release(window);
     }
-    return ended && filled == 0;
+    windows.abandon();
+    inflating.join();
+    return good;
 }
 
 } // namespace

@@ -110,6 +110,8 @@ DecodedPicture read(QByteArrayView file, QSize atLeast)
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         throw PictureError::outOfMemory();
+    // The in-loop filter on a second core, while the first decodes the next rows.
+    config.options.use_threads = 1;
     if (scaledBy > 1) {
         config.options.use_scaling = 1;
         config.options.scaled_width = size.width();
