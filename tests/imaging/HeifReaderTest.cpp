@@ -90,9 +90,13 @@ QString quadrantMismatch(const Quadrants& got, const Quadrants& expected)
 }
 
 // What libheif itself makes of the file in 8-bit RGBA, turned as the file says.
-QImage libheifRgba(const QByteArray& file)
+// libheif's own decode of the whole picture; threads, where not negative, is
+// how many threads it may decode a grid's tiles on (0: this one alone).
+QImage libheifRgba(const QByteArray& file, int threads = -1)
 {
     heif_context* context = heif_context_alloc();
+    if (threads >= 0)
+        heif_context_set_max_decoding_threads(context, threads);
     heif_context_read_from_memory_without_copy(context, file.constData(), size_t(file.size()), nullptr);
     heif_image_handle* handle = nullptr;
     heif_context_get_primary_image_handle(context, &handle);
@@ -267,6 +271,8 @@ private slots:
     void embeddedProfileIsPassedOnAsStored();
     void refusesWhatIsNotAReadablePicture_data();
     void refusesWhatIsNotAReadablePicture();
+    void aGridOfTilesIsOnePicture_data();
+    void aGridOfTilesIsOnePicture();
     void derivedCanvasesAreFoundThroughEveryReference_data();
     void derivedCanvasesAreFoundThroughEveryReference();
 };
@@ -657,6 +663,41 @@ void HeifReaderTest::refusesWhatIsNotAReadablePicture()
         QVERIFY2(error.reason().contains(reasonContains), qPrintable(error.reason()));
         QVERIFY2(error.reason().endsWith(QLatin1Char('.')), qPrintable(error.reason()));
     }
+}
+
+void HeifReaderTest::aGridOfTilesIsOnePicture_data()
+{
+    QTest::addColumn<int>("factor");
+    QTest::newRow("whole") << 1;
+    QTest::newRow("shrunk 3 times") << 3;
+}
+
+// A phone's HEIC is a grid of tiles, decoded on every core: the same picture as
+// libheif's decode of it on one thread, and the original where the coding allows.
+void HeifReaderTest::aGridOfTilesIsOnePicture()
+{
+    QFETCH(int, factor);
+    QImage original(200, 136, QImage::Format_RGB32);
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x)
+            original.setPixel(x, y, qRgb(30 + x, 220 - y, 60 + (x + y) / 2));
+    // 4 by 3 tiles of 64 pixels, the last column and row cut by the grid's size.
+    const QByteArray file = HeifFixtures::encodeGrid(original, 64);
+    const QImage reference = libheifRgba(file, 0);
+    QCOMPARE(reference.size(), original.size());
+    const QString placed = pixelMismatch(reference, original, 12);
+    QVERIFY2(placed.isEmpty(), qPrintable("tiles out of place: " + placed));
+
+    const QSize box = factor == 1 ? QSize() : original.size() / factor;
+    const DecodedPicture picture = readHeif(file, box);
+    QCOMPARE(picture.storedSize, original.size());
+    // Shrunk by as many whole blocks as the planes allow and still cover the box.
+    const int shrunkBy = (original.width() + picture.image.width() - 1) / picture.image.width();
+    QVERIFY(shrunkBy >= 1 && shrunkBy <= factor);
+    QVERIFY(picture.image.width() >= box.width() && picture.image.height() >= box.height());
+    const QString mismatch =
+        pixelMismatch(picture.image, blockAverages(reference, shrunkBy), factor == 1 ? 3 : 6);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void HeifReaderTest::derivedCanvasesAreFoundThroughEveryReference_data()

@@ -1,5 +1,6 @@
 #include "tests/support/HeifFixtures.h"
 
+#include <QList>
 #include <QtEndian>
 
 #include <libheif/heif.h>
@@ -204,6 +205,153 @@ QByteArray withoutPrimary(QByteArray file)
 {
     patchBoxes(file, "pitm", [](char* payload) { std::memcpy(payload - 4, "free", 4); });
     return file;
+}
+
+namespace {
+
+QByteArray bigEndianBytes(quint32 value, int bytes)
+{
+    QByteArray out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+QByteArray box(QByteArrayView type, const QByteArray& payload)
+{
+    return bigEndianBytes(quint32(8 + payload.size()), 4) + type.toByteArray() + payload;
+}
+
+QByteArray fullBox(QByteArrayView type, int version, quint32 flags, const QByteArray& payload)
+{
+    return box(type, bigEndianBytes((quint32(version) << 24) | flags, 4) + payload);
+}
+
+// The payload of the first box of the type among the boxes in data; meta's
+// version and flags are stepped over.
+QByteArrayView childBox(QByteArrayView data, QByteArrayView type)
+{
+    for (qsizetype at = 0; at + 8 <= data.size();) {
+        const quint32 size = qFromBigEndian<quint32>(data.data() + at);
+        if (size < 8 || qint64(at) + size > data.size())
+            return {};
+        if (data.sliced(at + 4, 4) == type) {
+            const qsizetype skip = type == QByteArrayView("meta") ? 12 : 8;
+            return data.sliced(at + skip, size - skip);
+        }
+        at += size;
+    }
+    return {};
+}
+
+// The decoder configuration ('hvcC' box, whole) and the coded picture of a
+// single-picture HEIC as encode() writes it: iloc version 0 or 1, extents in
+// the file, no extent index.
+struct CodedTile
+{
+    QByteArray configuration;
+    QByteArray picture;
+};
+
+CodedTile codedTile(const QByteArray& file)
+{
+    const QByteArrayView meta = childBox(file, "meta");
+    const quint16 primary = qFromBigEndian<quint16>(childBox(meta, "pitm").data() + 4);
+    CodedTile tile;
+    const QByteArrayView properties = childBox(childBox(meta, "iprp"), "ipco");
+    const QByteArrayView configuration = childBox(properties, "hvcC");
+    tile.configuration = box("hvcC", configuration.toByteArray());
+    const QByteArrayView locations = childBox(meta, "iloc");
+    const int version = uchar(locations[0]);
+    const int offsetSize = uchar(locations[4]) >> 4, lengthSize = uchar(locations[4]) & 15;
+    const int baseSize = uchar(locations[5]) >> 4;
+    const char* at = locations.data() + 6;
+    const auto number = [&at](int bytes) {
+        quint64 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = (value << 8) | uchar(*at++);
+        return value;
+    };
+    const quint64 count = number(2);
+    for (quint64 item = 0; item < count; ++item) {
+        const quint64 id = number(2);
+        number(version == 0 ? 2 : 4); // construction method, data reference
+        const quint64 base = number(baseSize);
+        const quint64 extents = number(2);
+        for (quint64 extent = 0; extent < extents; ++extent) {
+            const quint64 offset = number(offsetSize), length = number(lengthSize);
+            if (id == primary)
+                tile.picture += QByteArrayView(file).sliced(qsizetype(base + offset), qsizetype(length));
+        }
+    }
+    return tile;
+}
+
+} // namespace
+
+QByteArray encodeGrid(const QImage& image, int tileSide)
+{
+    const int columns = (image.width() + tileSide - 1) / tileSide;
+    const int rows = (image.height() + tileSide - 1) / tileSide;
+    QImage padded(columns * tileSide, rows * tileSide, QImage::Format_RGB32);
+    padded.fill(Qt::gray);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(padded.scanLine(y), image.convertToFormat(QImage::Format_RGB32).constScanLine(y),
+                    size_t(image.width()) * 4);
+    QList<CodedTile> tiles;
+    QList<QByteArray> configurations;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            tiles.append(codedTile(encode(padded.copy(column * tileSide, row * tileSide, tileSide, tileSide))));
+            if (!configurations.contains(tiles.last().configuration))
+                configurations.append(tiles.last().configuration);
+        }
+
+    // Item 1 is the grid; the tiles, hidden, are 2 and on.
+    QByteArray properties = configurations.join();
+    const int tileSize = int(configurations.size()) + 1, gridSize = tileSize + 1;
+    properties += fullBox("ispe", 0, 0, bigEndianBytes(quint32(tileSide), 4) + bigEndianBytes(quint32(tileSide), 4));
+    properties += fullBox("ispe", 0, 0,
+                          bigEndianBytes(quint32(image.width()), 4) + bigEndianBytes(quint32(image.height()), 4));
+    QByteArray infos = bigEndianBytes(quint32(tiles.size() + 1), 2);
+    infos += fullBox("infe", 2, 0, bigEndianBytes(1, 2) + bigEndianBytes(0, 2) + "grid" + '\0');
+    QByteArray references = bigEndianBytes(1, 2) + bigEndianBytes(quint32(tiles.size()), 2);
+    QByteArray associations = bigEndianBytes(quint32(tiles.size() + 1), 4) + bigEndianBytes(1, 2) + char(1) +
+                              char(gridSize);
+    for (int i = 0; i < tiles.size(); ++i) {
+        const quint32 id = quint32(i + 2);
+        infos += fullBox("infe", 2, 1, bigEndianBytes(id, 2) + bigEndianBytes(0, 2) + "hvc1" + '\0');
+        references += bigEndianBytes(id, 2);
+        associations += bigEndianBytes(id, 2) + char(2) +
+                        char(0x80 | (configurations.indexOf(tiles[i].configuration) + 1)) + char(tileSize);
+    }
+    const QByteArray gridData = QByteArray(2, '\0') + char(rows - 1) + char(columns - 1) +
+                                bigEndianBytes(quint32(image.width()), 2) +
+                                bigEndianBytes(quint32(image.height()), 2);
+    const auto meta = [&](quint32 mdatStart) {
+        QByteArray locations = QByteArray(1, char(0x44)) + '\0' + bigEndianBytes(quint32(tiles.size() + 1), 2);
+        locations += bigEndianBytes(1, 2) + bigEndianBytes(1, 2) + bigEndianBytes(0, 2) + bigEndianBytes(1, 2) +
+                     bigEndianBytes(0, 4) + bigEndianBytes(quint32(gridData.size()), 4);
+        quint32 at = mdatStart;
+        for (int i = 0; i < tiles.size(); ++i) {
+            locations += bigEndianBytes(quint32(i + 2), 2) + bigEndianBytes(0, 2) + bigEndianBytes(0, 2) +
+                         bigEndianBytes(1, 2) + bigEndianBytes(at, 4) +
+                         bigEndianBytes(quint32(tiles[i].picture.size()), 4);
+            at += quint32(tiles[i].picture.size());
+        }
+        return fullBox("meta", 0, 0,
+                       fullBox("hdlr", 0, 0, QByteArray(4, '\0') + "pict" + QByteArray(13, '\0')) +
+                           fullBox("pitm", 0, 0, bigEndianBytes(1, 2)) + fullBox("iloc", 1, 0, locations) +
+                           fullBox("iinf", 0, 0, infos) + fullBox("iref", 0, 0, box("dimg", references)) +
+                           box("iprp", box("ipco", properties) + fullBox("ipma", 0, 0, associations)) +
+                           box("idat", gridData));
+    };
+    const QByteArray type = box("ftyp", QByteArray("heic\0\0\0\0mif1heic", 16));
+    const quint32 mdatStart = quint32(type.size() + meta(0).size() + 8);
+    QByteArray coded;
+    for (const CodedTile& tile : tiles)
+        coded += tile.picture;
+    return type + meta(mdatStart) + box("mdat", coded);
 }
 
 } // namespace HeifFixtures

@@ -46,4 +46,9 @@ QByteArray withDeclaredSize(QByteArray file, QSize size);
 // The file with its pointer to the primary picture ('pitm' box) renamed away.
 QByteArray withoutPrimary(QByteArray file);
 
+// The image as phones write a HEIC: cut into tiles of tileSide pixels square
+// (the last row and column padded), each coded on its own, and a 'grid' item,
+// the primary picture, that puts them together at the image's size.
+QByteArray encodeGrid(const QImage& image, int tileSide);
+
 } // namespace HeifFixtures
