@@ -371,6 +371,61 @@ std::optional<HeifCoding> HeifBoxes::coding(quint32 itemId) const
     return std::nullopt;
 }
 
+std::optional<QByteArray> HeifBoxes::hevcStream(quint32 itemId) const
+{
+    if (m_types.value(itemId) != QByteArrayView("hvc1") || m_auxiliaries.contains(itemId))
+        return std::nullopt;
+    QByteArrayView configuration;
+    for (const Box& property : propertiesOf(itemId)) {
+        if (property.type == QByteArrayView("hvcC"))
+            configuration = property.payload;
+        else if (property.type != QByteArrayView("ispe") && property.type != QByteArrayView("colr") &&
+                 property.type != QByteArrayView("pixi"))
+            return std::nullopt; // a turn, a mirror, a crop, or what libheif alone knows
+    }
+    const auto location = m_locations.constFind(itemId);
+    const std::optional<QByteArrayView> data = itemData(itemId);
+    if (configuration.size() < 23 || location == m_locations.constEnd() || location->extents != 1 || !data)
+        return std::nullopt;
+
+    QByteArray stream;
+    const auto append = [&stream](QByteArrayView unit) {
+        const auto size = quint32(unit.size());
+        const char length[4] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
+        stream.append(length, 4).append(unit);
+    };
+    // The configuration: arrays of parameter sets, each set after its length in two bytes.
+    const int lengthBytes = (uchar(configuration[21]) & 3) + 1;
+    qsizetype at = 23;
+    for (int array = uchar(configuration[22]); array > 0; --array) {
+        if (at + 3 > configuration.size())
+            return std::nullopt;
+        int units = (uchar(configuration[at + 1]) << 8) | uchar(configuration[at + 2]);
+        for (at += 3; units > 0; --units) {
+            if (at + 2 > configuration.size())
+                return std::nullopt;
+            const qsizetype size = (uchar(configuration[at]) << 8) | uchar(configuration[at + 1]);
+            if (at + 2 + size > configuration.size())
+                return std::nullopt;
+            append(configuration.sliced(at + 2, size));
+            at += 2 + size;
+        }
+    }
+    // The data: NAL units after lengths of lengthBytes each.
+    for (qsizetype next = 0; next < data->size();) {
+        if (next + lengthBytes > data->size())
+            return std::nullopt;
+        qsizetype size = 0;
+        for (int i = 0; i < lengthBytes; ++i)
+            size = (size << 8) | uchar((*data)[next + i]);
+        if (size > data->size() - next - lengthBytes)
+            return std::nullopt;
+        append(data->sliced(next + lengthBytes, size));
+        next += lengthBytes + size;
+    }
+    return stream;
+}
+
 QImage applyHeifTransforms(QImage image, const QList<HeifTransform>& transforms)
 {
     for (const HeifTransform& transform : transforms) {

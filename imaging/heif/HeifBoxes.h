@@ -57,6 +57,14 @@ public:
     // size when one's data cannot be found or is cut short.
     std::optional<QSize> largestCanvas(quint32 itemId) const;
 
+    // The coded stream of an item that is one HEVC picture and nothing more, as
+    // a decoder takes it: the parameter sets of its configuration ('hvcC'), then
+    // its data, each NAL unit after its length in four bytes. Nothing for any
+    // other item, and for one with an alpha plane or another auxiliary picture,
+    // a turn, mirror or crop, or its data in several extents: libheif decodes
+    // those.
+    std::optional<QByteArray> hevcStream(quint32 itemId) const;
+
     struct Box
     {
         QByteArrayView type;

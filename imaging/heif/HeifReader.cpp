@@ -8,6 +8,7 @@
 #include "imaging/colour/ColourProfile.h"
 #include "imaging/heif/HeifBoxes.h"
 #include "imaging/heif/HeifLibrary.h"
+#include "imaging/heif/HevcDecoder.h"
 #include "imaging/heif/YCbCrPlanes.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ QString missingDecoderReason(heif_compression_format format)
 class HeifReading : private HeifLibrary
 {
 public:
+    explicit HeifReading(HevcDecoding decoding) : m_decoding(decoding) {}
     DecodedPicture read(QByteArrayView data, QSize atLeast) const;
 
 private:
@@ -73,6 +75,10 @@ private:
     YCbCrPlanes planesOf(const heif_image* image, const YCbCrMeaning& meaning, bool premultiplied) const;
     QImage decodeAsRgba(const heif_image_handle* handle, heif_decoding_options* options,
                         heif_compression_format codec, QSize atLeast) const;
+    QImage decodeDirectly(const HeifBoxes& boxes, heif_item_id id, const heif_image_handle* handle,
+                          int factor) const;
+
+    HevcDecoding m_decoding;
 };
 
 // AVIF is the AV1 kind; HEIC and plain HEIF photos are HEVC.
@@ -304,6 +310,29 @@ QImage HeifReading::decodeAsRgba(const heif_image_handle* handle, heif_decoding_
     return shrunk;
 }
 
+// A single HEVC picture through libde265 on every core, its planes as coded
+// converted with the colour description libheif would use: the file's, else the
+// stream's. Null where the item is anything else, or libde265 will not decode
+// it: libheif then decodes it, and names what is wrong.
+QImage HeifReading::decodeDirectly(const HeifBoxes& boxes, heif_item_id id, const heif_image_handle* handle,
+                                   int factor) const
+{
+    const std::optional<QByteArray> stream = boxes.hevcStream(id);
+    if (!stream)
+        return {};
+    const QSize size(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+    const std::unique_ptr<HevcDecoder::Picture> picture = HevcDecoder::decode(*stream, size);
+    if (!picture)
+        return {};
+    // The file's colour description first, then the stream's, as libheif takes them.
+    YCbCrPlanes planes = picture->planes();
+    if (const HeifPtr<heif_color_profile_nclx> nclx = colourDescription(handle)) {
+        planes.matrix = int(nclx->matrix_coefficients);
+        planes.fullRange = nclx->full_range_flag != 0;
+    }
+    return planesMakeSense(planes) ? shrinkToRgb(planes, factor) : QImage();
+}
+
 DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
 {
     const heif_compression_format codec = codecOf(data);
@@ -348,9 +377,13 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
     if (!options)
         throw PictureError::tooLargeToHold();
     QImage pixels;
-    if (const std::optional<HeifCoding> coding = boxes.coding(choice.id)) {
-        // Asked for the planes as coded, libheif converts nothing, and they can be
-        // shrunk before anything is converted.
+    if (codec == heif_compression_HEVC && m_decoding == HevcDecoding::Fastest)
+        pixels = decodeDirectly(boxes, choice.id, chosen, coverFactor(choice.shown, atLeast));
+    const std::optional<HeifCoding> coding = pixels.isNull() ? boxes.coding(choice.id) : std::nullopt;
+    if (coding) {
+        // Asked for the planes as coded, libheif 1.15 hands them out through RGB
+        // and back (a few levels off where colours change sharply), but at full
+        // size only once: they are shrunk before anything else is converted.
         const heif_colorspace space = coding->monochrome ? heif_colorspace_monochrome : heif_colorspace_YCbCr;
         const heif_chroma chroma = coding->monochrome     ? heif_chroma_monochrome
                                    : coding->chromaShiftY ? heif_chroma_420
@@ -380,14 +413,14 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
 
 } // namespace
 
-DecodedPicture readHeif(QByteArrayView data, QSize atLeast)
+DecodedPicture readHeif(QByteArrayView data, QSize atLeast, HevcDecoding decoding)
 {
-    return HeifReading().read(data, atLeast);
+    return HeifReading(decoding).read(data, atLeast);
 }
 
 #else
 
-DecodedPicture readHeif(QByteArrayView, QSize)
+DecodedPicture readHeif(QByteArrayView, QSize, HevcDecoding)
 {
     throw PictureError(QStringLiteral("HEIC and AVIF pictures need the libheif library, which this build of "
                                       "the program was made without."));

@@ -16,4 +16,14 @@
 // file's profile, or one made from its colour description when that is not sRGB.
 // Throws PictureError with a reason for damaged, truncated and oversized files,
 // files without a primary picture, and a decoder missing from the system.
-DecodedPicture readHeif(QByteArrayView data, QSize atLeast = {});
+//
+// A picture that is one HEVC-coded image, as cameras and encoders other than a
+// phone's tiling one write, is decoded by libde265 directly on every core
+// (HevcDecoder.h); HevcDecoding::LibheifOnly leaves it to libheif, one core, so
+// that the two can be compared.
+enum class HevcDecoding
+{
+    Fastest,
+    LibheifOnly
+};
+DecodedPicture readHeif(QByteArrayView data, QSize atLeast = {}, HevcDecoding decoding = HevcDecoding::Fastest);

@@ -6,6 +6,7 @@
 #include "imaging/colour/ColourProfile.h"
 #include "imaging/heif/HeifBoxes.h"
 #include "imaging/heif/HeifReader.h"
+#include "imaging/heif/HevcDecoder.h"
 #include "imaging/heif/YCbCrPlanes.h"
 
 #include <QColorSpace>
@@ -260,6 +261,8 @@ private slots:
     void turnBoxesAreReadAsWritten();
     void thumbnailIsChosenOnlyWhenItCoversTheBox_data();
     void thumbnailIsChosenOnlyWhenItCoversTheBox();
+    void oneCodedPictureDecodesOnEveryCoreAsLibheifDecodesIt_data();
+    void oneCodedPictureDecodesOnEveryCoreAsLibheifDecodesIt();
     void picturesMatchLibheifsOwnColours_data();
     void picturesMatchLibheifsOwnColours();
     void libheifsOwnConversionIsShrunkAsItIsCopied_data();
@@ -398,6 +401,89 @@ void HeifReaderTest::thumbnailIsChosenOnlyWhenItCoversTheBox()
     QCOMPARE(picture.storedSize, shownAs(photo, orientation).size());
     const QImage expected = shownAs(expectThumbnail ? thumbnail : photo, orientation);
     const QString mismatch = quadrantMismatch(quadrantsOf(picture.image), quadrantsOf(expected));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void HeifReaderTest::oneCodedPictureDecodesOnEveryCoreAsLibheifDecodesIt_data()
+{
+    QTest::addColumn<QImage>("photo");
+    QTest::addColumn<HeifFixtures::Options>("options");
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<bool>("direct"); // whether libde265 decodes it here rather than libheif
+
+    // Large enough for many rows of coding blocks, which libde265 decodes side by
+    // side; smooth, as the colour tolerances below assume (at a sharp edge libheif
+    // spreads the colour samples otherwise than the reader does).
+    QImage photo(640, 480, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    QLinearGradient sky(0, 0, 640, 480);
+    sky.setColorAt(0, QColor(30, 60, 200));
+    sky.setColorAt(0.5, QColor(240, 180, 40));
+    sky.setColorAt(1, QColor(20, 120, 60));
+    painter.fillRect(photo.rect(), sky);
+    painter.end();
+
+    const auto with = [](auto change) {
+        HeifFixtures::Options options;
+        change(options);
+        return options;
+    };
+    const HeifFixtures::Options plain;
+    const auto limitedRange = with([](auto& o) {
+        o.matrix = 1;
+        o.fullRange = false;
+    });
+    const auto full444 = with([](auto& o) { o.chroma = "444"; });
+    const auto tenBits = with([](auto& o) { o.bitDepth = 10; });
+    const auto turned = with([](auto& o) { o.orientation = 6; });
+    QTest::newRow("4:2:0, whole") << photo << plain << 1 << true;
+    QTest::newRow("4:2:0, shrunk 4 times") << photo << plain << 4 << true;
+    QTest::newRow("a colour description in limited range") << photo << limitedRange << 3 << true;
+    QTest::newRow("4:4:4") << photo << full444 << 2 << true;
+    QTest::newRow("10 bits") << photo << tenBits << 2 << true;
+    QTest::newRow("with alpha: libheif's") << gradientPicture(true) << plain << 1 << false;
+    QTest::newRow("turned: libheif's") << photo << turned << 2 << false;
+}
+
+// libde265 decoding a single coded picture on every core gives libheif's own
+// decode of it, within what the existing conversion keeps to (libheif 1.15 hands
+// its planes out only through RGB and back, rounding on the way; libde265's are
+// the coded ones).
+void HeifReaderTest::oneCodedPictureDecodesOnEveryCoreAsLibheifDecodesIt()
+{
+    QFETCH(QImage, photo);
+    QFETCH(HeifFixtures::Options, options);
+    QFETCH(int, factor);
+    QFETCH(bool, direct);
+    const QByteArray file = HeifFixtures::encode(photo, options);
+
+    // The pictures libde265 takes are the ones meant, and no other.
+    heif_context* context = heif_context_alloc();
+    heif_context_read_from_memory_without_copy(context, file.constData(), size_t(file.size()), nullptr);
+    heif_item_id primary = 0;
+    heif_context_get_primary_image_ID(context, &primary);
+    heif_context_free(context);
+    const std::optional<QByteArray> stream = HeifBoxes(file).hevcStream(primary);
+    QCOMPARE(stream.has_value(), direct);
+    if (direct) {
+        const std::unique_ptr<HevcDecoder::Picture> decoded = HevcDecoder::decode(*stream, photo.size());
+        QVERIFY2(decoded, "libde265 gave no picture");
+        QCOMPARE(decoded->planes().width, photo.width());
+        QCOMPARE(decoded->planes().height, photo.height());
+    }
+
+    const QSize box = photo.size() / factor;
+    const DecodedPicture fastest = readHeif(file, box);
+    const DecodedPicture libheif = readHeif(file, box, HevcDecoding::LibheifOnly);
+    QCOMPARE(fastest.image.size(), libheif.image.size());
+    QCOMPARE(fastest.image.format(), libheif.image.format());
+    QCOMPARE(fastest.storedSize, libheif.storedSize);
+    QCOMPARE(fastest.iccProfile, libheif.iccProfile);
+    if (!direct)
+        QCOMPARE(fastest.image, libheif.image);
+    const QImage reference = libheifRgba(file);
+    const int shrunkBy = (reference.width() + fastest.image.width() - 1) / fastest.image.width();
+    const QString mismatch = pixelMismatch(fastest.image, blockAverages(reference, shrunkBy), shrunkBy == 1 ? 3 : 6);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "imaging/heif/YCbCrPlanes.h"
+
+#include <QByteArray>
+#include <QSize>
+
+#include <memory>
+
+// One HEVC picture decoded by libde265 itself, on every core: libheif 1.15 gives
+// libde265 a single thread, and a photo that is one coded picture rather than a
+// grid of tiles then takes a core alone. libde265 decodes the rows of such a
+// picture side by side where the encoder allowed it (wavefronts or tiles, as
+// x265 writes by default). The library is loaded when it is first needed, as
+// libheif is.
+class HevcDecoder
+{
+public:
+    // What came out: the planes, valid while this lives.
+    class Picture
+    {
+    public:
+        virtual ~Picture() = default;
+        // The planes, with the colour description the coded stream gives (its
+        // matrix and range), which a file's own 'colr' box overrides.
+        virtual YCbCrPlanes planes() const = 0;
+    };
+
+    // The picture of a stream as HeifBoxes::hevcStream gives it, cut to size
+    // (its coded planes may be larger). Null when libde265 cannot be loaded or
+    // gives no picture of that size, and for chroma or depths the planes cannot
+    // hold: libheif then decodes it, and names what is wrong.
+    static std::unique_ptr<Picture> decode(const QByteArray& stream, QSize size);
+};
