@@ -1,5 +1,3 @@
-#include "imaging/ImageLimits.h"
-#include "imaging/PictureError.h"
 #include "imaging/PictureLoader.h"
 #include "imaging/webp/WebpReader.h"
 
@@ -13,11 +11,8 @@ extern const PictureLoader webpLoader = {
             return file.size() >= 12 && file.startsWith("RIFF") &&
                    file.sliced(8, 4) == QByteArrayView("WEBP");
         },
-    .check =
-        [](const PictureInput& input) {
-            const QSize declared = WebpReader::declaredSize(input.bytes);
-            if (ImageLimits::exceeds(declared, ImageLimits::maxDecodedPixels))
-                throw PictureError::tooLarge(declared);
-        },
+    // The reader refuses a canvas past the limits from its header, before it
+    // decodes anything.
+    .check = [](const PictureInput&) {},
     .decode = [](const PictureInput& input, QSize atLeast) { return WebpReader::read(input.bytes, atLeast); },
 };

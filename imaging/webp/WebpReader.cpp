@@ -70,15 +70,6 @@ QImage firstFrame(QByteArrayView file)
 
 } // namespace
 
-QSize declaredSize(QByteArrayView file)
-{
-    WebPBitstreamFeatures found;
-    if (WebPGetFeatures(reinterpret_cast<const uint8_t*>(file.data()), size_t(file.size()), &found) !=
-        VP8_STATUS_OK)
-        return {};
-    return {found.width, found.height};
-}
-
 DecodedPicture read(QByteArrayView file, QSize atLeast)
 {
     const WebPBitstreamFeatures found = features(file);

@@ -12,9 +12,6 @@
 // on its canvas, at full size. Sizes are checked before anything is decoded.
 namespace WebpReader {
 
-// The canvas the file declares, or an empty size when its headers cannot be read.
-QSize declaredSize(QByteArrayView file);
-
 // Throws PictureError for a picture past the limits, or one libwebp cannot decode.
 DecodedPicture read(QByteArrayView file, QSize atLeast);
 
