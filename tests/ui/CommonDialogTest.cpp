@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,6 +162,23 @@ void CommonDialogTest::theSizeIsKeptForTheNextRun()
     // The program's own settings file, in a folder of the test's own.
     QTemporaryDir config;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+#ifdef Q_OS_WIN
+    // On Windows they are in the registry, which no path redirects: the size
+    // kept there is taken out for the test and put back after it.
+    QSettings registry(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Easelcraft"),
+                       QStringLiteral("Easelcraft"));
+    const QString sizeKey = QStringLiteral("dialogs/fileDialogSize");
+    const QVariant kept = registry.value(sizeKey);
+    registry.remove(sizeKey);
+    registry.sync();
+    const auto putBack = qScopeGuard([&] {
+        if (kept.isValid())
+            registry.setValue(sizeKey, kept);
+        else
+            registry.remove(sizeKey);
+        registry.sync();
+    });
+#endif
     const FileDialogRequest request{FileDialogRequest::Mode::Save,
                                     QStringLiteral("Flowers_large_front_p.bmp"), QString(), "BMP (*.bmp)",
                                     nullptr};
