@@ -153,7 +153,7 @@ void HeifBoxes::readReferences(QByteArrayView meta)
             if (!reader.ok())
                 break;
             if (derived)
-                m_sources.insert(quint32(from), quint32(to));
+                m_sources[quint32(from)].append(quint32(to));
             else
                 m_auxiliaries.insert(quint32(to), quint32(from));
         }
@@ -313,7 +313,7 @@ std::optional<QSize> HeifBoxes::largestCanvas(quint32 itemId) const
         if (!isDerived(type))
             continue;
         // Coded sources too: they have no canvas, but may have an alpha that has one.
-        for (const quint32 source : m_sources.values(id)) {
+        for (const quint32 source : m_sources.value(id)) {
             if (!seen.contains(source)) {
                 seen.insert(source);
                 toVisit.append(source);
@@ -355,7 +355,7 @@ std::optional<HeifCoding> HeifBoxes::coding(quint32 itemId) const
     // configuration may come first among the properties, such as the alpha's,
     // which is grey: the items it is made from are asked first.
     QSet<quint32> seen{itemId};
-    for (QList<quint32> sources = m_sources.values(itemId); !sources.isEmpty();) {
+    for (QList<quint32> sources = m_sources.value(itemId); !sources.isEmpty();) {
         const quint32 source = sources.takeFirst();
         if (seen.contains(source))
             continue;
@@ -363,7 +363,7 @@ std::optional<HeifCoding> HeifBoxes::coding(quint32 itemId) const
         for (const Box& property : propertiesOf(source))
             if (const auto coding = codingOf(property))
                 return coding;
-        sources += m_sources.values(source);
+        sources += m_sources.value(source);
     }
     for (const Box& property : m_properties)
         if (const auto coding = codingOf(property))
@@ -371,22 +371,39 @@ std::optional<HeifCoding> HeifBoxes::coding(quint32 itemId) const
     return std::nullopt;
 }
 
+// A coded item's properties, when none asks for more than decoding its stream:
+// its decoder configuration ('hvcC') then, and its size ('ispe') if it has one.
+// Empty where a turn, a mirror, a crop or what libheif alone knows is asked for.
+std::optional<HeifBoxes::PlainProperties> HeifBoxes::plainProperties(quint32 itemId) const
+{
+    PlainProperties found;
+    for (const Box& property : propertiesOf(itemId)) {
+        if (property.type == QByteArrayView("hvcC")) {
+            found.configuration = property.payload;
+        } else if (property.type == QByteArrayView("ispe")) {
+            NumberReader reader(property.payload);
+            reader.take(fullBoxHeader);
+            const quint64 width = reader.take(4), height = reader.take(4);
+            if (reader.ok() && width <= INT_MAX && height <= INT_MAX)
+                found.size = QSize(int(width), int(height));
+        } else if (property.type != QByteArrayView("colr") && property.type != QByteArrayView("pixi")) {
+            return std::nullopt;
+        }
+    }
+    return found;
+}
+
 std::optional<QByteArray> HeifBoxes::hevcStream(quint32 itemId) const
 {
     if (m_types.value(itemId) != QByteArrayView("hvc1") || m_auxiliaries.contains(itemId))
         return std::nullopt;
-    QByteArrayView configuration;
-    for (const Box& property : propertiesOf(itemId)) {
-        if (property.type == QByteArrayView("hvcC"))
-            configuration = property.payload;
-        else if (property.type != QByteArrayView("ispe") && property.type != QByteArrayView("colr") &&
-                 property.type != QByteArrayView("pixi"))
-            return std::nullopt; // a turn, a mirror, a crop, or what libheif alone knows
-    }
+    const std::optional<PlainProperties> properties = plainProperties(itemId);
     const auto location = m_locations.constFind(itemId);
     const std::optional<QByteArrayView> data = itemData(itemId);
-    if (configuration.size() < 23 || location == m_locations.constEnd() || location->extents != 1 || !data)
+    if (!properties || properties->configuration.size() < 23 || location == m_locations.constEnd() ||
+        location->extents != 1 || !data)
         return std::nullopt;
+    const QByteArrayView configuration = properties->configuration;
 
     QByteArray stream;
     const auto append = [&stream](QByteArrayView unit) {
@@ -424,6 +441,44 @@ std::optional<QByteArray> HeifBoxes::hevcStream(quint32 itemId) const
         next += lengthBytes + size;
     }
     return stream;
+}
+
+std::optional<HevcGrid> HeifBoxes::hevcGrid(quint32 itemId) const
+{
+    if (m_types.value(itemId) != QByteArrayView("grid") || m_auxiliaries.contains(itemId) ||
+        !plainProperties(itemId))
+        return std::nullopt;
+    const std::optional<QByteArrayView> data = itemData(itemId);
+    if (!data)
+        return std::nullopt;
+    NumberReader reader(*data);
+    reader.take(1); // version
+    const int sideBytes = (reader.take(1) & 1) != 0 ? 4 : 2;
+    HevcGrid grid;
+    grid.rows = int(reader.take(1)) + 1;
+    grid.columns = int(reader.take(1)) + 1;
+    const quint64 width = reader.take(sideBytes), height = reader.take(sideBytes);
+    if (!reader.ok() || width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
+        return std::nullopt;
+    grid.size = QSize(int(width), int(height));
+
+    // Tiles of one size that together cover the grid, each an HEVC picture alone.
+    const QList<quint32> tiles = m_sources.value(itemId);
+    if (tiles.size() != grid.rows * grid.columns)
+        return std::nullopt;
+    for (const quint32 tile : tiles) {
+        const std::optional<PlainProperties> properties = plainProperties(tile);
+        std::optional<QByteArray> stream = hevcStream(tile);
+        if (!stream || !properties || properties->size.isEmpty() ||
+            (!grid.tiles.isEmpty() && properties->size != grid.tileSize))
+            return std::nullopt;
+        grid.tileSize = properties->size;
+        grid.tiles.append(std::move(*stream));
+    }
+    if (qint64(grid.tileSize.width()) * grid.columns < grid.size.width() ||
+        qint64(grid.tileSize.height()) * grid.rows < grid.size.height())
+        return std::nullopt;
+    return grid;
 }
 
 QImage applyHeifTransforms(QImage image, const QList<HeifTransform>& transforms)

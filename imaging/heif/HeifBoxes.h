@@ -30,6 +30,17 @@ struct HeifCoding
     bool monochrome;
 };
 
+// A picture made of tiles laid out in rows, each tile coded on its own, as
+// phones write their photos.
+struct HevcGrid
+{
+    int rows = 0;
+    int columns = 0;
+    QSize size;              // the picture's: the last column and row of tiles are cut to it
+    QSize tileSize;          // every tile's
+    QList<QByteArray> tiles; // row after row, each as HeifBoxes::hevcStream gives it
+};
+
 // What a HEIF file's 'meta' box says of its items, read once: their types
 // ('iinf'), the references between them ('iref'), their properties ('iprp') and
 // where their data lies ('iloc'). The questions libheif 1.15 cannot answer are
@@ -65,6 +76,10 @@ public:
     // those.
     std::optional<QByteArray> hevcStream(quint32 itemId) const;
 
+    // A grid ('grid') of tiles that are each such an HEVC picture, all of one size,
+    // and nothing more: no alpha, turn, mirror or crop on the grid either.
+    std::optional<HevcGrid> hevcGrid(quint32 itemId) const;
+
     struct Box
     {
         QByteArrayView type;
@@ -82,18 +97,25 @@ private:
         quint64 extents = 0;
     };
 
+    struct PlainProperties
+    {
+        QByteArrayView configuration; // 'hvcC'
+        QSize size;                   // 'ispe'; invalid when there is none
+    };
+
     void readItemInfo(QByteArrayView meta);
     void readReferences(QByteArrayView meta);
     void readProperties(QByteArrayView meta);
     void readLocations(QByteArrayView meta);
     QList<Box> propertiesOf(quint32 itemId) const;
     std::optional<QByteArrayView> itemData(quint32 itemId) const;
+    std::optional<PlainProperties> plainProperties(quint32 itemId) const;
     QSize canvasOf(quint32 itemId, QByteArrayView type) const;
 
     QByteArrayView m_file;
     std::optional<QByteArrayView> m_idat;
     QHash<quint32, QByteArrayView> m_types;
-    QMultiHash<quint32, quint32> m_sources;          // 'dimg': what a derived item is made from
+    QHash<quint32, QList<quint32>> m_sources;        // 'dimg': what a derived item is made from, in order
     QMultiHash<quint32, quint32> m_auxiliaries;      // 'auxl': an alpha plane and the like, by their picture
     QList<Box> m_properties;                         // 'ipco', in order
     QHash<quint32, QList<qsizetype>> m_associations; // 'ipma': indices into m_properties, in order

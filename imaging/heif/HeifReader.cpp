@@ -310,18 +310,19 @@ QImage HeifReading::decodeAsRgba(const heif_image_handle* handle, heif_decoding_
     return shrunk;
 }
 
-// A single HEVC picture through libde265 on every core, its planes as coded
-// converted with the colour description libheif would use: the file's, else the
-// stream's. Null where the item is anything else, or libde265 will not decode
-// it: libheif then decodes it, and names what is wrong.
+// A single HEVC picture, or a grid of them, through libde265 on every core, its
+// planes as coded converted with the colour description libheif would use: the
+// file's, else the stream's. Null where the item is anything else, or libde265
+// will not decode it: libheif then decodes it, and names what is wrong.
 QImage HeifReading::decodeDirectly(const HeifBoxes& boxes, heif_item_id id, const heif_image_handle* handle,
                                    int factor) const
 {
-    const std::optional<QByteArray> stream = boxes.hevcStream(id);
-    if (!stream)
-        return {};
     const QSize size(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
-    const std::unique_ptr<HevcDecoder::Picture> picture = HevcDecoder::decode(*stream, size);
+    std::unique_ptr<HevcDecoder::Picture> picture;
+    if (const std::optional<QByteArray> stream = boxes.hevcStream(id))
+        picture = HevcDecoder::decode(*stream, size);
+    else if (const std::optional<HevcGrid> grid = boxes.hevcGrid(id); grid && grid->size == size)
+        picture = HevcDecoder::decodeGrid(*grid);
     if (!picture)
         return {};
     // The file's colour description first, then the stream's, as libheif takes them.

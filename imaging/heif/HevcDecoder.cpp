@@ -4,7 +4,16 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
 #include <thread>
+#include <vector>
+
+int HevcDecoder::allCores()
+{
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 // libde265's header comes with libheif's own (Debian's libheif-dev depends on
 // libde265-dev); without it every HEVC picture is left to libheif.
@@ -106,9 +115,99 @@ private:
     QSize m_size;
 };
 
+// Planes of a grid's size, owned here, that its tiles are copied onto. Every
+// sample is written by some tile, as the tiles cover the grid.
+class TiledPicture : public HevcDecoder::Picture
+{
+public:
+    explicit TiledPicture(const HevcGrid& grid)
+        : m_columns(grid.columns), m_tileSize(grid.tileSize), m_size(grid.size)
+    {}
+
+    // Planes with the first tile's chroma, depth and colour description; false
+    // when there is no memory for them.
+    bool allocate(const YCbCrPlanes& first)
+    {
+        m_planes = first;
+        m_planes.width = m_size.width();
+        m_planes.height = m_size.height();
+        m_sampleBytes = first.bits > 8 ? 2 : 1;
+        m_planes.y = allocatePlane(m_y, m_planes.width, m_planes.height);
+        if (first.cb.data) {
+            m_planes.cb = allocatePlane(m_cb, chromaWidth(), chromaHeight());
+            m_planes.cr = allocatePlane(m_cr, chromaWidth(), chromaHeight());
+        }
+        return m_planes.y.data && (m_planes.cb.data != nullptr) == (first.cb.data != nullptr) &&
+               (m_planes.cr.data != nullptr) == (first.cr.data != nullptr);
+    }
+
+    // Whether a tile is coded as the first one was: a tile that is not cannot be
+    // copied, and whether its colours would mean the same is unknown. A tile
+    // whose colour samples would not start on a whole sample of the grid's
+    // planes (an odd size with halved colour) cannot be either.
+    bool fits(const YCbCrPlanes& tile) const
+    {
+        return tile.bits == m_planes.bits && (tile.cb.data != nullptr) == (m_planes.cb.data != nullptr) &&
+               (tile.cr.data != nullptr) == (m_planes.cr.data != nullptr) &&
+               tile.chromaShiftX == m_planes.chromaShiftX && tile.chromaShiftY == m_planes.chromaShiftY &&
+               (!tile.cb.data || ((m_tileSize.width() >> tile.chromaShiftX) << tile.chromaShiftX ==
+                                      m_tileSize.width() &&
+                                  (m_tileSize.height() >> tile.chromaShiftY) << tile.chromaShiftY ==
+                                      m_tileSize.height()));
+    }
+
+    // Copies tile number index (row after row) to its place, its last column and
+    // row cut by the grid's edges. Tiles may be pasted from several threads at
+    // once: each writes its own part of the planes.
+    void paste(qsizetype index, const YCbCrPlanes& tile)
+    {
+        const int left = int(index % m_columns) * m_tileSize.width();
+        const int top = int(index / m_columns) * m_tileSize.height();
+        copy(tile.y, m_planes.y, left, top, m_tileSize.width(), m_tileSize.height(), m_planes.width,
+             m_planes.height);
+        if (!m_planes.cb.data)
+            return;
+        const int shiftX = m_planes.chromaShiftX, shiftY = m_planes.chromaShiftY;
+        const int width = ((m_tileSize.width() - 1) >> shiftX) + 1;
+        const int height = ((m_tileSize.height() - 1) >> shiftY) + 1;
+        copy(tile.cb, m_planes.cb, left >> shiftX, top >> shiftY, width, height, chromaWidth(), chromaHeight());
+        copy(tile.cr, m_planes.cr, left >> shiftX, top >> shiftY, width, height, chromaWidth(), chromaHeight());
+    }
+
+    YCbCrPlanes planes() const override { return m_planes; }
+
+private:
+    int chromaWidth() const { return ((m_planes.width - 1) >> m_planes.chromaShiftX) + 1; }
+    int chromaHeight() const { return ((m_planes.height - 1) >> m_planes.chromaShiftY) + 1; }
+
+    YCbCrPlanes::Plane allocatePlane(std::unique_ptr<uchar[]>& storage, int width, int height) const
+    {
+        const qsizetype stride = qsizetype(width) * m_sampleBytes;
+        storage.reset(new (std::nothrow) uchar[size_t(stride) * size_t(height)]);
+        return {storage.get(), stride};
+    }
+
+    void copy(const YCbCrPlanes::Plane& from, const YCbCrPlanes::Plane& to, int left, int top, int width,
+              int height, int planeWidth, int planeHeight) const
+    {
+        const int rows = std::min(height, planeHeight - top);
+        const size_t bytes = size_t(std::min(width, planeWidth - left)) * size_t(m_sampleBytes);
+        auto* target = const_cast<uchar*>(to.data) + top * to.stride + qsizetype(left) * m_sampleBytes;
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(target + row * to.stride, from.data + row * from.stride, bytes);
+    }
+
+    int m_columns;
+    QSize m_tileSize;
+    QSize m_size;
+    std::unique_ptr<uchar[]> m_y, m_cb, m_cr;
+    YCbCrPlanes m_planes;
+    int m_sampleBytes = 1;
+};
+
 } // namespace
 
-std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const QByteArray& stream, QSize size)
+std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const QByteArray& stream, QSize size, int threads)
 {
     const De265& library = de265();
     if (!library.ready || size.isEmpty())
@@ -120,7 +219,8 @@ std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const QByteArray& stre
         library.de265_free_decoder(context);
         return nullptr;
     };
-    library.de265_start_worker_threads(context, int(std::max(1u, std::thread::hardware_concurrency())));
+    if (threads > 0)
+        library.de265_start_worker_threads(context, threads);
     for (qsizetype at = 0; at + 4 <= stream.size();) {
         const auto length = qsizetype(qFromBigEndian<quint32>(stream.constData() + at));
         if (library.de265_push_NAL(context, stream.constData() + at + 4, int(length), 0, nullptr) != DE265_OK)
@@ -158,9 +258,52 @@ std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const QByteArray& stre
     return std::make_unique<De265Picture>(library, context, image, size);
 }
 
+std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decodeGrid(const HevcGrid& grid)
+{
+    if (grid.tiles.isEmpty() || grid.tiles.size() != qsizetype(grid.rows) * grid.columns || grid.size.isEmpty() ||
+        qint64(grid.tileSize.width()) * grid.columns < grid.size.width() ||
+        qint64(grid.tileSize.height()) * grid.rows < grid.size.height())
+        return nullptr;
+    auto canvas = std::make_unique<TiledPicture>(grid);
+    // The first tile tells how every other must be coded.
+    {
+        const std::unique_ptr<Picture> first = decode(grid.tiles.first(), grid.tileSize, 0);
+        if (!first || !canvas->allocate(first->planes()) || !canvas->fits(first->planes()))
+            return nullptr;
+        canvas->paste(0, first->planes());
+    }
+    std::atomic<qsizetype> next = 1;
+    std::atomic<bool> failed = false;
+    const auto decodeTiles = [&] {
+        for (qsizetype tile = next++; tile < grid.tiles.size() && !failed; tile = next++) {
+            const std::unique_ptr<Picture> picture = decode(grid.tiles[tile], grid.tileSize, 0);
+            if (!picture || !canvas->fits(picture->planes())) {
+                failed = true;
+                return;
+            }
+            canvas->paste(tile, picture->planes());
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const qsizetype threads = std::min<qsizetype>(allCores(), grid.tiles.size() - 1);
+        for (qsizetype i = 1; i < threads; ++i)
+            helpers.emplace_back(decodeTiles);
+        decodeTiles();
+    }
+    if (failed)
+        return nullptr;
+    return canvas;
+}
+
 #else
 
-std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const QByteArray&, QSize)
+std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const QByteArray&, QSize, int)
+{
+    return nullptr;
+}
+
+std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decodeGrid(const HevcGrid&)
 {
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/heif/HeifBoxes.h"
 #include "imaging/heif/YCbCrPlanes.h"
 
 #include <QByteArray>
@@ -30,5 +31,15 @@ public:
     // (its coded planes may be larger). Null when libde265 cannot be loaded or
     // gives no picture of that size, and for chroma or depths the planes cannot
     // hold: libheif then decodes it, and names what is wrong.
-    static std::unique_ptr<Picture> decode(const QByteArray& stream, QSize size);
+    // threads: how many libde265 starts beside the calling thread; with none it
+    // decodes on the calling thread alone.
+    static std::unique_ptr<Picture> decode(const QByteArray& stream, QSize size, int threads = allCores());
+
+    // A grid's tiles, one on each core at a time, each decoded on its own thread
+    // and put in its place on planes of the grid's size: libheif 1.15 would turn
+    // each tile into RGB and back before putting it in place. Null where decode()
+    // gives null for a tile, or the tiles differ in chroma or depth.
+    static std::unique_ptr<Picture> decodeGrid(const HevcGrid& grid);
+
+    static int allCores();
 };

@@ -753,26 +753,44 @@ void HeifReaderTest::refusesWhatIsNotAReadablePicture()
 
 void HeifReaderTest::aGridOfTilesIsOnePicture_data()
 {
+    QTest::addColumn<HeifFixtures::Options>("options");
     QTest::addColumn<int>("factor");
-    QTest::newRow("whole") << 1;
-    QTest::newRow("shrunk 3 times") << 3;
+    HeifFixtures::Options deep;
+    deep.bitDepth = 10;
+    deep.chroma = "444";
+    QTest::newRow("whole") << HeifFixtures::Options() << 1;
+    QTest::newRow("shrunk 3 times") << HeifFixtures::Options() << 3;
+    QTest::newRow("10 bits, 4:4:4, shrunk 2 times") << deep << 2;
 }
 
-// A phone's HEIC is a grid of tiles, decoded on every core: the same picture as
-// libheif's decode of it on one thread, and the original where the coding allows.
+// A phone's HEIC is a grid of tiles, decoded side by side and put together
+// here: the same picture as libheif puts together, and the original where the
+// coding allows.
 void HeifReaderTest::aGridOfTilesIsOnePicture()
 {
+    QFETCH(HeifFixtures::Options, options);
     QFETCH(int, factor);
     QImage original(200, 136, QImage::Format_RGB32);
     for (int y = 0; y < original.height(); ++y)
         for (int x = 0; x < original.width(); ++x)
             original.setPixel(x, y, qRgb(30 + x, 220 - y, 60 + (x + y) / 2));
     // 4 by 3 tiles of 64 pixels, the last column and row cut by the grid's size.
-    const QByteArray file = HeifFixtures::encodeGrid(original, 64);
+    const QByteArray file = HeifFixtures::encodeGrid(original, 64, options);
     const QImage reference = libheifRgba(file, 0);
     QCOMPARE(reference.size(), original.size());
     const QString placed = pixelMismatch(reference, original, 12);
     QVERIFY2(placed.isEmpty(), qPrintable("tiles out of place: " + placed));
+
+    // Every tile is one libde265 takes.
+    const std::optional<HevcGrid> grid = HeifBoxes(file).hevcGrid(1);
+    QVERIFY(grid);
+    QCOMPARE(grid->rows, 3);
+    QCOMPARE(grid->columns, 4);
+    QCOMPARE(grid->tileSize, QSize(64, 64));
+    QCOMPARE(grid->size, original.size());
+    const std::unique_ptr<HevcDecoder::Picture> planes = HevcDecoder::decodeGrid(*grid);
+    QVERIFY2(planes, "libde265 gave no picture");
+    QCOMPARE(planes->planes().bits, options.bitDepth);
 
     const QSize box = factor == 1 ? QSize() : original.size() / factor;
     const DecodedPicture picture = readHeif(file, box);
@@ -784,6 +802,12 @@ void HeifReaderTest::aGridOfTilesIsOnePicture()
     const QString mismatch =
         pixelMismatch(picture.image, blockAverages(reference, shrunkBy), factor == 1 ? 3 : 6);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+    const DecodedPicture libheif = readHeif(file, box, HevcDecoding::LibheifOnly);
+    QCOMPARE(picture.image.size(), libheif.image.size());
+    QCOMPARE(picture.image.format(), libheif.image.format());
+    const QString apart = pixelMismatch(picture.image, libheif.image, 3);
+    QVERIFY2(apart.isEmpty(), qPrintable("unlike libheif's: " + apart));
 }
 
 void HeifReaderTest::derivedCanvasesAreFoundThroughEveryReference_data()

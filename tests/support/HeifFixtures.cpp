@@ -289,8 +289,12 @@ CodedTile codedTile(const QByteArray& file)
 
 } // namespace
 
-QByteArray encodeGrid(const QImage& image, int tileSide)
+QByteArray encodeGrid(const QImage& image, int tileSide, const Options& options)
 {
+    Options tileOptions;
+    tileOptions.bitDepth = options.bitDepth;
+    tileOptions.chroma = options.chroma;
+    tileOptions.quality = options.quality;
     const int columns = (image.width() + tileSide - 1) / tileSide;
     const int rows = (image.height() + tileSide - 1) / tileSide;
     QImage padded(columns * tileSide, rows * tileSide, QImage::Format_RGB32);
@@ -302,7 +306,8 @@ QByteArray encodeGrid(const QImage& image, int tileSide)
     QList<QByteArray> configurations;
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column) {
-            tiles.append(codedTile(encode(padded.copy(column * tileSide, row * tileSide, tileSide, tileSide))));
+            tiles.append(codedTile(
+                encode(padded.copy(column * tileSide, row * tileSide, tileSide, tileSide), tileOptions)));
             if (!configurations.contains(tiles.last().configuration))
                 configurations.append(tiles.last().configuration);
         }

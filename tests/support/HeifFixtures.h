@@ -48,7 +48,8 @@ QByteArray withoutPrimary(QByteArray file);
 
 // The image as phones write a HEIC: cut into tiles of tileSide pixels square
 // (the last row and column padded), each coded on its own, and a 'grid' item,
-// the primary picture, that puts them together at the image's size.
-QByteArray encodeGrid(const QImage& image, int tileSide);
+// the primary picture, that puts them together at the image's size. The tiles
+// are coded with the depth, chroma and quality of options.
+QByteArray encodeGrid(const QImage& image, int tileSide, const Options& options = {});
 
 } // namespace HeifFixtures
