@@ -357,8 +357,8 @@ void heifSeeds(const QString& root)
     seeds.add("heic-10-bit-422", HeifFixtures::encode(picture, deep), wholePicture);
     seeds.add("heic-alpha", HeifFixtures::encode(sample(64, 48, true), plain));
     // As phones write them: tiles in a grid, the last column and row cut.
-    seeds.add("heic-grid", HeifFixtures::encodeGrid(sample(72, 40), 32, plain), wholePicture);
-    seeds.add("heic-grid-10-bit-422", HeifFixtures::encodeGrid(sample(40, 40), 16, deep), flowers);
+    seeds.add("heic-grid", HeifFixtures::encodeGrid(sample(136, 72), 64, plain), wholePicture);
+    seeds.add("heic-grid-10-bit-422", HeifFixtures::encodeGrid(sample(100, 64), 64, deep), flowers);
     Options av1 = plain;
     av1.codec = Codec::Av1;
     seeds.add("avif", HeifFixtures::encode(picture, av1));

@@ -49,7 +49,8 @@ QByteArray withoutPrimary(QByteArray file);
 // The image as phones write a HEIC: cut into tiles of tileSide pixels square
 // (the last row and column padded), each coded on its own, and a 'grid' item,
 // the primary picture, that puts them together at the image's size. The tiles
-// are coded with the depth, chroma and quality of options.
+// are coded with the depth, chroma and quality of options. tileSide must be 64
+// or more: libheif codes a smaller picture in a way the tiles here cannot hold.
 QByteArray encodeGrid(const QImage& image, int tileSide, const Options& options = {});
 
 } // namespace HeifFixtures
