@@ -6,6 +6,7 @@
 #include "fuzz/FuzzInput.h"
 
 #include "imaging/ImageFiles.h"
+#include "imaging/jpeg/JpegDcDecoder.h"
 #include "painting/PaintingSession.h"
 #include "painting/PictureImage.h"
 
@@ -41,6 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzInput input =
         FuzzInput::split(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    // A JPEG's scan read in parts however small, as a large photo's is on every
+    // core; what it gives is checked by the tests against libjpeg-turbo.
+    if (input.file.startsWith("\xFF\xD8")) {
+        try {
+            decodeJpegAtEighth(input.file, JpegScanSplit{16, 4});
+        } catch (const PictureError& error) {
+            if (!readable(error.reason()))
+                brokenPromise("the reduced decoder refused without a readable reason:", error.reason());
+        }
+    }
     QImage picture;
     try {
         picture = decodePicture(input.file, input.atLeast);

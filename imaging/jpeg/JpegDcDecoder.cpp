@@ -6,6 +6,7 @@
 #include "imaging/jpeg/JpegEighthImage.h"
 #include "imaging/jpeg/JpegEntropyReader.h"
 #include "imaging/jpeg/JpegMarkers.h"
+#include "imaging/jpeg/JpegSequentialScan.h"
 
 #include <algorithm>
 #include <array>
@@ -43,8 +44,8 @@ struct RawHuffmanTable
 class Decoder
 {
 public:
-    explicit Decoder(QByteArrayView data)
-        : m_data(reinterpret_cast<const uchar*>(data.data())), m_size(data.size())
+    Decoder(QByteArrayView data, JpegScanSplit split)
+        : m_data(reinterpret_cast<const uchar*>(data.data())), m_size(data.size()), m_split(split)
     {}
 
     // Null when the file is left to libjpeg-turbo.
@@ -58,6 +59,8 @@ private:
     void readQuantTables(qsizetype end);
     void readHuffmanTables(qsizetype end);
     bool readScan(qsizetype end);
+    bool decodeSequentialScan(const std::array<Component*, 4>& comps, int count, const std::array<int, 4>& dcTables,
+                              const std::array<int, 4>& acTables, bool plain, qsizetype end);
     bool decodeDcScan(const std::array<Component*, 4>& comps, int count, const std::array<int, 4>& tables,
                       int ah, int al);
     void decodeAcFirst(Component& comp, const JpegHuffmanTable& table, int ss, int se, int al);
@@ -66,7 +69,9 @@ private:
 
     const uchar* m_data;
     qsizetype m_size;
+    JpegScanSplit m_split;
     qsizetype m_pos = 0;
+    bool m_sequential = false;
 
     bool m_sawFrame = false;
     bool m_sawScan = false;
@@ -133,6 +138,10 @@ QImage Decoder::run()
         const qsizetype end = segment();
         const qsizetype body = m_pos + 2;
         switch (marker) {
+        case 0xC0: // baseline
+        case 0xC1: // extended sequential, Huffman-coded
+            m_sequential = true;
+            [[fallthrough]];
         case 0xC2:
             if (m_sawFrame || !readFrame(end))
                 return {};
@@ -331,6 +340,9 @@ bool Decoder::readScan(qsizetype end)
     const int se = m_data[params + 1];
     const int ah = m_data[params + 2] >> 4;
     const int al = m_data[params + 2] & 15;
+    if (m_sequential)
+        return decodeSequentialScan(comps, count, dcTables, acTables, ss == 0 && se == 63 && ah == 0 && al == 0,
+                                    end);
 
     const bool dcBand = ss == 0;
     bool bad = dcBand ? se != 0 : (ss > se || se >= 64 || count != 1);
@@ -391,6 +403,44 @@ bool Decoder::readScan(qsizetype end)
         decodeAcFirst(comp, table, ss, se, al);
     else
         decodeAcRefine(comp, table, ss, se, al);
+    return true;
+}
+
+// The one scan of a sequential file, holding every component. A file of
+// several scans, with restart markers, or with anything but its end after the
+// scan, and a scan that is damaged or cut short, is left to libjpeg-turbo.
+bool Decoder::decodeSequentialScan(const std::array<Component*, 4>& comps, int count,
+                                   const std::array<int, 4>& dcTables, const std::array<int, 4>& acTables,
+                                   bool plain, qsizetype end)
+{
+    if (m_scans != 1 || count != m_frame.componentCount || !plain || m_restartInterval != 0)
+        return false;
+    std::array<JpegSequentialScan::Component, 3> components;
+    for (int i = 0; i < count; ++i) {
+        Component& comp = *comps[size_t(i)];
+        const int dc = dcTables[size_t(i)], ac = acTables[size_t(i)];
+        if (comp.quantIndex >= 4 || !m_quantTables[comp.quantIndex] || dc >= 4 || ac >= 4 || !m_dcTables[dc] ||
+            !m_acTables[ac])
+            return false;
+        JpegSequentialScan::Component& scanned = components[size_t(i)];
+        scanned.frameIndex = int(comps[size_t(i)] - m_frame.components.data());
+        if (!scanned.dc.build(m_dcTables[dc]->counts, m_dcTables[dc]->symbols, true) ||
+            !scanned.ac.build(m_acTables[ac]->counts, m_acTables[ac]->symbols, false))
+            return false;
+        for (int k = 0; k < 64; ++k)
+            comp.quant[size_t(k)] = qint16((*m_quantTables[comp.quantIndex])[size_t(k)]);
+        comp.latched = true;
+        comp.coefBits.fill(0);
+    }
+    m_sawScan = true;
+    const qsizetype after =
+        JpegSequentialScan(m_frame, components, count, m_mcusWide, m_mcusHigh).decode(m_data, m_size, end, m_split);
+    if (after < 0)
+        return false;
+    const JpegMarker next = nextJpegMarker(m_data, m_size, after);
+    if (next.code >= 0 && next.code != 0xD9)
+        return false;
+    m_pos = m_size;
     return true;
 }
 
@@ -589,7 +639,7 @@ bool Decoder::skipScan()
 
 } // namespace
 
-QImage decodeProgressiveJpegAtEighth(QByteArrayView data)
+QImage decodeJpegAtEighth(QByteArrayView data, JpegScanSplit split)
 {
-    return Decoder(data).run();
+    return Decoder(data, split).run();
 }

@@ -17,6 +17,26 @@ public:
 
     static constexpr int lookaheadBits = 9;
 
+    // The symbol whose code begins the 16 bits given, the first bit the highest,
+    // with the code's length; a length of 0 when no code matches.
+    int lookup(quint32 next16, int& length) const
+    {
+        const quint16 fast = m_fast[next16 >> (16 - lookaheadBits)];
+        if (fast != 0) {
+            length = fast >> 8;
+            return fast & 0xFF;
+        }
+        for (int bits = lookaheadBits + 1; bits <= 16; ++bits) {
+            const qint32 code = qint32(next16 >> (16 - bits));
+            if (code <= m_maxCode[bits]) {
+                length = bits;
+                return m_symbols[(code + m_valueOffset[bits]) & 0xFF];
+            }
+        }
+        length = 0;
+        return 0;
+    }
+
 private:
     friend class JpegEntropyReader;
     // Codes no longer than lookaheadBits: (length << 8) | symbol, 0 for longer ones.

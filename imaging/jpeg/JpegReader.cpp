@@ -293,8 +293,8 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast)
     if (multipleScans && coefficientBytes(cinfo) > ImageLimits::maxJpegCoefficientBytes)
         throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height);
 
-    if (scale == 1 && cinfo.progressive_mode && !cmyk) {
-        picture.image = decodeProgressiveJpegAtEighth(data);
+    if (scale == 1 && !cmyk && (cinfo.progressive_mode || !multipleScans)) {
+        picture.image = decodeJpegAtEighth(data);
         if (!picture.image.isNull())
             return picture;
     }

@@ -8,8 +8,9 @@
 // Decodes a JPEG held in memory at the smallest DCT scale M/8 (M = 1 to 8) whose
 // output still covers atLeast in both directions, in the orientation the picture
 // is shown (after its EXIF turn: orientations 5 to 8 swap width and height); an
-// empty atLeast decodes at full size. A progressive photo wanted at 1/8 goes to
-// our own reduced decoder (JpegDcDecoder.h), everything else to libjpeg-turbo.
+// empty atLeast decodes at full size. A photo wanted at 1/8 goes to our own
+// reduced decoder (JpegDcDecoder.h), everything else, and what it leaves, to
+// libjpeg-turbo.
 //
 // The image is Format_RGB32 for grey, YCbCr and RGB files; CMYK and YCCK files
 // come back as Pixels::Cmyk in Format_RGBA8888 holding C, M, Y, K with 0 as no

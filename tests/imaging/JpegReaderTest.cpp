@@ -220,6 +220,7 @@ private slots:
     void damagedScansAreRefused_data();
     void damagedScansAreRefused();
     void damageAnywhereIsRefusedOrDecoded();
+    void damagedSequentialScansAreLeftToLibjpeg();
     void tooManyScansAreRefused();
     void refusesWhatIsNotAJpeg_data();
     void refusesWhatIsNotAJpeg();
@@ -237,6 +238,7 @@ private slots:
 void JpegReaderTest::reducedDecodeEqualsLibjpeg_data()
 {
     QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<int>("parts"); // of a sequential scan, each at least 1 KB; 0: as the reader splits it
 
     struct Sampling
     {
@@ -270,19 +272,37 @@ void JpegReaderTest::reducedDecodeEqualsLibjpeg_data()
                 options.script = scriptFor(layout.script, 1);
             }
             QTest::addRow("%s, %s, 333 by 217", sampling.name, layout.name)
-                << JpegWriter::encode(photo, options);
+                << JpegWriter::encode(photo, options) << 0;
         }
+        // A sequential scan read in parts from guessed starts, and whole.
+        Options sequential;
+        sequential.lumaH = sampling.h;
+        sequential.lumaV = sampling.v;
+        if (sampling.grey)
+            sequential.colours = Colours::Grey;
+        QTest::addRow("%s, sequential, 333 by 217, in 4 parts", sampling.name)
+            << JpegWriter::encode(photo, sequential) << 4;
+        QTest::addRow("%s, sequential, 333 by 217, whole", sampling.name)
+            << JpegWriter::encode(photo, sequential) << 1;
     }
 
     // Sizes where the last MCU is mostly padding, or the picture is one block.
     const QList<QSize> sizes = {{1, 1}, {9, 17}, {16, 16}, {17, 1}, {250, 9}};
-    for (QSize size : sizes)
+    for (QSize size : sizes) {
+        const QImage small = JpegWriter::photoLike(size.width(), size.height(), 3);
         QTest::addRow("4:2:0, standard progression, %d by %d", size.width(), size.height())
-            << JpegWriter::encode(JpegWriter::photoLike(size.width(), size.height(), 3), progressive(2, 2));
+            << JpegWriter::encode(small, progressive(2, 2)) << 0;
+        QTest::addRow("4:2:0, sequential, %d by %d", size.width(), size.height())
+            << JpegWriter::encode(small, Options{}) << 3;
+    }
     Options lowQuality = progressive(2, 2);
     lowQuality.quality = 20;
     QTest::addRow("4:2:0 at quality 20: long end-of-band runs")
-        << JpegWriter::encode(JpegWriter::photoLike(333, 217, 5), lowQuality);
+        << JpegWriter::encode(JpegWriter::photoLike(333, 217, 5), lowQuality) << 0;
+    Options sequentialLow;
+    sequentialLow.quality = 20;
+    QTest::addRow("4:2:0, sequential at quality 20, in 3 parts")
+        << JpegWriter::encode(JpegWriter::photoLike(640, 480, 5), sequentialLow) << 3;
 
     // libjpeg-turbo fixes a component's quantisation table at its first scan:
     // the luma keeps the table it started with, the chroma, whose first scans
@@ -295,28 +315,33 @@ void JpegReaderTest::reducedDecodeEqualsLibjpeg_data()
             tables.append(char(3 + (i * 5 + table * 11) % 40));
     }
     QTest::addRow("quantisation tables redefined after the first scan")
-        << insertedBeforeScan(separate, 1, tables);
+        << insertedBeforeScan(separate, 1, tables) << 0;
     QTest::addRow("stray bytes between scans")
-        << insertedBeforeScan(separate, 4, QByteArray("\x12\x34\xFF\x00\x56", 5));
+        << insertedBeforeScan(separate, 4, QByteArray("\x12\x34\xFF\x00\x56", 5)) << 0;
 
     Options perCoefficient = progressive(2, 2);
     perCoefficient.script = scanPerCoefficient(2);
     QTest::addRow("every coefficient in a band of its own, refined twice: 568 scans")
-        << JpegWriter::encode(JpegWriter::photoLike(120, 72, 8), perCoefficient);
+        << JpegWriter::encode(JpegWriter::photoLike(120, 72, 8), perCoefficient) << 0;
 
     Options highQuality = progressive(2, 2, Script::InterleavedDcWithRefinement);
     highQuality.quality = 100;
     QTest::addRow("4:2:0 at quality 100: large coefficients")
-        << JpegWriter::encode(JpegWriter::photoLike(333, 217, 6), highQuality);
+        << JpegWriter::encode(JpegWriter::photoLike(333, 217, 6), highQuality) << 0;
+    Options sequentialHigh;
+    sequentialHigh.quality = 100;
+    QTest::addRow("4:2:0, sequential at quality 100, in 8 parts")
+        << JpegWriter::encode(JpegWriter::photoLike(640, 480, 6), sequentialHigh) << 8;
 }
 
 void JpegReaderTest::reducedDecodeEqualsLibjpeg()
 {
     QFETCH(QByteArray, jpeg);
+    QFETCH(int, parts);
     const QImage reference = JpegWriter::libjpegDecode(jpeg, 1);
     QVERIFY(!reference.isNull());
 
-    const QImage ours = decodeProgressiveJpegAtEighth(jpeg);
+    const QImage ours = decodeJpegAtEighth(jpeg, parts > 0 ? JpegScanSplit{1024, parts} : JpegScanSplit{});
     QVERIFY2(!ours.isNull(), "the reduced decoder left a file of its own kind to libjpeg-turbo");
     QCOMPARE(ours.format(), QImage::Format_RGB32);
     const QString difference = firstDifference(ours, reference);
@@ -358,7 +383,12 @@ void JpegReaderTest::otherFilesAreLeftToLibjpeg_data()
 {
     QTest::addColumn<QByteArray>("jpeg");
     const QImage photo = JpegWriter::photoLike(333, 217, 2);
-    QTest::newRow("baseline") << JpegWriter::encode(photo, Options{});
+    Options restarts;
+    restarts.restartInterval = 4;
+    QTest::newRow("sequential with restart markers") << JpegWriter::encode(photo, restarts);
+    Options threeScans;
+    threeScans.script = {Scan{{0}, 0, 63, 0, 0}, Scan{{1}, 0, 63, 0, 0}, Scan{{2}, 0, 63, 0, 0}};
+    QTest::newRow("sequential in three scans") << JpegWriter::encode(photo, threeScans);
     Options arithmetic = progressive(2, 2);
     arithmetic.arithmetic = true;
     QTest::newRow("progressive with arithmetic coding") << JpegWriter::encode(photo, arithmetic);
@@ -370,7 +400,7 @@ void JpegReaderTest::otherFilesAreLeftToLibjpeg_data()
 void JpegReaderTest::otherFilesAreLeftToLibjpeg()
 {
     QFETCH(QByteArray, jpeg);
-    QVERIFY(decodeProgressiveJpegAtEighth(jpeg).isNull());
+    QVERIFY(decodeJpegAtEighth(jpeg).isNull());
     const QImage reference = JpegWriter::libjpegDecode(jpeg, 1);
     const QString difference = firstDifference(readJpeg(jpeg, QSize(1, 1)).image, reference);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -517,7 +547,7 @@ void JpegReaderTest::damagedScansAreRefused()
     QFETCH(QByteArray, jpeg);
     QFETCH(QString, reason);
     try {
-        const QImage image = decodeProgressiveJpegAtEighth(jpeg);
+        const QImage image = decodeJpegAtEighth(jpeg);
         QFAIL(image.isNull() ? "the reduced decoder left a damaged file to libjpeg-turbo"
                              : "the reduced decoder opened a damaged file");
     } catch (const PictureError& error) {
@@ -548,7 +578,7 @@ void JpegReaderTest::damageAnywhereIsRefusedOrDecoded()
         if (round % 4 == 3)
             jpeg.truncate(firstScan + random.bounded(span));
         try {
-            const QImage image = decodeProgressiveJpegAtEighth(jpeg);
+            const QImage image = decodeJpegAtEighth(jpeg);
             if (!image.isNull())
                 QCOMPARE(image.size(), QSize(12, 10));
         } catch (const PictureError& error) {
@@ -557,6 +587,41 @@ void JpegReaderTest::damageAnywhereIsRefusedOrDecoded()
         }
     }
     QVERIFY2(refused > 0, "no damaged file was refused");
+}
+
+// Damage anywhere in a sequential scan read in parts, the guessed parts too:
+// the reduced decoder either gives the very picture libjpeg-turbo decodes
+// without a complaint, or leaves the file to libjpeg-turbo, which then opens it
+// or says what is wrong.
+void JpegReaderTest::damagedSequentialScansAreLeftToLibjpeg()
+{
+    const QByteArray whole = JpegWriter::encode(JpegWriter::photoLike(333, 217, 9), Options{});
+    const Segment scan = scansOf(whole).first();
+    const int span = int(scan.dataEnd - scan.bodyEnd);
+    QRandomGenerator random(77);
+    int decoded = 0, leftOver = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray jpeg = whole;
+        const int changes = 1 + random.bounded(3);
+        for (int i = 0; i < changes; ++i)
+            jpeg[scan.bodyEnd + random.bounded(span)] = char(random.bounded(256));
+        if (round % 3 == 2)
+            jpeg.truncate(scan.bodyEnd + random.bounded(span));
+        const QImage ours = decodeJpegAtEighth(jpeg, JpegScanSplit{1024, 4});
+        if (ours.isNull()) {
+            ++leftOver;
+            continue;
+        }
+        ++decoded;
+        const QString difference = firstDifference(ours, JpegWriter::libjpegPortableDecode(jpeg, 1));
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(difference)));
+        try {
+            readJpeg(jpeg, QSize());
+        } catch (const PictureError& error) {
+            QFAIL(qPrintable(QStringLiteral("round %1: opened, but a full decode says: %2").arg(round).arg(error.reason())));
+        }
+    }
+    QVERIFY2(decoded > 0 && leftOver > 0, qPrintable(QStringLiteral("%1 decoded, %2 left over").arg(decoded).arg(leftOver)));
 }
 
 void JpegReaderTest::tooManyScansAreRefused()

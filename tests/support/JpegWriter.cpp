@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -172,6 +173,17 @@ QImage libjpegDecode(const QByteArray& jpeg, int scale)
     const bool ok = decompress(cinfo, errors, jpeg, scale, out);
     jpeg_destroy_decompress(&cinfo);
     return ok ? out.convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+QImage libjpegPortableDecode(const QByteArray& jpeg, int scale)
+{
+    // libjpeg-turbo looks for JSIMD_FORCENONE once in each thread, the first
+    // time it decodes there.
+    QImage out;
+    qputenv("JSIMD_FORCENONE", "1");
+    std::thread([&] { out = libjpegDecode(jpeg, scale); }).join();
+    qunsetenv("JSIMD_FORCENONE");
+    return out;
 }
 
 } // namespace JpegWriter

@@ -53,4 +53,10 @@ QImage photoLike(int width, int height, quint32 seed = 1);
 // smoothing off: the reference every reduced decode of ours must equal.
 QImage libjpegDecode(const QByteArray& jpeg, int scale);
 
+// The same through libjpeg-turbo's portable C code rather than its SIMD code,
+// whose reduced inverse DCTs work in 16 bits and saturate where coefficients run
+// far out of range, as only a damaged file's do. The C code's arithmetic is the
+// one the reduced decoder follows.
+QImage libjpegPortableDecode(const QByteArray& jpeg, int scale);
+
 } // namespace JpegWriter

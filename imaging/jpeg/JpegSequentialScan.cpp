@@ -1,0 +1,424 @@
+#include "imaging/jpeg/JpegSequentialScan.h"
+
+#include "imaging/ZeroedArray.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+using namespace JpegEighth;
+
+namespace {
+
+// Zero bytes after the data, more than the largest unit can read (10 blocks of
+// 64 codes of at most 32 bits each, and the 8 bytes of a load ahead), so that a
+// unit is checked against the end of the data once, when it is done.
+constexpr qsizetype padding = 4096;
+
+// The scan's coded data as one run of bits: the zero byte stuffed after each
+// 0xFF taken out, ending where a marker begins.
+struct CodedBits
+{
+    ZeroedArray<uchar> bytes; // the padding comes zeroed
+    qint64 count = 0;       // of data, the padding not counted
+    qsizetype markerAt = 0; // where in the file the marker after the data begins: the file's size when none does
+};
+
+void unstuff(const uchar* data, qsizetype size, qsizetype pos, CodedBits& bits)
+{
+    bits.bytes = ZeroedArray<uchar>(size - pos + padding);
+    uchar* out = bits.bytes.get();
+    bits.markerAt = size;
+    while (pos < size) {
+        const void* found = std::memchr(data + pos, 0xFF, size_t(size - pos));
+        const qsizetype ff = found ? static_cast<const uchar*>(found) - data : size;
+        std::memcpy(out, data + pos, size_t(ff - pos));
+        out += ff - pos;
+        if (ff == size)
+            break;
+        // As libjpeg-turbo reads it: fill bytes 0xFF, then 0x00 for a 0xFF of
+        // data or any other code for a marker.
+        qsizetype next = ff + 1;
+        while (next < size && data[next] == 0xFF)
+            ++next;
+        if (next < size && data[next] == 0x00) {
+            *out++ = 0xFF;
+            pos = next + 1;
+            continue;
+        }
+        bits.markerAt = ff;
+        break;
+    }
+    bits.count = qint64(out - bits.bytes.get()) * 8;
+}
+
+// Bits read from any bit on, the first bit of a byte its highest. The bits not
+// yet read wait at the top of a word, which takes eight bytes at a time.
+class BitReader
+{
+public:
+    BitReader() = default;
+    BitReader(const uchar* bytes, qint64 position) : m_bytes(bytes), m_next(bytes + (position >> 3))
+    {
+        refill();
+        skip(int(position & 7));
+    }
+
+    // Makes at least 32 bits ready to read.
+    void refill()
+    {
+        if (m_count >= 32)
+            return;
+        std::uint64_t word;
+        std::memcpy(&word, m_next, sizeof word);
+        m_buffer |= qFromBigEndian(word) >> m_count;
+        m_next += (63 - m_count) >> 3;
+        m_count |= 56;
+    }
+    quint32 next16() const { return quint32(m_buffer >> 48); }
+    void skip(int n)
+    {
+        m_buffer <<= n;
+        m_count -= n;
+    }
+    // A received magnitude of n bits (1 to 16) as the signed value it stands for.
+    int extended(int n)
+    {
+        const int value = int(m_buffer >> (64 - n));
+        skip(n);
+        return value < (1 << (n - 1)) ? value - (1 << n) + 1 : value;
+    }
+    qint64 position() const { return qint64(m_next - m_bytes) * 8 - m_count; }
+
+private:
+    const uchar* m_bytes = nullptr;
+    const uchar* m_next = nullptr; // the first byte not yet in the word
+    std::uint64_t m_buffer = 0;
+    int m_count = 0; // bits in the word, from its top
+};
+
+// The units one part of the data gave, in the order it found them.
+struct Run
+{
+    BitReader reader;
+    qint64 until = 0;           // the units beginning before this bit are this part's
+    // Room for as many units as the data from the part's start could hold, taken
+    // from the kernel as it is written to.
+    qsizetype capacity = 0;
+    qsizetype count = 0;          // units found
+    ZeroedArray<qint64> starts;   // the bit each unit begins at
+    ZeroedArray<qint32> dc;       // DC differences, a unit's blocks after another's
+    ZeroedArray<AcBlock> ac;      // the kept blocks, likewise
+    // How many units had been found each time the next one failed to decode
+    // and the reading stepped one bit on to guess again.
+    std::vector<qint64> failures;
+    bool outOfMemory = false;
+    qsizetype sync = 0;    // the first unit that is a true one
+    qsizetype end = 0;     // one past the last
+    qint64 firstTrue = 0;  // the picture's number of unit sync
+    std::array<qint64, 3> prediction{}; // the true DC predictions before unit sync
+};
+
+// Where each block of a unit goes.
+struct Block
+{
+    int scanIndex;
+    int column; // within the unit, in the component's blocks
+    int row;
+    bool keepsAc;
+};
+
+class ScanDecoder
+{
+public:
+    ScanDecoder(Frame& frame, const std::array<JpegSequentialScan::Component, 3>& components, int count,
+                int mcusWide, int mcusHigh)
+        : m_frame(frame), m_components(components), m_mcusWide(mcusWide), m_total(qint64(mcusWide) * mcusHigh)
+    {
+        // A component scanned alone is scanned block by block, over the blocks
+        // that hold picture; several are interleaved in whole MCUs.
+        const bool alone = count == 1;
+        if (alone) {
+            const Component& comp = frame.components[size_t(components[0].frameIndex)];
+            m_mcusWide = comp.blocksWide;
+            m_total = qint64(comp.blocksWide) * comp.blocksHigh;
+        }
+        for (int i = 0; i < count && m_valid; ++i) {
+            const Component& comp = frame.components[size_t(components[size_t(i)].frameIndex)];
+            m_unitWide[size_t(i)] = alone ? 1 : comp.h;
+            m_unitHigh[size_t(i)] = alone ? 1 : comp.v;
+            for (int row = 0; row < m_unitHigh[size_t(i)]; ++row) {
+                for (int column = 0; column < m_unitWide[size_t(i)]; ++column) {
+                    if (m_blocksPerUnit == int(m_blocks.size())) {
+                        m_valid = false;
+                        break;
+                    }
+                    m_blocks[size_t(m_blocksPerUnit++)] = Block{i, column, row, comp.scaledSize == 2};
+                    m_keptPerUnit += comp.scaledSize == 2 ? 1 : 0;
+                }
+            }
+        }
+    }
+
+    qsizetype decode(const uchar* data, qsizetype size, qsizetype pos, JpegScanSplit split);
+
+private:
+    bool decodeUnit(Run& run) const;
+    void read(Run& run, bool guessing) const;
+    bool joinNext(Run& run, Run& next) const;
+    void place(const Run& run, std::atomic<bool>& outOfRange) const;
+
+    Frame& m_frame;
+    const std::array<JpegSequentialScan::Component, 3>& m_components;
+    int m_mcusWide;
+    qint64 m_total;
+    std::array<int, 3> m_unitWide{}; // blocks of each component in a unit
+    std::array<int, 3> m_unitHigh{};
+    std::array<Block, 10> m_blocks{};
+    int m_blocksPerUnit = 0;
+    int m_keptPerUnit = 0;
+    bool m_valid = true;
+    const uchar* m_bytes = nullptr;
+    qint64 m_bits = 0;
+};
+
+// Decodes the unit that begins where the run's reader stands and adds it to the
+// run; false, with nothing added, for a code that matches no symbol or a unit
+// that reads past the data.
+bool ScanDecoder::decodeUnit(Run& run) const
+{
+    // The reader works in registers here, not in the run beside the vectors it fills.
+    BitReader reader = run.reader;
+    const qint64 start = reader.position();
+    if (run.count == run.capacity)
+        return false;
+    qint32* dc = run.dc.get() + run.count * m_blocksPerUnit;
+    AcBlock* const firstKept = run.ac.get() + run.count * m_keptPerUnit;
+    AcBlock* kept = firstKept;
+    bool ok = true;
+    for (int b = 0; b < m_blocksPerUnit && ok; ++b) {
+        const JpegSequentialScan::Component& comp = m_components[size_t(m_blocks[size_t(b)].scanIndex)];
+        int length = 0;
+        reader.refill();
+        const int dcSize = comp.dc.lookup(reader.next16(), length);
+        if (length == 0) {
+            ok = false;
+            break;
+        }
+        reader.skip(length);
+        dc[b] = dcSize != 0 ? reader.extended(dcSize) : 0;
+        if (m_blocks[size_t(b)].keepsAc) {
+            AcBlock& block = *kept++;
+            for (int k = 1; k < 64; ++k) {
+                reader.refill();
+                const int symbol = comp.ac.lookup(reader.next16(), length);
+                if (length == 0) {
+                    ok = false;
+                    break;
+                }
+                reader.skip(length);
+                const int zeros = symbol >> 4;
+                const int bits = symbol & 15;
+                if (bits != 0) {
+                    k += zeros;
+                    block.set(k, reader.extended(bits));
+                } else if (zeros == 15) {
+                    k += 15;
+                } else {
+                    break;
+                }
+            }
+            continue;
+        }
+        // Coefficients nobody reads: each code passed over with its bits.
+        for (int k = 1; k < 64; ++k) {
+            reader.refill();
+            const int symbol = comp.ac.lookup(reader.next16(), length);
+            if (length == 0) {
+                ok = false;
+                break;
+            }
+            const int bits = symbol & 15;
+            reader.skip(length + bits);
+            if (bits != 0)
+                k += symbol >> 4;
+            else if (symbol == 0xF0)
+                k += 15;
+            else
+                break;
+        }
+    }
+    if (!ok || reader.position() > m_bits) {
+        std::memset(static_cast<void*>(firstKept), 0, sizeof(AcBlock) * size_t(m_keptPerUnit));
+        run.failures.push_back(run.count);
+        run.reader = BitReader(m_bytes, start + 1);
+        return false;
+    }
+    run.reader = reader;
+    run.starts[run.count++] = start;
+    return true;
+}
+
+// Reads the units that begin in the run's part. The first part stops at its
+// first failure, which is the file's; a guessing part steps on and guesses again.
+void ScanDecoder::read(Run& run, bool guessing) const
+{
+    try {
+        while (run.reader.position() < run.until && run.count < m_total) {
+            if (!decodeUnit(run) && !guessing)
+                return;
+        }
+    } catch (const std::bad_alloc&) {
+        run.outOfMemory = true;
+    }
+}
+
+// Reads on from the end of a run that reads true, into the next part, until it
+// comes to a unit the next run found too; from there on that run reads true.
+bool ScanDecoder::joinNext(Run& run, Run& next) const
+{
+    const qint64* const starts = next.starts.get();
+    const qint64* const ends = starts + next.count;
+    const qint64* found = std::lower_bound(starts, ends, run.reader.position());
+    for (;;) {
+        const qint64 at = run.reader.position();
+        while (found != ends && *found < at)
+            ++found;
+        if (found == ends || run.count >= m_total)
+            return false;
+        if (*found == at) {
+            run.end = run.count;
+            next.sync = qsizetype(found - starts);
+            return true;
+        }
+        if (!decodeUnit(run))
+            return false;
+    }
+}
+
+// Puts a run's true units in their places in the frame, their DC values
+// predicted from the true predictions the run begins with. Sets outOfRange for
+// a DC value out of the range libjpeg-turbo computes in.
+void ScanDecoder::place(const Run& run, std::atomic<bool>& outOfRange) const
+{
+    std::array<qint64, 3> prediction = run.prediction;
+    for (qsizetype n = run.sync; n < run.end; ++n) {
+        const qint64 unit = run.firstTrue + (n - run.sync);
+        const int mx = int(unit % m_mcusWide), my = int(unit / m_mcusWide);
+        const qint32* dc = run.dc.get() + n * m_blocksPerUnit;
+        const AcBlock* kept = run.ac.get() + n * m_keptPerUnit;
+        for (int b = 0; b < m_blocksPerUnit; ++b) {
+            const Block& block = m_blocks[size_t(b)];
+            Component& comp = m_frame.components[size_t(m_components[size_t(block.scanIndex)].frameIndex)];
+            qint64& value = prediction[size_t(block.scanIndex)];
+            value += dc[b];
+            if (value > INT_MAX || value < INT_MIN)
+                outOfRange = true;
+            const int column = mx * m_unitWide[size_t(block.scanIndex)] + block.column;
+            const int row = my * m_unitHigh[size_t(block.scanIndex)] + block.row;
+            comp.dc[qint64(row) * comp.paddedWide + column] = qint16(quint32(value));
+            if (block.keepsAc) {
+                if (column < comp.blocksWide && row < comp.blocksHigh)
+                    comp.ac[qint64(row) * comp.blocksWide + column] = *kept;
+                ++kept;
+            }
+        }
+    }
+}
+
+qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, JpegScanSplit split)
+{
+    if (!m_valid || m_blocksPerUnit == 0 || m_total == 0 || pos > size)
+        return -1;
+    CodedBits coded;
+    unstuff(data, size, pos, coded);
+    m_bytes = coded.bytes.get();
+    m_bits = coded.count;
+
+    const qint64 bytes = m_bits / 8;
+    const int most = split.maximumParts > 0 ? split.maximumParts : int(std::max(1u, std::thread::hardware_concurrency()));
+    const int parts = int(std::clamp<qint64>(bytes / std::max<qsizetype>(split.minimumBytes, 1), 1, most));
+    std::vector<Run> runs{size_t(parts)};
+    for (int i = 0; i < parts; ++i) {
+        Run& run = runs[size_t(i)];
+        const qint64 from = bytes * i / parts * 8;
+        run.reader = BitReader(m_bytes, from);
+        run.until = i + 1 < parts ? bytes * (i + 1) / parts * 8 : m_bits;
+        // A block takes two bits at the least: a part cannot hold more units
+        // than that allows, however many its header promises.
+        run.capacity = qsizetype(std::min(m_total, (m_bits - from) / (2 * m_blocksPerUnit) + 2));
+        run.starts = ZeroedArray<qint64>(run.capacity);
+        run.dc = ZeroedArray<qint32>(qint64(run.capacity) * m_blocksPerUnit);
+        run.ac = ZeroedArray<AcBlock>(qint64(run.capacity) * std::max(m_keptPerUnit, 1));
+    }
+    {
+        std::vector<std::jthread> helpers;
+        for (int i = 1; i < parts; ++i)
+            helpers.emplace_back([this, &runs, i] { read(runs[size_t(i)], true); });
+        read(runs[0], false);
+    }
+
+    // Each part read on into the next until the two meet; the first is true from
+    // its start, each after it from where the one before met it.
+    for (int i = 0; i + 1 < parts; ++i) {
+        Run& run = runs[size_t(i)];
+        if (run.outOfMemory || (!run.failures.empty() && run.failures.back() > (i == 0 ? -1 : run.sync)))
+            return -1;
+        try {
+            if (!joinNext(run, runs[size_t(i + 1)]))
+                return -1;
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+    }
+    Run& last = runs.back();
+    qint64 found = 0;
+    for (int i = 0; i + 1 < parts; ++i)
+        found += runs[size_t(i)].end - runs[size_t(i)].sync;
+    if (last.outOfMemory || found > m_total || last.count - last.sync < m_total - found)
+        return -1; // the data ends before the last unit
+    last.end = last.sync + qsizetype(m_total - found);
+    for (const qint64 failure : last.failures)
+        if (failure > (parts == 1 ? -1 : last.sync) && failure < last.end)
+            return -1;
+
+    // The true predictions where each part's true units begin.
+    std::array<qint64, 3> prediction{};
+    qint64 unit = 0;
+    for (Run& run : runs) {
+        run.firstTrue = unit;
+        run.prediction = prediction;
+        unit += run.end - run.sync;
+        for (qsizetype n = run.sync; n < run.end; ++n)
+            for (int b = 0; b < m_blocksPerUnit; ++b)
+                prediction[size_t(m_blocks[size_t(b)].scanIndex)] += run.dc[n * m_blocksPerUnit + b];
+    }
+    std::atomic<bool> outOfRange = false;
+    {
+        std::vector<std::jthread> helpers;
+        for (int i = 1; i < parts; ++i)
+            helpers.emplace_back([this, &runs, &outOfRange, i] { place(runs[size_t(i)], outOfRange); });
+        place(runs[0], outOfRange);
+    }
+    return outOfRange ? -1 : coded.markerAt;
+}
+
+} // namespace
+
+JpegSequentialScan::JpegSequentialScan(Frame& frame, const std::array<Component, 3>& components, int count,
+                                       int mcusWide, int mcusHigh)
+    : m_frame(frame), m_components(components), m_count(count), m_mcusWide(mcusWide), m_mcusHigh(mcusHigh)
+{}
+
+qsizetype JpegSequentialScan::decode(const uchar* data, qsizetype size, qsizetype pos, JpegScanSplit split)
+{
+    return ScanDecoder(m_frame, m_components, m_count, m_mcusWide, m_mcusHigh).decode(data, size, pos, split);
+}

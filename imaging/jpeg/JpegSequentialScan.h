@@ -1,0 +1,59 @@
+#pragma once
+
+#include "imaging/jpeg/JpegEighth.h"
+#include "imaging/jpeg/JpegHuffmanTable.h"
+
+#include <QtGlobal>
+
+#include <array>
+
+// How the coded data of a sequential scan is split among threads: into parts
+// of at least minimumBytes, one per core at most, or at most maximumParts.
+struct JpegScanSplit
+{
+    qsizetype minimumBytes = 256 * 1024;
+    int maximumParts = 0; // 0: as many as there are cores
+};
+
+// The one scan of a sequential JPEG that holds every component, interleaved,
+// read for the picture at one eighth of its size: the DC coefficient of every
+// block, and the AC coefficients the 2 by 2 inverse DCT reads of the components
+// decoded at two pixels a block (JpegEighth.h). The other coefficients are
+// decoded and passed over.
+//
+// The coded data is split among the cores, and each part after the first is
+// read from a guess: its first byte, as if a unit (MCU) began there. A Huffman
+// decoder started off its step falls into it within a few blocks, and from the
+// first unit it finds beginning on the very bit where the reading before it
+// finds one too, it reads what that reading would: the same blocks, their DC
+// values off by the predictions it began without. Those are set right when the
+// parts are put together. A part that never falls into step before the data
+// ends, which is rare, gives the scan up to libjpeg-turbo.
+class JpegSequentialScan
+{
+public:
+    struct Component
+    {
+        int frameIndex = 0; // which of the frame's components, in the scan's order
+        JpegHuffmanTable dc;
+        JpegHuffmanTable ac;
+    };
+
+    // The scan's components, in its order, and the frame's MCU grid.
+    JpegSequentialScan(JpegEighth::Frame& frame, const std::array<Component, 3>& components, int count,
+                       int mcusWide, int mcusHigh);
+
+    // Decodes the scan whose coded data begins at pos into the frame's
+    // coefficients, its data split as split says. Returns where the marker after the data begins (size
+    // when there is none), or -1 when the data is damaged or cut short, or the
+    // scan has more blocks to a unit than a JPEG may: libjpeg-turbo then decodes
+    // the file and says what is wrong with it.
+    qsizetype decode(const uchar* data, qsizetype size, qsizetype pos, JpegScanSplit split);
+
+private:
+    JpegEighth::Frame& m_frame;
+    std::array<Component, 3> m_components;
+    int m_count;
+    int m_mcusWide;
+    int m_mcusHigh;
+};
