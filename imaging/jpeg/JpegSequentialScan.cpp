@@ -153,6 +153,8 @@ public:
         }
         for (int i = 0; i < count && m_valid; ++i) {
             const Component& comp = frame.components[size_t(components[size_t(i)].frameIndex)];
+            if (comp.scaledSize == 1)
+                m_skips[size_t(i)] = skipTable(components[size_t(i)].ac);
             m_unitWide[size_t(i)] = alone ? 1 : comp.h;
             m_unitHigh[size_t(i)] = alone ? 1 : comp.v;
             for (int row = 0; row < m_unitHigh[size_t(i)]; ++row) {
@@ -175,6 +177,7 @@ private:
     void read(Run& run, bool guessing) const;
     bool joinNext(Run& run, Run& next) const;
     void place(const Run& run, std::atomic<bool>& outOfRange) const;
+    static std::vector<quint16> skipTable(const JpegHuffmanTable& table);
 
     Frame& m_frame;
     const std::array<JpegSequentialScan::Component, 3>& m_components;
@@ -182,6 +185,12 @@ private:
     qint64 m_total;
     std::array<int, 3> m_unitWide{}; // blocks of each component in a unit
     std::array<int, 3> m_unitHigh{};
+    // For each component's AC table, what the code that begins with each 12
+    // bits asks of a block whose AC coefficients nobody reads: the bits to pass
+    // over (the code and its value) in the low byte, how many coefficients it
+    // stands for in the high one (0 for the end of the block); 0 for a code
+    // longer than 12 bits or none.
+    std::array<std::vector<quint16>, 3> m_skips;
     std::array<Block, 10> m_blocks{};
     int m_blocksPerUnit = 0;
     int m_keptPerUnit = 0;
@@ -239,21 +248,23 @@ bool ScanDecoder::decodeUnit(Run& run) const
             continue;
         }
         // Coefficients nobody reads: each code passed over with its bits.
-        for (int k = 1; k < 64; ++k) {
+        const quint16* skips = m_skips[size_t(m_blocks[size_t(b)].scanIndex)].data();
+        for (int k = 1; k < 64;) {
             reader.refill();
-            const int symbol = comp.ac.lookup(reader.next16(), length);
-            if (length == 0) {
-                ok = false;
-                break;
+            int entry = skips[reader.next16() >> 4];
+            if (entry == 0) {
+                const int symbol = comp.ac.lookup(reader.next16(), length);
+                if (length == 0) {
+                    ok = false;
+                    break;
+                }
+                const int bits = symbol & 15;
+                entry = (length + bits) | (bits != 0 ? ((symbol >> 4) + 1) << 8 : symbol == 0xF0 ? 16 << 8 : 0);
             }
-            const int bits = symbol & 15;
-            reader.skip(length + bits);
-            if (bits != 0)
-                k += symbol >> 4;
-            else if (symbol == 0xF0)
-                k += 15;
-            else
+            reader.skip(entry & 0xFF);
+            if (entry < 0x100)
                 break;
+            k += entry >> 8;
         }
     }
     if (!ok || reader.position() > m_bits) {
@@ -265,6 +276,21 @@ bool ScanDecoder::decodeUnit(Run& run) const
     run.reader = reader;
     run.starts[run.count++] = start;
     return true;
+}
+
+std::vector<quint16> ScanDecoder::skipTable(const JpegHuffmanTable& table)
+{
+    std::vector<quint16> skips(4096);
+    for (quint32 prefix = 0; prefix < 4096; ++prefix) {
+        int length = 0;
+        const int symbol = table.lookup(prefix << 4, length);
+        if (length == 0 || length > 12)
+            continue;
+        const int bits = symbol & 15;
+        const int coefficients = bits != 0 ? (symbol >> 4) + 1 : symbol == 0xF0 ? 16 : 0;
+        skips[prefix] = quint16((length + bits) | (coefficients << 8));
+    }
+    return skips;
 }
 
 // Reads the units that begin in the run's part. The first part stops at its
