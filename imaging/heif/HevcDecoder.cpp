@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -275,21 +276,27 @@ std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decodeGrid(const HevcGrid& gr
     std::atomic<qsizetype> next = 1;
     std::atomic<bool> failed = false;
     const auto decodeTiles = [&] {
-        for (qsizetype tile = next++; tile < grid.tiles.size() && !failed; tile = next++) {
-            const std::unique_ptr<Picture> picture = decode(grid.tiles[tile], grid.tileSize, 0);
-            if (!picture || !canvas->fits(picture->planes())) {
-                failed = true;
-                return;
+        try {
+            for (qsizetype tile = next++; tile < grid.tiles.size() && !failed; tile = next++) {
+                const std::unique_ptr<Picture> picture = decode(grid.tiles[tile], grid.tileSize, 0);
+                if (!picture || !canvas->fits(picture->planes())) {
+                    failed = true;
+                    return;
+                }
+                canvas->paste(tile, picture->planes());
             }
-            canvas->paste(tile, picture->planes());
+        } catch (const std::bad_alloc&) {
+            failed = true; // libheif then tries, and says what is wrong
         }
     };
-    {
+    try {
         std::vector<std::jthread> helpers;
         const qsizetype threads = std::min<qsizetype>(allCores(), grid.tiles.size() - 1);
         for (qsizetype i = 1; i < threads; ++i)
             helpers.emplace_back(decodeTiles);
         decodeTiles();
+    } catch (const std::system_error&) {
+        return nullptr; // no thread to be had: those begun are joined on the way out
     }
     if (failed)
         return nullptr;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -119,7 +120,9 @@ struct Run
     ZeroedArray<AcBlock> ac;      // the kept blocks, likewise
     // How many units had been found each time the next one failed to decode
     // and the reading stepped one bit on to guess again.
+    // Failures one after another at the same count are kept once.
     std::vector<qint64> failures;
+    qint64 failuresInARow = 0;
     bool outOfMemory = false;
     qsizetype sync = 0;    // the first unit that is a true one
     qsizetype end = 0;     // one past the last
@@ -174,7 +177,7 @@ public:
 
 private:
     bool decodeUnit(Run& run) const;
-    void read(Run& run, bool guessing) const;
+    void read(Run& run, bool guessing, std::atomic<bool>& abandoned) const;
     bool joinNext(Run& run, Run& next) const;
     void place(const Run& run, std::atomic<bool>& outOfRange) const;
     static std::vector<quint16> skipTable(const JpegHuffmanTable& table);
@@ -269,11 +272,14 @@ bool ScanDecoder::decodeUnit(Run& run) const
     }
     if (!ok || reader.position() > m_bits) {
         std::memset(static_cast<void*>(firstKept), 0, sizeof(AcBlock) * size_t(m_keptPerUnit));
-        run.failures.push_back(run.count);
+        if (run.failures.empty() || run.failures.back() != run.count)
+            run.failures.push_back(run.count);
+        ++run.failuresInARow;
         run.reader = BitReader(m_bytes, start + 1);
         return false;
     }
     run.reader = reader;
+    run.failuresInARow = 0;
     run.starts[run.count++] = start;
     return true;
 }
@@ -294,16 +300,24 @@ std::vector<quint16> ScanDecoder::skipTable(const JpegHuffmanTable& table)
 }
 
 // Reads the units that begin in the run's part. The first part stops at its
-// first failure, which is the file's; a guessing part steps on and guesses again.
-void ScanDecoder::read(Run& run, bool guessing) const
+// first failure, which is the file's, and tells the others to stop too; a
+// guessing part steps on a bit and guesses again, but not for ever: data that
+// no guess makes sense of is left to libjpeg-turbo.
+void ScanDecoder::read(Run& run, bool guessing, std::atomic<bool>& abandoned) const
 {
+    constexpr qint64 mostFailuresInARow = 4096;
     try {
         while (run.reader.position() < run.until && run.count < m_total) {
-            if (!decodeUnit(run) && !guessing)
+            if (decodeUnit(run))
+                continue;
+            if (!guessing || run.failuresInARow > mostFailuresInARow)
+                abandoned = true;
+            if (abandoned.load(std::memory_order_relaxed))
                 return;
         }
     } catch (const std::bad_alloc&) {
         run.outOfMemory = true;
+        abandoned = true;
     }
 }
 
@@ -385,12 +399,17 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
         run.dc = ZeroedArray<qint32>(qint64(run.capacity) * m_blocksPerUnit);
         run.ac = ZeroedArray<AcBlock>(qint64(run.capacity) * std::max(m_keptPerUnit, 1));
     }
-    {
+    std::atomic<bool> abandoned = false;
+    try {
         std::vector<std::jthread> helpers;
         for (int i = 1; i < parts; ++i)
-            helpers.emplace_back([this, &runs, i] { read(runs[size_t(i)], true); });
-        read(runs[0], false);
+            helpers.emplace_back([this, &runs, &abandoned, i] { read(runs[size_t(i)], true, abandoned); });
+        read(runs[0], false, abandoned);
+    } catch (const std::system_error&) {
+        return -1; // no thread to be had: the threads begun are joined on the way out
     }
+    if (abandoned)
+        return -1;
 
     // Each part read on into the next until the two meet; the first is true from
     // its start, each after it from where the one before met it.
@@ -428,11 +447,13 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
                 prediction[size_t(m_blocks[size_t(b)].scanIndex)] += run.dc[n * m_blocksPerUnit + b];
     }
     std::atomic<bool> outOfRange = false;
-    {
+    try {
         std::vector<std::jthread> helpers;
         for (int i = 1; i < parts; ++i)
             helpers.emplace_back([this, &runs, &outOfRange, i] { place(runs[size_t(i)], outOfRange); });
         place(runs[0], outOfRange);
+    } catch (const std::system_error&) {
+        return -1;
     }
     return outOfRange ? -1 : coded.markerAt;
 }

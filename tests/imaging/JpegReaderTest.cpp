@@ -592,12 +592,23 @@ void JpegReaderTest::damageAnywhereIsRefusedOrDecoded()
 // Damage anywhere in a sequential scan read in parts, the guessed parts too:
 // the reduced decoder either gives the very picture libjpeg-turbo decodes
 // without a complaint, or leaves the file to libjpeg-turbo, which then opens it
-// or says what is wrong.
+// as it always did or says what is wrong.
 void JpegReaderTest::damagedSequentialScansAreLeftToLibjpeg()
 {
     const QByteArray whole = JpegWriter::encode(JpegWriter::photoLike(333, 217, 9), Options{});
     const Segment scan = scansOf(whole).first();
     const int span = int(scan.dataEnd - scan.bodyEnd);
+
+    // Ones that match no code, all through the parts read from guesses.
+    QByteArray ones = whole;
+    for (qsizetype i = scan.bodyEnd + span / 3; i + 1 < scan.dataEnd; i += 2) {
+        ones[i] = char(0xFF);
+        ones[i + 1] = char(0x00);
+    }
+    // (libjpeg-turbo reads a code that matches none as a zero, mostly without a word.)
+    QVERIFY(decodeJpegAtEighth(ones, JpegScanSplit{1024, 4}).isNull());
+    QCOMPARE(readJpeg(ones, QSize(1, 1)).image, JpegWriter::libjpegDecode(ones, 1));
+
     QRandomGenerator random(77);
     int decoded = 0, leftOver = 0;
     for (int round = 0; round < 300; ++round) {
