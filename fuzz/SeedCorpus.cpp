@@ -234,10 +234,13 @@ void jpegSeeds(const QString& root)
               flowers);
     seeds.add("baseline-eighth-420", encode(large, [](Options&) {}), flowers);
     seeds.add("baseline-eighth-grey", encode(large, [](Options& o) { o.colours = Colours::Grey; }), flowers);
-    seeds.add("baseline-eighth-411", encode(large, [](Options& o) {
-                  o.lumaH = 4;
-                  o.lumaV = 1;
-              }), flowers);
+    seeds.add("baseline-eighth-411",
+              encode(large,
+                     [](Options& o) {
+                         o.lumaH = 4;
+                         o.lumaV = 1;
+                     }),
+              flowers);
     seeds.add("blank", TestImages::blankJpeg(64, 48));
     // One scan per colour: a file cut between them decodes without a warning.
     const QByteArray oneScanEach = encode(small, [](Options& o) {

@@ -151,10 +151,9 @@ public:
         return tile.bits == m_planes.bits && (tile.cb.data != nullptr) == (m_planes.cb.data != nullptr) &&
                (tile.cr.data != nullptr) == (m_planes.cr.data != nullptr) &&
                tile.chromaShiftX == m_planes.chromaShiftX && tile.chromaShiftY == m_planes.chromaShiftY &&
-               (!tile.cb.data || ((m_tileSize.width() >> tile.chromaShiftX) << tile.chromaShiftX ==
-                                      m_tileSize.width() &&
-                                  (m_tileSize.height() >> tile.chromaShiftY) << tile.chromaShiftY ==
-                                      m_tileSize.height()));
+               (!tile.cb.data ||
+                ((m_tileSize.width() >> tile.chromaShiftX) << tile.chromaShiftX == m_tileSize.width() &&
+                 (m_tileSize.height() >> tile.chromaShiftY) << tile.chromaShiftY == m_tileSize.height()));
     }
 
     // Copies tile number index (row after row) to its place, its last column and
@@ -171,8 +170,10 @@ public:
         const int shiftX = m_planes.chromaShiftX, shiftY = m_planes.chromaShiftY;
         const int width = ((m_tileSize.width() - 1) >> shiftX) + 1;
         const int height = ((m_tileSize.height() - 1) >> shiftY) + 1;
-        copy(tile.cb, m_planes.cb, left >> shiftX, top >> shiftY, width, height, chromaWidth(), chromaHeight());
-        copy(tile.cr, m_planes.cr, left >> shiftX, top >> shiftY, width, height, chromaWidth(), chromaHeight());
+        copy(tile.cb, m_planes.cb, left >> shiftX, top >> shiftY, width, height, chromaWidth(),
+             chromaHeight());
+        copy(tile.cr, m_planes.cr, left >> shiftX, top >> shiftY, width, height, chromaWidth(),
+             chromaHeight());
     }
 
     YCbCrPlanes planes() const override { return m_planes; }
@@ -261,8 +262,8 @@ std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const QByteArray& stre
 
 std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decodeGrid(const HevcGrid& grid)
 {
-    if (grid.tiles.isEmpty() || grid.tiles.size() != qsizetype(grid.rows) * grid.columns || grid.size.isEmpty() ||
-        qint64(grid.tileSize.width()) * grid.columns < grid.size.width() ||
+    if (grid.tiles.isEmpty() || grid.tiles.size() != qsizetype(grid.rows) * grid.columns ||
+        grid.size.isEmpty() || qint64(grid.tileSize.width()) * grid.columns < grid.size.width() ||
         qint64(grid.tileSize.height()) * grid.rows < grid.size.height())
         return nullptr;
     auto canvas = std::make_unique<TiledPicture>(grid);

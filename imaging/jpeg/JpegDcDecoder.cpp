@@ -59,8 +59,9 @@ private:
     void readQuantTables(qsizetype end);
     void readHuffmanTables(qsizetype end);
     bool readScan(qsizetype end);
-    bool decodeSequentialScan(const std::array<Component*, 4>& comps, int count, const std::array<int, 4>& dcTables,
-                              const std::array<int, 4>& acTables, bool plain, qsizetype end);
+    bool decodeSequentialScan(const std::array<Component*, 4>& comps, int count,
+                              const std::array<int, 4>& dcTables, const std::array<int, 4>& acTables,
+                              bool plain, qsizetype end);
     bool decodeDcScan(const std::array<Component*, 4>& comps, int count, const std::array<int, 4>& tables,
                       int ah, int al);
     void decodeAcFirst(Component& comp, const JpegHuffmanTable& table, int ss, int se, int al);
@@ -341,8 +342,8 @@ bool Decoder::readScan(qsizetype end)
     const int ah = m_data[params + 2] >> 4;
     const int al = m_data[params + 2] & 15;
     if (m_sequential)
-        return decodeSequentialScan(comps, count, dcTables, acTables, ss == 0 && se == 63 && ah == 0 && al == 0,
-                                    end);
+        return decodeSequentialScan(comps, count, dcTables, acTables,
+                                    ss == 0 && se == 63 && ah == 0 && al == 0, end);
 
     const bool dcBand = ss == 0;
     bool bad = dcBand ? se != 0 : (ss > se || se >= 64 || count != 1);
@@ -419,8 +420,8 @@ bool Decoder::decodeSequentialScan(const std::array<Component*, 4>& comps, int c
     for (int i = 0; i < count; ++i) {
         Component& comp = *comps[size_t(i)];
         const int dc = dcTables[size_t(i)], ac = acTables[size_t(i)];
-        if (comp.quantIndex >= 4 || !m_quantTables[comp.quantIndex] || dc >= 4 || ac >= 4 || !m_dcTables[dc] ||
-            !m_acTables[ac])
+        if (comp.quantIndex >= 4 || !m_quantTables[comp.quantIndex] || dc >= 4 || ac >= 4 ||
+            !m_dcTables[dc] || !m_acTables[ac])
             return false;
         JpegSequentialScan::Component& scanned = components[size_t(i)];
         scanned.frameIndex = int(comps[size_t(i)] - m_frame.components.data());
@@ -433,8 +434,8 @@ bool Decoder::decodeSequentialScan(const std::array<Component*, 4>& comps, int c
         comp.coefBits.fill(0);
     }
     m_sawScan = true;
-    const qsizetype after =
-        JpegSequentialScan(m_frame, components, count, m_mcusWide, m_mcusHigh).decode(m_data, m_size, end, m_split);
+    const qsizetype after = JpegSequentialScan(m_frame, components, count, m_mcusWide, m_mcusHigh)
+                                .decode(m_data, m_size, end, m_split);
     if (after < 0)
         return false;
     const JpegMarker next = nextJpegMarker(m_data, m_size, after);

@@ -29,8 +29,9 @@ constexpr qsizetype padding = 4096;
 struct CodedBits
 {
     ZeroedArray<uchar> bytes; // the padding comes zeroed
-    qint64 count = 0;       // of data, the padding not counted
-    qsizetype markerAt = 0; // where in the file the marker after the data begins: the file's size when none does
+    qint64 count = 0;         // of data, the padding not counted
+    qsizetype markerAt =
+        0; // where in the file the marker after the data begins: the file's size when none does
 };
 
 void unstuff(const uchar* data, qsizetype size, qsizetype pos, CodedBits& bits)
@@ -110,23 +111,23 @@ private:
 struct Run
 {
     BitReader reader;
-    qint64 until = 0;           // the units beginning before this bit are this part's
+    qint64 until = 0; // the units beginning before this bit are this part's
     // Room for as many units as the data from the part's start could hold, taken
     // from the kernel as it is written to.
     qsizetype capacity = 0;
-    qsizetype count = 0;          // units found
-    ZeroedArray<qint64> starts;   // the bit each unit begins at
-    ZeroedArray<qint32> dc;       // DC differences, a unit's blocks after another's
-    ZeroedArray<AcBlock> ac;      // the kept blocks, likewise
+    qsizetype count = 0;        // units found
+    ZeroedArray<qint64> starts; // the bit each unit begins at
+    ZeroedArray<qint32> dc;     // DC differences, a unit's blocks after another's
+    ZeroedArray<AcBlock> ac;    // the kept blocks, likewise
     // How many units had been found each time the next one failed to decode
     // and the reading stepped one bit on to guess again.
     // Failures one after another at the same count are kept once.
     std::vector<qint64> failures;
     qint64 failuresInARow = 0;
     bool outOfMemory = false;
-    qsizetype sync = 0;    // the first unit that is a true one
-    qsizetype end = 0;     // one past the last
-    qint64 firstTrue = 0;  // the picture's number of unit sync
+    qsizetype sync = 0;                 // the first unit that is a true one
+    qsizetype end = 0;                  // one past the last
+    qint64 firstTrue = 0;               // the picture's number of unit sync
     std::array<qint64, 3> prediction{}; // the true DC predictions before unit sync
 };
 
@@ -262,7 +263,9 @@ bool ScanDecoder::decodeUnit(Run& run) const
                     break;
                 }
                 const int bits = symbol & 15;
-                entry = (length + bits) | (bits != 0 ? ((symbol >> 4) + 1) << 8 : symbol == 0xF0 ? 16 << 8 : 0);
+                entry = (length + bits) | (bits != 0        ? ((symbol >> 4) + 1) << 8
+                                           : symbol == 0xF0 ? 16 << 8
+                                                            : 0);
             }
             reader.skip(entry & 0xFF);
             if (entry < 0x100)
@@ -384,7 +387,8 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
     m_bits = coded.count;
 
     const qint64 bytes = m_bits / 8;
-    const int most = split.maximumParts > 0 ? split.maximumParts : int(std::max(1u, std::thread::hardware_concurrency()));
+    const int most =
+        split.maximumParts > 0 ? split.maximumParts : int(std::max(1u, std::thread::hardware_concurrency()));
     const int parts = int(std::clamp<qint64>(bytes / std::max<qsizetype>(split.minimumBytes, 1), 1, most));
     std::vector<Run> runs{size_t(parts)};
     for (int i = 0; i < parts; ++i) {

@@ -483,7 +483,8 @@ void HeifReaderTest::oneCodedPictureDecodesOnEveryCoreAsLibheifDecodesIt()
         QCOMPARE(fastest.image, libheif.image);
     const QImage reference = libheifRgba(file);
     const int shrunkBy = (reference.width() + fastest.image.width() - 1) / fastest.image.width();
-    const QString mismatch = pixelMismatch(fastest.image, blockAverages(reference, shrunkBy), shrunkBy == 1 ? 3 : 6);
+    const QString mismatch =
+        pixelMismatch(fastest.image, blockAverages(reference, shrunkBy), shrunkBy == 1 ? 3 : 6);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 

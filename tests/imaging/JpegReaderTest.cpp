@@ -629,10 +629,13 @@ void JpegReaderTest::damagedSequentialScansAreLeftToLibjpeg()
         try {
             readJpeg(jpeg, QSize());
         } catch (const PictureError& error) {
-            QFAIL(qPrintable(QStringLiteral("round %1: opened, but a full decode says: %2").arg(round).arg(error.reason())));
+            QFAIL(qPrintable(QStringLiteral("round %1: opened, but a full decode says: %2")
+                                 .arg(round)
+                                 .arg(error.reason())));
         }
     }
-    QVERIFY2(decoded > 0 && leftOver > 0, qPrintable(QStringLiteral("%1 decoded, %2 left over").arg(decoded).arg(leftOver)));
+    QVERIFY2(decoded > 0 && leftOver > 0,
+             qPrintable(QStringLiteral("%1 decoded, %2 left over").arg(decoded).arg(leftOver)));
 }
 
 void JpegReaderTest::tooManyScansAreRefused()

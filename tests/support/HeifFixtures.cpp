@@ -315,14 +315,15 @@ QByteArray encodeGrid(const QImage& image, int tileSide, const Options& options)
     // Item 1 is the grid; the tiles, hidden, are 2 and on.
     QByteArray properties = configurations.join();
     const int tileSize = int(configurations.size()) + 1, gridSize = tileSize + 1;
-    properties += fullBox("ispe", 0, 0, bigEndianBytes(quint32(tileSide), 4) + bigEndianBytes(quint32(tileSide), 4));
-    properties += fullBox("ispe", 0, 0,
-                          bigEndianBytes(quint32(image.width()), 4) + bigEndianBytes(quint32(image.height()), 4));
+    properties +=
+        fullBox("ispe", 0, 0, bigEndianBytes(quint32(tileSide), 4) + bigEndianBytes(quint32(tileSide), 4));
+    properties += fullBox(
+        "ispe", 0, 0, bigEndianBytes(quint32(image.width()), 4) + bigEndianBytes(quint32(image.height()), 4));
     QByteArray infos = bigEndianBytes(quint32(tiles.size() + 1), 2);
     infos += fullBox("infe", 2, 0, bigEndianBytes(1, 2) + bigEndianBytes(0, 2) + "grid" + '\0');
     QByteArray references = bigEndianBytes(1, 2) + bigEndianBytes(quint32(tiles.size()), 2);
-    QByteArray associations = bigEndianBytes(quint32(tiles.size() + 1), 4) + bigEndianBytes(1, 2) + char(1) +
-                              char(gridSize);
+    QByteArray associations =
+        bigEndianBytes(quint32(tiles.size() + 1), 4) + bigEndianBytes(1, 2) + char(1) + char(gridSize);
     for (int i = 0; i < tiles.size(); ++i) {
         const quint32 id = quint32(i + 2);
         infos += fullBox("infe", 2, 1, bigEndianBytes(id, 2) + bigEndianBytes(0, 2) + "hvc1" + '\0');
@@ -334,9 +335,11 @@ QByteArray encodeGrid(const QImage& image, int tileSide, const Options& options)
                                 bigEndianBytes(quint32(image.width()), 2) +
                                 bigEndianBytes(quint32(image.height()), 2);
     const auto meta = [&](quint32 mdatStart) {
-        QByteArray locations = QByteArray(1, char(0x44)) + '\0' + bigEndianBytes(quint32(tiles.size() + 1), 2);
-        locations += bigEndianBytes(1, 2) + bigEndianBytes(1, 2) + bigEndianBytes(0, 2) + bigEndianBytes(1, 2) +
-                     bigEndianBytes(0, 4) + bigEndianBytes(quint32(gridData.size()), 4);
+        QByteArray locations =
+            QByteArray(1, char(0x44)) + '\0' + bigEndianBytes(quint32(tiles.size() + 1), 2);
+        locations += bigEndianBytes(1, 2) + bigEndianBytes(1, 2) + bigEndianBytes(0, 2) +
+                     bigEndianBytes(1, 2) + bigEndianBytes(0, 4) +
+                     bigEndianBytes(quint32(gridData.size()), 4);
         quint32 at = mdatStart;
         for (int i = 0; i < tiles.size(); ++i) {
             locations += bigEndianBytes(quint32(i + 2), 2) + bigEndianBytes(0, 2) + bigEndianBytes(0, 2) +
