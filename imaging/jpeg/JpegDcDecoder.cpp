@@ -59,6 +59,7 @@ private:
     void readQuantTables(qsizetype end);
     void readHuffmanTables(qsizetype end);
     bool readScan(qsizetype end);
+    bool latchQuantTable(Component& comp);
     bool decodeSequentialScan(const std::array<Component*, 4>& comps, int count,
                               const std::array<int, 4>& dcTables, const std::array<int, 4>& acTables,
                               bool plain, qsizetype end);
@@ -373,16 +374,9 @@ bool Decoder::readScan(qsizetype end)
             bits[k] = al;
         }
     }
-    for (int i = 0; i < count; ++i) {
-        Component& comp = *comps[i];
-        if (comp.latched)
-            continue;
-        if (comp.quantIndex >= 4 || !m_quantTables[comp.quantIndex])
+    for (int i = 0; i < count; ++i)
+        if (!comps[i]->latched && !latchQuantTable(*comps[i]))
             throwDamaged("a component's quantisation table is missing");
-        for (int k = 0; k < 64; ++k)
-            comp.quant[k] = qint16((*m_quantTables[comp.quantIndex])[k]);
-        comp.latched = true;
-    }
 
     m_sawScan = true;
     m_pos = end;
@@ -420,17 +414,13 @@ bool Decoder::decodeSequentialScan(const std::array<Component*, 4>& comps, int c
     for (int i = 0; i < count; ++i) {
         Component& comp = *comps[size_t(i)];
         const int dc = dcTables[size_t(i)], ac = acTables[size_t(i)];
-        if (comp.quantIndex >= 4 || !m_quantTables[comp.quantIndex] || dc >= 4 || ac >= 4 ||
-            !m_dcTables[dc] || !m_acTables[ac])
+        if (dc >= 4 || ac >= 4 || !m_dcTables[dc] || !m_acTables[ac] || !latchQuantTable(comp))
             return false;
         JpegSequentialScan::Component& scanned = components[size_t(i)];
         scanned.frameIndex = int(comps[size_t(i)] - m_frame.components.data());
         if (!scanned.dc.build(m_dcTables[dc]->counts, m_dcTables[dc]->symbols, true) ||
             !scanned.ac.build(m_acTables[ac]->counts, m_acTables[ac]->symbols, false))
             return false;
-        for (int k = 0; k < 64; ++k)
-            comp.quant[size_t(k)] = qint16((*m_quantTables[comp.quantIndex])[size_t(k)]);
-        comp.latched = true;
         comp.coefBits.fill(0);
     }
     m_sawScan = true;
@@ -442,6 +432,18 @@ bool Decoder::decodeSequentialScan(const std::array<Component*, 4>& comps, int c
     if (next.code >= 0 && next.code != 0xD9)
         return false;
     m_pos = m_size;
+    return true;
+}
+
+// Fixes a component's quantisation table as it stands at its first scan, as
+// libjpeg-turbo does; false when the table is missing.
+bool Decoder::latchQuantTable(Component& comp)
+{
+    if (comp.quantIndex >= 4 || !m_quantTables[comp.quantIndex])
+        return false;
+    for (int k = 0; k < 64; ++k)
+        comp.quant[size_t(k)] = qint16((*m_quantTables[comp.quantIndex])[size_t(k)]);
+    comp.latched = true;
     return true;
 }
 

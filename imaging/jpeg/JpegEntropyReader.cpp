@@ -61,13 +61,11 @@ void JpegEntropyReader::fill()
 
 int JpegEntropyReader::decodeSlow(const JpegHuffmanTable& table)
 {
-    const quint32 code16 = quint32(m_buffer >> 48);
-    for (int length = JpegHuffmanTable::lookaheadBits + 1; length <= 16; ++length) {
-        const qint32 code = qint32(code16 >> (16 - length));
-        if (code <= table.m_maxCode[length]) {
-            skip(length);
-            return table.m_symbols[(code + table.m_valueOffset[length]) & 0xFF];
-        }
+    int length = 0;
+    const int symbol = table.lookup(quint32(m_buffer >> 48), length);
+    if (length != 0) {
+        skip(length);
+        return symbol;
     }
     if (m_count < 16)
         throwIncomplete();

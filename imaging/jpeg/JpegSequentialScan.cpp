@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -30,8 +29,8 @@ struct CodedBits
 {
     ZeroedArray<uchar> bytes; // the padding comes zeroed
     qint64 count = 0;         // of data, the padding not counted
-    qsizetype markerAt =
-        0; // where in the file the marker after the data begins: the file's size when none does
+    // Where in the file the marker after the data begins: the file's size when none does.
+    qsizetype markerAt = 0;
 };
 
 void unstuff(const uchar* data, qsizetype size, qsizetype pos, CodedBits& bits)
@@ -124,7 +123,6 @@ struct Run
     // Failures one after another at the same count are kept once.
     std::vector<qint64> failures;
     qint64 failuresInARow = 0;
-    bool outOfMemory = false;
     qsizetype sync = 0;                 // the first unit that is a true one
     qsizetype end = 0;                  // one past the last
     qint64 firstTrue = 0;               // the picture's number of unit sync
@@ -211,8 +209,6 @@ bool ScanDecoder::decodeUnit(Run& run) const
     // The reader works in registers here, not in the run beside the vectors it fills.
     BitReader reader = run.reader;
     const qint64 start = reader.position();
-    if (run.count == run.capacity)
-        return false;
     qint32* dc = run.dc.get() + run.count * m_blocksPerUnit;
     AcBlock* const firstKept = run.ac.get() + run.count * m_keptPerUnit;
     AcBlock* kept = firstKept;
@@ -305,12 +301,13 @@ std::vector<quint16> ScanDecoder::skipTable(const JpegHuffmanTable& table)
 // Reads the units that begin in the run's part. The first part stops at its
 // first failure, which is the file's, and tells the others to stop too; a
 // guessing part steps on a bit and guesses again, but not for ever: data that
-// no guess makes sense of is left to libjpeg-turbo.
+// no guess makes sense of is left to libjpeg-turbo. So is a part that runs out
+// of memory.
 void ScanDecoder::read(Run& run, bool guessing, std::atomic<bool>& abandoned) const
 {
     constexpr qint64 mostFailuresInARow = 4096;
     try {
-        while (run.reader.position() < run.until && run.count < m_total) {
+        while (run.reader.position() < run.until && run.count < run.capacity) {
             if (decodeUnit(run))
                 continue;
             if (!guessing || run.failuresInARow > mostFailuresInARow)
@@ -319,7 +316,6 @@ void ScanDecoder::read(Run& run, bool guessing, std::atomic<bool>& abandoned) co
                 return;
         }
     } catch (const std::bad_alloc&) {
-        run.outOfMemory = true;
         abandoned = true;
     }
 }
@@ -335,7 +331,7 @@ bool ScanDecoder::joinNext(Run& run, Run& next) const
         const qint64 at = run.reader.position();
         while (found != ends && *found < at)
             ++found;
-        if (found == ends || run.count >= m_total)
+        if (found == ends || run.count >= run.capacity)
             return false;
         if (*found == at) {
             run.end = run.count;
@@ -416,10 +412,11 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
         return -1;
 
     // Each part read on into the next until the two meet; the first is true from
-    // its start, each after it from where the one before met it.
+    // its start (it has no failures, or every part was abandoned), each after it
+    // from where the one before met it, and must not fail after that.
     for (int i = 0; i + 1 < parts; ++i) {
         Run& run = runs[size_t(i)];
-        if (run.outOfMemory || (!run.failures.empty() && run.failures.back() > (i == 0 ? -1 : run.sync)))
+        if (!run.failures.empty() && run.failures.back() > run.sync)
             return -1;
         try {
             if (!joinNext(run, runs[size_t(i + 1)]))
@@ -432,11 +429,12 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
     qint64 found = 0;
     for (int i = 0; i + 1 < parts; ++i)
         found += runs[size_t(i)].end - runs[size_t(i)].sync;
-    if (last.outOfMemory || found > m_total || last.count - last.sync < m_total - found)
+    if (found > m_total || last.count - last.sync < m_total - found)
         return -1; // the data ends before the last unit
     last.end = last.sync + qsizetype(m_total - found);
+    // Past the last unit the last part may fail on the bits that pad the data.
     for (const qint64 failure : last.failures)
-        if (failure > (parts == 1 ? -1 : last.sync) && failure < last.end)
+        if (failure > last.sync && failure < last.end)
             return -1;
 
     // The true predictions where each part's true units begin.
