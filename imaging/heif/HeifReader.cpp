@@ -105,7 +105,8 @@ heif_compression_format HeifReading::codecOf(QByteArrayView data) const
     }
     if (error.code == heif_error_Memory_allocation_error)
         throw PictureError::tooLargeToHold();
-    throw PictureError::damagedOrIncomplete(QString::fromUtf8(error.message));
+    // libheif ends some of its messages with a line break.
+    throw PictureError::damagedOrIncomplete(QString::fromUtf8(error.message).simplified());
 }
 
 void check(const heif_error& error, heif_compression_format codec)

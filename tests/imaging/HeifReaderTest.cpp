@@ -749,6 +749,8 @@ void HeifReaderTest::refusesWhatIsNotAReadablePicture()
     } catch (const PictureError& error) {
         QVERIFY2(error.reason().contains(reasonContains), qPrintable(error.reason()));
         QVERIFY2(error.reason().endsWith(QLatin1Char('.')), qPrintable(error.reason()));
+        // One sentence on one line, as a message box shows it.
+        QVERIFY2(!error.reason().contains(QLatin1Char('\n')), qPrintable(error.reason()));
     }
 }
 
