@@ -5,6 +5,7 @@
 #ifdef EASELCRAFT_HAVE_LIBHEIF
 
 #include "imaging/BoxShrink.h"
+#include "imaging/Cores.h"
 #include "imaging/colour/ColourProfile.h"
 #include "imaging/heif/HeifBoxes.h"
 #include "imaging/heif/HeifLibrary.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -343,8 +343,7 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
         throw PictureError::tooLargeToHold();
     heif_context_set_maximum_image_size_limit(context.get(), ImageLimits::maxHeifSide);
     // A phone's photo is a grid of tiles, each coded on its own: one on every core.
-    heif_context_set_max_decoding_threads(context.get(),
-                                          int(std::max(1u, std::thread::hardware_concurrency())));
+    heif_context_set_max_decoding_threads(context.get(), Cores::count());
     check(
         heif_context_read_from_memory_without_copy(context.get(), data.data(), size_t(data.size()), nullptr),
         codec);

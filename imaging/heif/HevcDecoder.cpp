@@ -7,14 +7,6 @@
 #include <atomic>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
-#include <vector>
-
-int HevcDecoder::allCores()
-{
-    return int(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 // libde265's header comes with libheif's own (Debian's libheif-dev depends on
 // libde265-dev); without it every HEVC picture is left to libheif.
@@ -290,15 +282,9 @@ std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decodeGrid(const HevcGrid& gr
             failed = true; // libheif then tries, and says what is wrong
         }
     };
-    try {
-        std::vector<std::jthread> helpers;
-        const qsizetype threads = std::min<qsizetype>(allCores(), grid.tiles.size() - 1);
-        for (qsizetype i = 1; i < threads; ++i)
-            helpers.emplace_back(decodeTiles);
-        decodeTiles();
-    } catch (const std::system_error&) {
-        return nullptr; // no thread to be had: those begun are joined on the way out
-    }
+    const int threads = int(std::min<qsizetype>(Cores::count(), grid.tiles.size() - 1));
+    if (!Cores::runSideBySide(threads, [&decodeTiles](int) { decodeTiles(); }))
+        return nullptr;
     if (failed)
         return nullptr;
     return canvas;

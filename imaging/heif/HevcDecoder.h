@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Cores.h"
 #include "imaging/heif/HeifBoxes.h"
 #include "imaging/heif/YCbCrPlanes.h"
 
@@ -33,13 +34,12 @@ public:
     // hold: libheif then decodes it, and names what is wrong.
     // threads: how many libde265 starts beside the calling thread; with none it
     // decodes on the calling thread alone.
-    static std::unique_ptr<Picture> decode(const QByteArray& stream, QSize size, int threads = allCores());
+    static std::unique_ptr<Picture> decode(const QByteArray& stream, QSize size,
+                                           int threads = Cores::count());
 
     // A grid's tiles, one on each core at a time, each decoded on its own thread
     // and put in its place on planes of the grid's size: libheif 1.15 would turn
     // each tile into RGB and back before putting it in place. Null where decode()
     // gives null for a tile, or the tiles differ in chroma or depth.
     static std::unique_ptr<Picture> decodeGrid(const HevcGrid& grid);
-
-    static int allCores();
 };

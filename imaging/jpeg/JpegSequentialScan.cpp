@@ -1,5 +1,6 @@
 #include "imaging/jpeg/JpegSequentialScan.h"
 
+#include "imaging/Cores.h"
 #include "imaging/ZeroedArray.h"
 
 #include <QtEndian>
@@ -10,8 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 using namespace JpegEighth;
@@ -383,8 +382,7 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
     m_bits = coded.count;
 
     const qint64 bytes = m_bits / 8;
-    const int most =
-        split.maximumParts > 0 ? split.maximumParts : int(std::max(1u, std::thread::hardware_concurrency()));
+    const int most = split.maximumParts > 0 ? split.maximumParts : Cores::count();
     const int parts = int(std::clamp<qint64>(bytes / std::max<qsizetype>(split.minimumBytes, 1), 1, most));
     std::vector<Run> runs{size_t(parts)};
     for (int i = 0; i < parts; ++i) {
@@ -400,14 +398,9 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
         run.ac = ZeroedArray<AcBlock>(qint64(run.capacity) * std::max(m_keptPerUnit, 1));
     }
     std::atomic<bool> abandoned = false;
-    try {
-        std::vector<std::jthread> helpers;
-        for (int i = 1; i < parts; ++i)
-            helpers.emplace_back([this, &runs, &abandoned, i] { read(runs[size_t(i)], true, abandoned); });
-        read(runs[0], false, abandoned);
-    } catch (const std::system_error&) {
-        return -1; // no thread to be had: the threads begun are joined on the way out
-    }
+    if (!Cores::runSideBySide(parts,
+                              [this, &runs, &abandoned](int i) { read(runs[size_t(i)], i > 0, abandoned); }))
+        return -1;
     if (abandoned)
         return -1;
 
@@ -449,14 +442,9 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
                 prediction[size_t(m_blocks[size_t(b)].scanIndex)] += run.dc[n * m_blocksPerUnit + b];
     }
     std::atomic<bool> outOfRange = false;
-    try {
-        std::vector<std::jthread> helpers;
-        for (int i = 1; i < parts; ++i)
-            helpers.emplace_back([this, &runs, &outOfRange, i] { place(runs[size_t(i)], outOfRange); });
-        place(runs[0], outOfRange);
-    } catch (const std::system_error&) {
+    if (!Cores::runSideBySide(parts,
+                              [this, &runs, &outOfRange](int i) { place(runs[size_t(i)], outOfRange); }))
         return -1;
-    }
     return outOfRange ? -1 : coded.markerAt;
 }
 
