@@ -1,6 +1,6 @@
+#include "imaging/webp/WebpReader.h"
 #include "imaging/BoxShrink.h"
 #include "imaging/PictureError.h"
-#include "imaging/webp/WebpReader.h"
 
 #include <QTest>
 
@@ -48,11 +48,11 @@ QImage photoLike(QSize size, bool withAlpha)
 QByteArray encoded(const QImage& image, int quality)
 {
     uint8_t* out = nullptr;
-    const size_t size =
-        quality > 100
-            ? WebPEncodeLosslessBGRA(image.constBits(), image.width(), image.height(), int(image.bytesPerLine()), &out)
-            : WebPEncodeBGRA(image.constBits(), image.width(), image.height(), int(image.bytesPerLine()),
-                             float(quality), &out);
+    const size_t size = quality > 100
+                            ? WebPEncodeLosslessBGRA(image.constBits(), image.width(), image.height(),
+                                                     int(image.bytesPerLine()), &out)
+                            : WebPEncodeBGRA(image.constBits(), image.width(), image.height(),
+                                             int(image.bytesPerLine()), float(quality), &out);
     QByteArray file(reinterpret_cast<const char*>(out), qsizetype(size));
     WebPFree(out);
     return file;
@@ -84,8 +84,8 @@ Difference difference(const QImage& a, const QImage& b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q),
-                                qAlpha(p) - qAlpha(q)}) {
+            for (const int d :
+                 {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)}) {
                 found.largest = std::max(found.largest, std::abs(d));
                 sum += std::abs(d);
             }
@@ -143,10 +143,13 @@ void WebpReaderTest::scaledDecodeIsTheWholeDecodeShrunk()
     const QImage reference = shrinkByBoxes(whole, coverFactor(whole.size(), atLeast));
     QCOMPARE(reference.size(), expected);
     // Compared as shown over black, so that a clear pixel's colour counts for nothing.
-    const auto shown = [](const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+    const auto shown = [](const QImage& image) {
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
     const Difference found = difference(shown(picture.image), shown(reference));
-    QVERIFY2(found.largest <= largest && found.mean <= mean,
-             qPrintable(QStringLiteral("off by %1 at most, %2 on average").arg(found.largest).arg(found.mean)));
+    QVERIFY2(
+        found.largest <= largest && found.mean <= mean,
+        qPrintable(QStringLiteral("off by %1 at most, %2 on average").arg(found.largest).arg(found.mean)));
 }
 
 void WebpReaderTest::anAnimationGivesItsFirstFrameOnItsCanvas()
@@ -177,7 +180,8 @@ void WebpReaderTest::anAnimationGivesItsFirstFrameOnItsCanvas()
             first.setPixel(x, y, qRgb(220, 20, 20));
     QImage second(40, 30, QImage::Format_ARGB32);
     second.fill(qRgb(20, 20, 220));
-    QVERIFY(addFrame(first, 0) && addFrame(second, 100) && WebPAnimEncoderAdd(encoder, nullptr, 200, nullptr));
+    QVERIFY(addFrame(first, 0) && addFrame(second, 100) &&
+            WebPAnimEncoderAdd(encoder, nullptr, 200, nullptr));
     WebPData data;
     WebPDataInit(&data);
     QVERIFY(WebPAnimEncoderAssemble(encoder, &data));
@@ -197,7 +201,8 @@ void WebpReaderTest::refusesWhatItCannotDecode_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("reason");
     const QByteArray lossy = encoded(photoLike({64, 48}, false), 80);
-    QTest::newRow("cut inside the coded picture") << lossy.left(lossy.size() / 2) << PictureError::incomplete().reason();
+    QTest::newRow("cut inside the coded picture")
+        << lossy.left(lossy.size() / 2) << PictureError::incomplete().reason();
     QTest::newRow("cut inside the header") << lossy.left(20) << PictureError::incomplete().reason();
     QByteArray scrambled = lossy;
     for (qsizetype i = 40; i < scrambled.size(); i += 3)

@@ -1,4 +1,4 @@
-#include "tests/painting/TestSupport.h"
+#include "tests/support/painting/PaintingChecks.h"
 #include "tools/assetgen/AssetGenerator.h"
 #include "tools/assetgen/BitmapFiles.h"
 #include "tools/assetgen/ThemeIcon.h"
@@ -323,7 +323,7 @@ void AssetsTest::spriteAreasMatchTheirPlacements()
             QRect object;
             for (qsizetype i = 0; i < own.size(); ++i) {
                 const PlacementFigures& p = figures.placements[i];
-                const QSet<QPair<int, int>> canvas = TestSupport::canvasPixels(record, *own[i]);
+                const QSet<QPair<int, int>> canvas = PaintingChecks::canvasPixels(record, *own[i]);
                 QRect canvasBounds;
                 int onKey = 0;
                 for (const auto& [x, y] : canvas) {
@@ -399,7 +399,7 @@ void AssetsTest::createPaintingRepaintsTheBuiltInPainting()
                 SkewPicBox(PictureImage(source), painted, placement.SkewAngle, placement.SourceX,
                            placement.SourceY, placement.SourceWidth, placement.SourceHeight,
                            placement.DestinationX, placement.DestinationY);
-                const QSet<QPair<int, int>> own = TestSupport::canvasPixels(record, placement);
+                const QSet<QPair<int, int>> own = PaintingChecks::canvasPixels(record, placement);
                 canvas.unite(own);
                 // The Flowers sprite's middle and bottom frames show other paintings.
                 if (caption != QLatin1String("Flowers") || QLatin1String(placement.Source) == "Picture3")
@@ -497,8 +497,10 @@ void AssetsTest::programIconHoldsTheSizesWindowsShows()
         QCOMPARE(images[i].convertToFormat(QImage::Format_ARGB32), ThemeIcon::draw(sizes[i]));
     // The small sizes are the window's own icon, pixel for pixel.
     const QList<QImage> window = readIconImages(resourceBytes(TemplateImages::windowIconName()));
-    QCOMPARE(images[2].convertToFormat(QImage::Format_ARGB32), window[0].convertToFormat(QImage::Format_ARGB32));
-    QCOMPARE(images[3].convertToFormat(QImage::Format_ARGB32), window[1].convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(images[2].convertToFormat(QImage::Format_ARGB32),
+             window[0].convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(images[3].convertToFormat(QImage::Format_ARGB32),
+             window[1].convertToFormat(QImage::Format_ARGB32));
 }
 
 void AssetsTest::theProgramReadsItsBmpsAsQtDoes()

@@ -1,10 +1,10 @@
 #ifdef EASELCRAFT_HEIF_FIXTURES
 #include "tests/support/HeifFixtures.h"
 #endif
-#include "tests/painting/TestSupport.h"
 #include "tests/support/PaintProcess.h"
 #include "tests/support/PixelChecks.h"
 #include "tests/support/TestImages.h"
+#include "tests/support/TestSupport.h"
 
 #include "imaging/ImageFiles.h"
 #include "imaging/bmp/BmpWriter.h"
@@ -124,12 +124,16 @@ Refusal openInSession(const QString& path)
 
 PaintProcess::Outcome paintCommand(const QStringList& arguments, bool runAsNobody)
 {
-    const auto becomeNobody = [] {
+    if (!runAsNobody)
+        return PaintProcess::run(arguments);
+    // Started from a copy nobody may reach, wherever the build lies.
+    const TestSupport::ChildWork::ReachableCopy program(QStringLiteral(EASELCRAFT_PAINT));
+    if (program.path().isEmpty())
+        return {-1, {}, program.error()};
+    return PaintProcess::runProgram(program.path(), arguments, QDir::tempPath(), [] {
         if (setgid(nobody) != 0 || setuid(nobody) != 0)
             _exit(126);
-    };
-    return PaintProcess::run(arguments, QDir::tempPath(),
-                             runAsNobody ? std::function<void()>(becomeNobody) : nullptr);
+    });
 }
 
 } // namespace
@@ -149,7 +153,7 @@ private slots:
 private:
     // The row's file, made in the test's folder; empty when it cannot be made.
     QString makeFixture();
-    static bool nobodyCannotReach(const QString& path, bool program);
+    static bool nobodyCannotReach(const QString& path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -251,13 +255,12 @@ QString HostileInputTest::makeFixture()
 }
 
 // The superuser reads any file, so as root the row runs as the user nobody, who
-// must be able to reach the test's folder, and for the batch command the program.
-bool HostileInputTest::nobodyCannotReach(const QString& path, bool program)
+// must be able to reach the test's folder (the programs it runs are copies
+// where every user may reach them).
+bool HostileInputTest::nobodyCannotReach(const QString& path)
 {
-    QStringList places{QFileInfo(path).absolutePath()};
-    if (program)
-        places << QStringLiteral(EASELCRAFT_PAINT);
-    return TestSupport::ChildWork::asNobody(QStringLiteral("reach"), places) != "yes";
+    return TestSupport::ChildWork::asNobody(QStringLiteral("reach"), {QFileInfo(path).absolutePath()}) !=
+           "yes";
 }
 
 void HostileInputTest::theSessionOpensOrKeepsTheBox()
@@ -271,7 +274,7 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox()
 
     Refusal outcome;
     if (Setup(setup) == Setup::NoReadPermission && geteuid() == 0) {
-        if (nobodyCannotReach(path, false))
+        if (nobodyCannotReach(path))
             QSKIP("as root this row runs as the user nobody, who cannot reach the test's folder here");
         const QList<QByteArray> answer =
             TestSupport::ChildWork::asNobody(QStringLiteral("open"), {path}).split('\n');
@@ -309,9 +312,8 @@ void HostileInputTest::theBatchCommandOpensOrWritesNothing()
 
     const bool runAsNobody = Setup(setup) == Setup::NoReadPermission && geteuid() == 0;
     if (runAsNobody) {
-        if (nobodyCannotReach(path, true))
-            QSKIP("as root this row runs as the user nobody, who cannot reach the program or the test's "
-                  "folder");
+        if (nobodyCannotReach(path))
+            QSKIP("as root this row runs as the user nobody, who cannot reach the test's folder here");
         // Only the picture is out of reach: the sprite's folder may be written.
         QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
                                        QFile::WriteOther | QFile::ExeOther);

@@ -1,5 +1,5 @@
 #include "painting/TemplateCatalogue.h"
-#include "tests/painting/TestSupport.h"
+#include "tests/support/painting/PaintingChecks.h"
 
 #include "painting/SkewRenderer.h"
 
@@ -228,7 +228,7 @@ void TemplateCatalogueTest::everyPlacementLandsInsideItsSprite()
     for (const PaintingTemplate& record : TemplateCatalogue::all()) {
         for (const SkewPlacement& placement : record.Placements) {
             QRect written;
-            const QSet<QPair<int, int>> canvas = TestSupport::canvasPixels(record, placement);
+            const QSet<QPair<int, int>> canvas = PaintingChecks::canvasPixels(record, placement);
             for (const auto& [x, y] : canvas)
                 written |= QRect(x, y, 1, 1);
             const int pixels = int(canvas.size());

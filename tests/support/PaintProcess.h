@@ -17,10 +17,11 @@ struct Outcome
     QString err;
 };
 
-// Started as a script would start it: no display, no GUI platform named, in the
-// folder given. childSetup, when given, runs in the child before the program.
-inline Outcome run(const QStringList& arguments, const QString& folder = QDir::tempPath(),
-                   const std::function<void()>& childSetup = {})
+// The program (easelcraft-paint or a copy of it) started as a script would start
+// it: no display, no GUI platform named, in the folder given. childSetup, when
+// given, runs in the child before the program.
+inline Outcome runProgram(const QString& program, const QStringList& arguments, const QString& folder,
+                          const std::function<void()>& childSetup)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -34,7 +35,9 @@ inline Outcome run(const QStringList& arguments, const QString& folder = QDir::t
 #else
     Q_UNUSED(childSetup);
 #endif
-    process.start(QStringLiteral(EASELCRAFT_PAINT), arguments);
+    process.start(program, arguments);
+    if (!process.waitForStarted(60000))
+        return {-1, {}, QStringLiteral("%1 could not be started: %2").arg(program, process.errorString())};
     if (!process.waitForFinished(60000))
         return {};
     const auto text = [](const QByteArray& bytes) {
@@ -47,6 +50,12 @@ inline Outcome run(const QStringList& arguments, const QString& folder = QDir::t
     };
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             text(process.readAllStandardOutput()), text(process.readAllStandardError())};
+}
+
+inline Outcome run(const QStringList& arguments, const QString& folder = QDir::tempPath(),
+                   const std::function<void()>& childSetup = {})
+{
+    return runProgram(QStringLiteral(EASELCRAFT_PAINT), arguments, folder, childSetup);
 }
 
 } // namespace PaintProcess

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/painting/PaintingChecks.h"
+#include "tests/support/painting/PaintingChecks.h"
 #include "tests/ui/FakeDesktop.h"
 
 #include "painting/TemplateCatalogue.h"

@@ -1,5 +1,5 @@
-#include "tests/painting/PaintingChecks.h"
-#include "tests/painting/TestSupport.h"
+#include "tests/support/painting/PaintingChecks.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/EditorBench.h"
 #include "tests/ui/ProgramTestMain.h"
 #include "tests/ui/WidgetSupport.h"

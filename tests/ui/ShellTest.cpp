@@ -1,4 +1,4 @@
-#include "tests/painting/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/FakeDesktop.h"
 #include "tests/ui/ProgramTestMain.h"
 #include "tests/ui/TextFit.h"

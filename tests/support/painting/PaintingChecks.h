@@ -1,18 +1,41 @@
 #pragma once
 
-#include "tests/painting/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include "painting/PaintingSession.h"
+#include "painting/PaintingTemplate.h"
+#include "painting/SkewRenderer.h"
 
 #include <QMap>
 #include <QPainter>
+#include <QPair>
 #include <QPoint>
+#include <QSet>
 
 #include <cmath>
 
 // Fixtures and checks for what painting does, worked out apart from the
 // program's own renderer so that they can catch its faults.
 namespace PaintingChecks {
+
+// Every sprite pixel a placement writes, found by running it over a blank sprite.
+inline QSet<QPair<int, int>> canvasPixels(const PaintingTemplate& record, const SkewPlacement& placement)
+{
+    const SourceBox* box = record.sourceBox(placement.Source);
+    QImage white(box->Width, box->Height, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QImage black(136, 384, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    PictureImage sprite(black);
+    SkewPicBox(PictureImage(white), sprite, placement.SkewAngle, placement.SourceX, placement.SourceY,
+               placement.SourceWidth, placement.SourceHeight, placement.DestinationX, placement.DestinationY);
+    QSet<QPair<int, int>> pixels;
+    for (int y = 0; y < 384; ++y)
+        for (int x = 0; x < 136; ++x)
+            if (sprite.GetPixel(x, y) != 0)
+                pixels.insert({x, y});
+    return pixels;
+}
 
 // The colour of source pixel (x, y) in the fixture photo: every pixel of the
 // largest box has its own.

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "painting/PaintingTemplate.h"
-#include "painting/SkewRenderer.h"
-
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
-#include <QPair>
 #include <QProcess>
-#include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <QtGlobal>
 
@@ -39,25 +37,6 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Every sprite pixel a placement writes, found by running it over a blank sprite.
-inline QSet<QPair<int, int>> canvasPixels(const PaintingTemplate& record, const SkewPlacement& placement)
-{
-    const SourceBox* box = record.sourceBox(placement.Source);
-    QImage white(box->Width, box->Height, QImage::Format_RGB32);
-    white.fill(Qt::white);
-    QImage black(136, 384, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    PictureImage sprite(black);
-    SkewPicBox(PictureImage(white), sprite, placement.SkewAngle, placement.SourceX, placement.SourceY,
-               placement.SourceWidth, placement.SourceHeight, placement.DestinationX, placement.DestinationY);
-    QSet<QPair<int, int>> pixels;
-    for (int y = 0; y < 384; ++y)
-        for (int x = 0; x < 136; ++x)
-            if (sprite.GetPixel(x, y) != 0)
-                pixels.insert({x, y});
-    return pixels;
 }
 
 // While it lives, files cannot grow past the limit, as on a full disk; the
@@ -175,10 +154,49 @@ inline std::optional<int> runIfAsked(int argc, char* argv[], const QMap<QString,
 }
 
 #ifdef Q_OS_UNIX
+// A copy of a program in a folder of its own that every user may enter, gone
+// with this object. Work done as the user nobody starts from such a copy: the
+// build may lie where nobody may not go (root's home on a fresh Debian is
+// closed to every other user), and then the program itself never starts.
+class ReachableCopy
+{
+public:
+    explicit ReachableCopy(const QString& program)
+        : m_folder(QDir(QDir::tempPath()).filePath(QStringLiteral("easelcraft-program-XXXXXX")))
+    {
+        const QFileDevice::Permissions everyoneEnters = QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                                        QFile::ReadOther | QFile::ExeOther;
+        const QString path = m_folder.filePath(QFileInfo(program).fileName());
+        if (!m_folder.isValid())
+            m_error = QStringLiteral("no folder for a copy of the program: ") + m_folder.errorString();
+        else if (!QFile::setPermissions(m_folder.path(), everyoneEnters))
+            m_error = QStringLiteral("the copy's folder cannot be opened to every user");
+        else if (QFile source(program); !source.copy(path))
+            m_error = QStringLiteral("%1 cannot be copied: %2").arg(program, source.errorString());
+        else if (!QFile::setPermissions(path, everyoneEnters & ~QFile::WriteOwner))
+            m_error = QStringLiteral("the copy of the program cannot be made runnable by every user");
+        else
+            m_path = path;
+    }
+
+    // Empty when the copy could not be made; error() then says why.
+    const QString& path() const { return m_path; }
+    const QString& error() const { return m_error; }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+    QString m_error;
+};
+
 // Runs the named work as the user nobody and hands back its answer; a sentence
 // saying so where it could not be run.
 inline QByteArray asNobody(const QString& work, const QStringList& arguments, const QByteArray& input = {})
 {
+    const ReachableCopy program(QCoreApplication::applicationFilePath());
+    if (program.path().isEmpty())
+        return "the work could not be started: " + program.error().toUtf8();
     QProcess process;
     // Between the fork and the program's start only calls safe there are made.
     process.setChildProcessModifier([] {
@@ -186,8 +204,9 @@ inline QByteArray asNobody(const QString& work, const QStringList& arguments, co
         if (setgid(nobody) != 0 || setuid(nobody) != 0)
             _exit(3);
     });
-    process.start(QCoreApplication::applicationFilePath(),
-                  QStringList{QLatin1String(option), work} + arguments);
+    process.start(program.path(), QStringList{QLatin1String(option), work} + arguments);
+    if (!process.waitForStarted(60000))
+        return "the work could not be started: " + process.errorString().toUtf8();
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000))

@@ -2,13 +2,12 @@
 #ifdef EASELCRAFT_HEIF_FIXTURES
 #include "tests/support/HeifFixtures.h"
 #endif
-#include "tests/painting/TestSupport.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/PixelChecks.h"
 #include "tests/support/TestImages.h"
+#include "tests/support/TestSupport.h"
 
 #include "imaging/ImageFiles.h"
-#include "painting/PictureImage.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -87,9 +86,12 @@ QByteArray hugeTiff(quint32 width, quint32 height)
 
 QImage inBox(const QString& path, QSize box = QSize(55, 59))
 {
-    PictureImage picture(box, QImage(), qRgb(224, 224, 224));
-    picture.PaintPicture(LoadPicture(path, box));
-    return picture.Image();
+    // Stretched over the box, its transparent parts over the box's light grey.
+    QImage shown(box, QImage::Format_RGB32);
+    shown.fill(qRgb(224, 224, 224));
+    QPainter(&shown).drawImage(
+        QPoint(), LoadPicture(path, box).scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return shown;
 }
 
 } // namespace

@@ -1,9 +1,8 @@
-#include "tests/painting/TestSupport.h"
 #include "tests/support/TestImages.h"
+#include "tests/support/TestSupport.h"
 
 #include "imaging/ImageFiles.h"
 #include "imaging/bmp/BmpWriter.h"
-#include "painting/PictureImage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -650,13 +649,12 @@ void ImageFilesTest::largePhotoIsDecodedReducedForASmallBox()
     QCOMPARE(loaded.size(), decoded);
     QCOMPARE(LoadPicture(path).size(), size);
 
-    PictureImage box(QImage(55, 59, QImage::Format_RGB32));
-    box.PaintPicture(loaded);
-    QCOMPARE(box.clientSize(), QSize(55, 59));
-    QVERIFY(near(box.Image().pixel(5, 5), qRgb(220, 30, 30), 24));
-    QVERIFY(near(box.Image().pixel(50, 5), qRgb(30, 200, 30), 24));
-    QVERIFY(near(box.Image().pixel(5, 54), qRgb(30, 30, 220), 24));
-    QVERIFY(near(box.Image().pixel(50, 54), qRgb(240, 240, 240), 24));
+    // Stretched over the box, each quadrant keeps its colour.
+    const QImage box = loaded.scaled(55, 59, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY(near(box.pixel(5, 5), qRgb(220, 30, 30), 24));
+    QVERIFY(near(box.pixel(50, 5), qRgb(30, 200, 30), 24));
+    QVERIFY(near(box.pixel(5, 54), qRgb(30, 30, 220), 24));
+    QVERIFY(near(box.pixel(50, 54), qRgb(240, 240, 240), 24));
 }
 
 #ifdef Q_OS_UNIX
