@@ -6,7 +6,7 @@
 #include "fuzz/FuzzInput.h"
 
 #include "imaging/ImageFiles.h"
-#include "imaging/jpeg/JpegDcDecoder.h"
+#include "imaging/jpeg/JpegReducedDecoder.h"
 #include "painting/PaintingSession.h"
 #include "painting/PictureImage.h"
 

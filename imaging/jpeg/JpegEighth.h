@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 
-// What the reduced JPEG decoder (JpegDcDecoder.h) keeps of a progressive file
-// while it reads the scans, and hands to JpegEighthImage.h to make the picture.
+// What the reduced JPEG decoder (JpegReducedDecoder.h) keeps of a file
+// while it reads the scans, and hands to JpegEighthPicture.h to make the picture.
 namespace JpegEighth {
 
 // Where the k-th coefficient of a block in zigzag order sits in the 8 by 8 block.

@@ -3,8 +3,8 @@
 #include "imaging/ExifOrientation.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
-#include "imaging/jpeg/JpegDcDecoder.h"
 #include "imaging/jpeg/JpegMarkers.h"
+#include "imaging/jpeg/JpegReducedDecoder.h"
 
 #include <QList>
 

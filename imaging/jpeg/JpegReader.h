@@ -9,7 +9,7 @@
 // output still covers atLeast in both directions, in the orientation the picture
 // is shown (after its EXIF turn: orientations 5 to 8 swap width and height); an
 // empty atLeast decodes at full size. A photo wanted at 1/8 goes to our own
-// reduced decoder (JpegDcDecoder.h), everything else, and what it leaves, to
+// reduced decoder (JpegReducedDecoder.h), everything else, and what it leaves, to
 // libjpeg-turbo.
 //
 // The image is Format_RGB32 for grey, YCbCr and RGB files; CMYK and YCCK files

@@ -2,8 +2,8 @@
 
 #include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
-#include "imaging/jpeg/JpegDcDecoder.h"
 #include "imaging/jpeg/JpegReader.h"
+#include "imaging/jpeg/JpegReducedDecoder.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -9,4 +9,4 @@
 // its 1 by 1 and 2 by 2 reduced inverse DCTs with their range limit, the plain
 // replication it upsamples with at this size, and its YCbCr to RGB tables.
 // Format_RGB32.
-QImage jpegEighthImage(const JpegEighth::Frame& frame);
+QImage jpegEighthPicture(const JpegEighth::Frame& frame);

@@ -1,4 +1,4 @@
-#include "imaging/jpeg/JpegEighthImage.h"
+#include "imaging/jpeg/JpegEighthPicture.h"
 
 #include "imaging/PictureError.h"
 
@@ -149,7 +149,7 @@ private:
 
 } // namespace
 
-QImage jpegEighthImage(const Frame& frame)
+QImage jpegEighthPicture(const Frame& frame)
 {
     const int outWidth = (frame.width + 7) / 8;
     const int outHeight = (frame.height + 7) / 8;

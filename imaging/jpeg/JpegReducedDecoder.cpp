@@ -1,9 +1,9 @@
-#include "imaging/jpeg/JpegDcDecoder.h"
+#include "imaging/jpeg/JpegReducedDecoder.h"
 
 #include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
 #include "imaging/jpeg/JpegEighth.h"
-#include "imaging/jpeg/JpegEighthImage.h"
+#include "imaging/jpeg/JpegEighthPicture.h"
 #include "imaging/jpeg/JpegEntropyReader.h"
 #include "imaging/jpeg/JpegMarkers.h"
 #include "imaging/jpeg/JpegSequentialScan.h"
@@ -188,7 +188,7 @@ QImage Decoder::run()
         for (int bits : m_frame.components[c].coefBits)
             if (bits != 0)
                 JpegEntropyReader::throwIncomplete();
-    return jpegEighthImage(m_frame);
+    return jpegEighthPicture(m_frame);
 }
 
 bool Decoder::readFrame(qsizetype end)
