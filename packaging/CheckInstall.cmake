@@ -1,6 +1,6 @@
-# An installation into an empty folder puts every file where desktops and man
-# look for it, and nothing else; the files name each other rightly; and the
-# installed command runs from where it was installed.
+# An installation into an empty folder puts every file where desktops, man and
+# Debian look for it, and nothing else; the files name each other rightly; and
+# the installed command runs from where it was installed.
 #
 #   cmake -DBUILD=build -DPREFIX=/tmp/prefix -DAPP_ID=example.tillbrook.easelcraft -P CheckInstall.cmake
 
@@ -18,6 +18,7 @@ set(expected
     bin/easelcraft
     bin/easelcraft-paint
     share/applications/easelcraft.desktop
+    share/doc/easelcraft/copyright
     share/man/man1/easelcraft-paint.1
     share/metainfo/${APP_ID}.metainfo.xml)
 foreach(size IN LISTS sizes)
@@ -62,6 +63,13 @@ foreach(needed IN ITEMS "<id>${APP_ID}</id>" "<launchable type=\"desktop-id\">ea
         message(FATAL_ERROR "The AppStream metadata lacks ${needed}.")
     endif()
 endforeach()
+
+# The licences are Debian's machine-readable copyright file
+# (CheckCopyright.cmake reads the rest of it).
+file(STRINGS ${PREFIX}/share/doc/easelcraft/copyright copyright LIMIT_COUNT 1)
+if(NOT copyright STREQUAL "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+    message(FATAL_ERROR "share/doc/easelcraft/copyright is not in Debian's copyright format: it begins ${copyright}")
+endif()
 
 execute_process(COMMAND ${PREFIX}/bin/easelcraft-paint --list
     RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
