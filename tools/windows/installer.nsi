@@ -5,7 +5,8 @@
 ;
 ; FILES is written by the build from the portable folder: its Uninstall
 ; macro names every file, so the uninstaller removes exactly what was
-; installed and nothing a player put beside it.
+; installed and nothing a player put beside it. The folder's licenses; (every part's licence, notice and where its source is) is installed and
+; removed with the rest.
 ;
 ; It installs for the current user only, into their own Programs folder, so
 ; it needs no administrator rights (many players have none on a family
@@ -36,7 +37,7 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "${NAME} ${VERSION} installer"
 VIAddVersionKey "CompanyName" "Tillbrook"
-VIAddVersionKey "LegalCopyright" "Tillbrook"
+VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 The Easelcraft developers; MIT licence"
 
 !include "${FILES}"
 
