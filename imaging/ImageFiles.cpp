@@ -2,6 +2,7 @@
 
 #include "imaging/PictureLoader.h"
 #include "imaging/PictureSaves.h"
+#include "imaging/ZeroedArray.h"
 #include "imaging/colour/ColourProfile.h"
 
 #include <QBuffer>
@@ -11,19 +12,16 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <cstdlib>
-#include <memory>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
+#include <algorithm>
 
 namespace {
 
 // The file's bytes, read into memory. A map of the file would save the copy, but
 // a file that shrinks under it (another program writing it, a USB stick pulled
 // out, a network folder that fails) ends the whole program with a bus error
-// instead of refusing the one picture.
+// instead of refusing the one picture. Its first bytes are read alone first: a
+// file that is no picture (a video handed over as a photo) or larger than any
+// picture the limits let through is refused before the rest is read.
 class FileBytes
 {
 public:
@@ -44,18 +42,23 @@ public:
         const qint64 size = file.size();
         if (size == 0)
             throw PictureError::emptyFile();
-        allocate(size);
-        qint64 read = 0;
-        while (read < size) {
-            const qint64 more = file.read(m_data.get() + read, size - read);
+        pictureLoaderOrRefuse(file.peek(PictureLoader::recognitionBytes));
+        if (size > ImageLimits::maxFileBytes)
+            throw PictureError::fileTooLarge(size, ImageLimits::maxFileBytes);
+        // Fresh pages from the kernel, huge ones where it offers them: filling
+        // ordinary fresh memory costs a page fault every 4 KiB, a tenth of the
+        // time it takes to read a 24-megapixel photo.
+        m_data = ZeroedArray<char>(size);
+        while (m_size < size) {
+            const qint64 more = file.read(m_data.get() + m_size, size - m_size);
             if (more < 0)
                 throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
             if (more == 0)
                 break;
-            read += more;
+            m_size += more;
         }
         // Cut short while it was read: what is there may be half a picture.
-        if (read != size)
+        if (m_size != size)
             throw PictureError(
                 QStringLiteral("The file cannot be read: it changed while it was being read."));
     }
@@ -63,35 +66,7 @@ public:
     QByteArrayView bytes() const { return {m_data.get(), m_size}; }
 
 private:
-    // A large photo goes into memory in 2 MiB pages where the system offers
-    // them: fresh memory otherwise costs a page fault every 4 KiB as it is
-    // filled, which made reading a 24-megapixel photo a tenth slower than the
-    // map it replaces.
-    void allocate(qint64 size)
-    {
-        m_size = size;
-        void* memory = nullptr;
-#ifdef Q_OS_LINUX
-        constexpr qint64 hugePage = 2 * 1024 * 1024;
-        if (size >= hugePage) {
-            const qint64 rounded = (size + hugePage - 1) / hugePage * hugePage;
-            memory = std::aligned_alloc(size_t(hugePage), size_t(rounded));
-            if (memory)
-                madvise(memory, size_t(rounded), MADV_HUGEPAGE);
-        }
-#endif
-        if (!memory)
-            memory = std::malloc(size_t(size));
-        if (!memory)
-            throw PictureError::outOfMemory();
-        m_data.reset(static_cast<char*>(memory));
-    }
-
-    struct Free
-    {
-        void operator()(char* memory) const { std::free(memory); }
-    };
-    std::unique_ptr<char, Free> m_data;
+    ZeroedArray<char> m_data;
     qint64 m_size = 0;
 };
 
@@ -143,11 +118,7 @@ QImage decodePicture(QByteArrayView bytes, QSize atLeast)
 {
     if (bytes.isEmpty())
         throw PictureError::emptyFile();
-    const PictureLoader* loader = pictureLoaderFor(bytes);
-    if (!loader)
-        throw PictureError(
-            QStringLiteral("The file is not a picture that this program can open (BMP, GIF, JPEG, "
-                           "PNG, WebP, TIFF, HEIC or AVIF)."));
+    const PictureLoader* loader = &pictureLoaderOrRefuse(bytes);
     const PictureInput input{bytes};
     // A file cut short, or one declaring a size too large to hold, is told as
     // such before anything is decoded.

@@ -34,6 +34,11 @@ inline constexpr int maxHeifSide = 1 << 18;
 // one is damage or an attempt to make us allocate.
 inline constexpr qsizetype maxProfileBytes = 16 * 1024 * 1024;
 
+// No picture file within the limits above is larger than this: an uncompressed
+// 64-megapixel picture of 16-bit RGBA takes 512 MiB. A larger file (a video
+// handed over as a photo) is refused before it is read.
+inline constexpr qint64 maxFileBytes = 1000LL * 1000 * 1000;
+
 // Whether a picture of this size holds more pixels than the limit.
 inline bool exceeds(QSize size, qint64 limit)
 {

@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cmath>
 #include <stdexcept>
 
 // A picture that could not be read or written, with a reason a user can read.
@@ -57,6 +58,14 @@ public:
     }
     static PictureError tooLarge(QSize size) { return tooLarge(size.width(), size.height()); }
 
+    // A file larger than any picture the program opens, refused unread.
+    static PictureError fileTooLarge(qint64 bytes, qint64 largest)
+    {
+        return PictureError(QStringLiteral("The file holds %1, more than any picture this program opens "
+                                           "takes (at most %2).")
+                                .arg(byteCount(bytes), byteCount(largest)));
+    }
+
     // Sides a decoder would take, but more pixels than the program holds.
     static PictureError tooLargeToHold()
     {
@@ -70,6 +79,22 @@ public:
     }
 
 private:
+    // A size in the units a file manager shows: "3.1 GB", "640 KB".
+    static QString byteCount(qint64 bytes)
+    {
+        const char* units[] = {"bytes", "KB", "MB", "GB", "TB"};
+        double value = double(bytes);
+        int unit = 0;
+        while (value >= 1000 && unit < 4) {
+            value /= 1000;
+            ++unit;
+        }
+        const int decimals = value < 10 && value != std::floor(value) ? 1 : 0;
+        return unit == 0
+                   ? QStringLiteral("%1 bytes").arg(bytes)
+                   : QStringLiteral("%1 %2").arg(value, 0, 'f', decimals).arg(QLatin1String(units[unit]));
+    }
+
     QString m_reason;
     QString m_fileName;
 };

@@ -20,6 +20,10 @@ struct PictureInput
 // in pictureLoaders(); nothing else picks a format.
 struct PictureLoader
 {
+    // Every format tells its files by their first bytes, no more than these: a
+    // file is recognised, or refused, before the rest of it is read.
+    static constexpr qsizetype recognitionBytes = 4096;
+
     // How the format is called to a user: "JPEG", "HEIC", ...
     const char* name;
     // The endings of the names such files go by, lower case, space-separated.
@@ -41,8 +45,12 @@ struct PictureLoader
 // Every format the program opens.
 std::span<const PictureLoader* const> pictureLoaders();
 
-// The loader that recognises these bytes; null when none does.
+// The loader that recognises these bytes (the first recognitionBytes of them);
+// null when none does.
 const PictureLoader* pictureLoaderFor(QByteArrayView file);
+
+// The same, or PictureError saying the file is not a picture this program opens.
+const PictureLoader& pictureLoaderOrRefuse(QByteArrayView file);
 
 // The patterns of the names such files go by ("*.jpg", ...), for the open
 // dialog's filter; in both cases where the file system tells them apart.

@@ -1,6 +1,10 @@
 #include "imaging/PictureLoader.h"
 
+#include "imaging/PictureError.h"
+
 #include <QString>
+
+#include <algorithm>
 
 // Each format's row, defined in its folder.
 extern const PictureLoader bmpLoader;
@@ -29,10 +33,19 @@ std::span<const PictureLoader* const> pictureLoaders()
 
 const PictureLoader* pictureLoaderFor(QByteArrayView file)
 {
+    const QByteArrayView head = file.first(std::min(file.size(), PictureLoader::recognitionBytes));
     for (const PictureLoader* loader : loaders)
-        if (loader->recognises(file))
+        if (loader->recognises(head))
             return loader;
     return nullptr;
+}
+
+const PictureLoader& pictureLoaderOrRefuse(QByteArrayView file)
+{
+    if (const PictureLoader* loader = pictureLoaderFor(file))
+        return *loader;
+    throw PictureError(QStringLiteral("The file is not a picture that this program can open (BMP, GIF, JPEG, "
+                                      "PNG, WebP, TIFF, HEIC or AVIF)."));
 }
 
 QStringList pictureFilePatterns()

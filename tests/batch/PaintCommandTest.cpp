@@ -1,6 +1,6 @@
-#include "tests/support/painting/PaintingChecks.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/PaintProcess.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/painting/PaintingChecks.h"
 #include "tests/ui/FakeDesktop.h"
 #include "tests/ui/ProgramTestMain.h"
 #include "tests/ui/WidgetSupport.h"
@@ -68,6 +68,8 @@ private slots:
     void helpAndVersion();
     void anOutputThatCannotBeWrittenFails();
     void runningOutOfMemoryEndsWithAMessage();
+    void aLargeFileIsJudgedByItsFirstBytes_data();
+    void aLargeFileIsJudgedByItsFirstBytes();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -475,7 +477,7 @@ void PaintCommandTest::runningOutOfMemoryEndsWithAMessage()
     QFile file(photo);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.write("\xFF\xD8\xFF\xE0", 4) == 4);
-    QVERIFY(file.resize(qint64(1) << 30)); // a sparse file takes no room on the disk
+    QVERIFY(file.resize(qint64(900) << 20)); // a sparse file takes no room on the disk
     file.close();
     const PaintProcess::Outcome refused =
         PaintProcess::run({"neon", photo, "-o", m_out}, QDir::tempPath(), [] {
@@ -485,6 +487,52 @@ void PaintCommandTest::runningOutOfMemoryEndsWithAMessage()
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.startsWith(QStringLiteral("easelcraft-paint: ")), qPrintable(refused.err));
     QVERIFY2(refused.err.contains(QStringLiteral("not enough memory")), qPrintable(refused.err));
+    QVERIFY(filesIn(m_out).isEmpty());
+#endif
+}
+
+void PaintCommandTest::aLargeFileIsJudgedByItsFirstBytes_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("reason");
+    // An MP4 video begins with an 'ftyp' box that names no picture brand.
+    QTest::newRow("a 3 GB video handed over as a photo")
+        << QByteArray("\0\0\0\x18"
+                      "ftypisom\0\0\x02\0isomiso2",
+                      24)
+        << (qint64(3) << 30) << "not a picture that this program can open";
+    QTest::newRow("a file of 1.6 GB that starts as a JPEG")
+        << QByteArray("\xFF\xD8\xFF\xE0", 4) << (qint64(3) << 29)
+        << "The file holds 1.6 GB, more than any picture this program opens takes (at most 1 GB).";
+}
+
+void PaintCommandTest::aLargeFileIsJudgedByItsFirstBytes()
+{
+#if !defined(Q_OS_UNIX)
+    QSKIP("the program's memory is limited here as Unix limits it, with RLIMIT_AS");
+#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the program's memory is limited here, which the sanitizers' shadow memory cannot live with");
+#else
+    QFETCH(QByteArray, start);
+    QFETCH(qint64, size);
+    QFETCH(QString, reason);
+    // The program may have far less memory than the file holds: reading it
+    // whole before judging it would fail for want of memory.
+    const QString path = m_dir->filePath(QStringLiteral("large.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(start) == start.size());
+    QVERIFY(file.resize(size)); // sparse: it takes no room on the disk
+    file.close();
+    const PaintProcess::Outcome refused =
+        PaintProcess::run({"neon", path, "-o", m_out}, QDir::tempPath(), [] {
+            const rlimit limit{rlim_t(600) << 20, rlim_t(600) << 20};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    QFile::remove(path);
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(reason), qPrintable(refused.err));
     QVERIFY(filesIn(m_out).isEmpty());
 #endif
 }
