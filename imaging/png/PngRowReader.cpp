@@ -14,7 +14,6 @@
 #include <thread>
 #include <zlib.h>
 
-
 namespace {
 
 struct Layout
@@ -39,8 +38,8 @@ Layout layoutOf(QByteArrayView file)
     const int colour = header[9]; // 2: RGB, 6: RGBA
     // Sides kept to 24 bits multiply within 64.
     if (width == 0 || height == 0 || width > (1u << 24) || height > (1u << 24) ||
-        qint64(width) * height > ImageLimits::maxDecodedPixels || depth != 8 || (colour != 2 && colour != 6) ||
-        header[10] != 0 || header[11] != 0 || header[12] != 0)
+        qint64(width) * height > ImageLimits::maxDecodedPixels || depth != 8 ||
+        (colour != 2 && colour != 6) || header[10] != 0 || header[11] != 0 || header[12] != 0)
         return {};
     Layout layout;
     layout.size = QSize(int(width), int(height));
@@ -78,7 +77,8 @@ class RowSink
 public:
     RowSink(const Layout& layout, int factor)
         : m_layout(layout), m_zeros(layout.rowBytes, '\0'),
-          m_shrinker(layout.size, factor, layout.bytesPerPixel == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32),
+          m_shrinker(layout.size, factor,
+                     layout.bytesPerPixel == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32),
           m_line(layout.bytesPerPixel == 4 ? layout.size.width() : 0)
     {
         m_previous = reinterpret_cast<const uchar*>(m_zeros.constData());
@@ -93,7 +93,8 @@ public:
     bool take(uchar* stored)
     {
         uchar* row = stored + 1;
-        if (complete() || !unfilterPngRow(stored[0], row, m_previous, m_layout.rowBytes, m_layout.bytesPerPixel))
+        if (complete() ||
+            !unfilterPngRow(stored[0], row, m_previous, m_layout.rowBytes, m_layout.bytesPerPixel))
             return false;
         if (m_layout.bytesPerPixel == 3) {
             m_shrinker.addRgbRow(row);
@@ -132,7 +133,13 @@ private:
 class Inflater
 {
 public:
-    Inflater() { m_ready = inflateInit(&m_stream) == Z_OK; }
+    explicit Inflater(const PngInflateMemory& memory)
+    {
+        m_stream.zalloc = memory.allocate;
+        m_stream.zfree = memory.release;
+        m_stream.opaque = memory.opaque;
+        m_ready = inflateInit(&m_stream) == Z_OK;
+    }
     ~Inflater()
     {
         if (m_ready)
@@ -154,7 +161,9 @@ private:
 class RowWindows
 {
 public:
-    explicit RowWindows(qsizetype capacity) : m_windows{QByteArray(capacity, '\0'), QByteArray(capacity, '\0')} {}
+    explicit RowWindows(qsizetype capacity)
+        : m_windows{QByteArray(capacity, '\0'), QByteArray(capacity, '\0')}
+    {}
 
     uchar* bytes(int window) { return reinterpret_cast<uchar*>(m_windows[window].data()); }
     qsizetype capacity() const { return m_windows[0].size(); }
@@ -211,11 +220,14 @@ private:
     bool m_abandoned = false;
 };
 
-// Inflates the data into the windows in turn, a row cut by a window's end
-// carried over to the start of the next.
-void inflateInto(const QList<QByteArrayView>& data, RowWindows& windows, qsizetype stride)
+// Inflates the data into the windows in turn. A window holds whole rows, so a
+// full one ends on a row's end; inflated data that ends inside a row is more
+// than the picture has. Every road out of here hands a last window over, or
+// finds the other side gone: the rows' side waits for nothing else.
+void inflateInto(const QList<QByteArrayView>& data, RowWindows& windows, qsizetype stride,
+                 const PngInflateMemory& memory)
 {
-    Inflater inflater;
+    Inflater inflater(memory);
     int window = 0;
     qsizetype filled = 0;
     bool ended = false, failed = !inflater.ready();
@@ -235,35 +247,30 @@ void inflateInto(const QList<QByteArrayView>& data, RowWindows& windows, qsizety
         filled = windows.capacity() - zs.avail_out;
         if (zs.avail_in == 0)
             ++part;
-        if (filled < windows.capacity() && !ended && !failed)
+        if (filled < windows.capacity() || ended || failed)
             continue;
-        // The window is full, or nothing more will come: hand its whole rows over.
-        const qsizetype whole = filled / stride * stride;
-        const int next = 1 - window;
-        if (!windows.waitFree(next))
+        // A full window, more to come.
+        if (!windows.waitFree(1 - window))
             return;
-        const qsizetype carried = filled - whole;
-        std::memcpy(windows.bytes(next), windows.bytes(window) + whole, size_t(carried));
-        // A row left over at the end is data the picture does not have.
-        windows.handOver(window, whole, ended || failed, failed || (ended && carried != 0));
-        window = next;
-        filled = carried;
+        windows.handOver(window, filled, false, false);
+        window = 1 - window;
+        filled = 0;
     }
-    if (!ended && !failed) {
-        // The data ran out before the stream's end: the file was cut short.
-        if (windows.waitFree(window))
-            windows.handOver(window, 0, true, true);
-    }
+    // The stream's end, a failure, or data that ran out before the stream's
+    // end: the file was cut short.
+    if (windows.waitFree(window))
+        windows.handOver(window, filled / stride * stride, true, failed || !ended || filled % stride != 0);
 }
 
 // The rows inflated on a thread of their own, a megabyte at a time, and
 // unfiltered and summed here as they come: the whole picture is never held, and
 // the two halves of the work take about as long as the larger of them.
-bool inflateRows(const QList<QByteArrayView>& data, RowSink& sink, const Layout& layout)
+bool inflateRows(const QList<QByteArrayView>& data, RowSink& sink, const Layout& layout,
+                 const PngInflateMemory& memory)
 {
     const qsizetype stride = layout.rowBytes + 1;
     RowWindows windows(stride * std::max<qsizetype>(1, (1 << 20) / stride));
-    std::thread inflating([&] { inflateInto(data, windows, stride); });
+    std::thread inflating([&] { inflateInto(data, windows, stride, memory); });
     bool good = true;
     for (int window = 0;; window = 1 - window) {
         bool last = false;
@@ -283,7 +290,7 @@ bool inflateRows(const QList<QByteArrayView>& data, RowSink& sink, const Layout&
 
 } // namespace
 
-DecodedPicture readPngShrunk(QByteArrayView file, QSize atLeast)
+DecodedPicture readPngShrunk(QByteArrayView file, QSize atLeast, PngInflateMemory memory)
 {
     const Layout layout = layoutOf(file);
     if (layout.size.isEmpty())
@@ -295,7 +302,7 @@ DecodedPicture readPngShrunk(QByteArrayView file, QSize atLeast)
     if (!collectData(file, data))
         return {};
     RowSink sink(layout, factor);
-    if (!sink.ready() || !inflateRows(data, sink, layout) || !sink.complete())
+    if (!sink.ready() || !inflateRows(data, sink, layout, memory) || !sink.complete())
         return {};
     DecodedPicture picture;
     picture.image = sink.result();

@@ -4,6 +4,15 @@
 
 #include <QByteArrayView>
 
+// The allocator zlib takes its memory from while a PNG is inflated; zlib's own
+// where null. The tests hand in one that fails.
+struct PngInflateMemory
+{
+    void* (*allocate)(void* opaque, unsigned items, unsigned size) = nullptr;
+    void (*release)(void* opaque, void* address) = nullptr;
+    void* opaque = nullptr; // handed to both
+};
+
 // A large PNG of 8-bit RGB or RGBA pixels, not interlaced, shrunk by whole blocks
 // as far as still covers atLeast (see coverFactor and BoxShrinker) as it is
 // read: rows are unfiltered and summed into their blocks in turn, so the whole
@@ -14,4 +23,4 @@
 // interlaced, colour-keyed transparency, too large to open, too small to shrink)
 // and for any PNG it finds amiss: Qt then reads the file, and names what is
 // wrong with it.
-DecodedPicture readPngShrunk(QByteArrayView file, QSize atLeast);
+DecodedPicture readPngShrunk(QByteArrayView file, QSize atLeast, PngInflateMemory memory = {});

@@ -9,6 +9,12 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 #include <zlib.h>
 
 // Large PNG photos shrink as they are read. The rows the reader takes must come
@@ -24,6 +30,8 @@ private slots:
     void leavesOtherPngsToQt_data();
     void leavesOtherPngsToQt();
     void aLargePngCutShortIsStillRefused();
+    void zlibOutOfMemoryLeavesThePictureToQt_data();
+    void zlibOutOfMemoryLeavesThePictureToQt();
 };
 
 namespace {
@@ -148,8 +156,8 @@ void PngRowReaderTest::givesWhatQtGivesShrunk_data()
         QTest::addRow("RGBA, every row filter %d", filter) << handMade(rgba, made) << 5;
     }
     QTest::newRow("the five filters in turn") << handMade(rgb, Made{}) << 3;
-    // More than the megabyte of rows inflated at a time, so that rows straddle
-    // one window and the next.
+    // More than the megabyte of rows inflated at a time: the first row of the
+    // second window is unfiltered against the last row of the first.
     QTest::newRow("larger than a window of rows") << handMade(noise(1000, 420, false, 5), Made{}) << 8;
 }
 
@@ -206,6 +214,49 @@ void PngRowReaderTest::aLargePngCutShortIsStillRefused()
     } catch (const PictureError& error) {
         QVERIFY2(error.reason().contains(QStringLiteral("incomplete")), qPrintable(error.reason()));
     }
+}
+
+void PngRowReaderTest::zlibOutOfMemoryLeavesThePictureToQt_data()
+{
+    QTest::addColumn<int>("failingAllocation");
+    // zlib takes memory for its state when inflating begins, and for its window
+    // at the first data.
+    QTest::newRow("when inflating begins") << 1;
+    QTest::newRow("at the first data") << 2;
+}
+
+void PngRowReaderTest::zlibOutOfMemoryLeavesThePictureToQt()
+{
+    QFETCH(int, failingAllocation);
+    struct Allocations
+    {
+        std::atomic<int> made{0};
+        int failing;
+    };
+    auto* allocations = new Allocations{{}, failingAllocation}; // outlives a reader that never ends
+    PngInflateMemory memory;
+    memory.opaque = allocations;
+    memory.allocate = [](void* opaque, unsigned items, unsigned size) -> void* {
+        auto* counted = static_cast<Allocations*>(opaque);
+        return ++counted->made == counted->failing ? nullptr : std::calloc(items, size);
+    };
+    memory.release = [](void*, void* address) { std::free(address); };
+
+    // A reader that waits for rows never handed over would never return: it
+    // runs on a thread of its own, so that the test can say so.
+    const QByteArray png = handMade(noise(300, 200, false, 6), Made{});
+    auto result = std::make_shared<std::promise<bool>>();
+    std::future<bool> given = result->get_future();
+    std::thread([png, memory, result] {
+        result->set_value(readPngShrunk(png, QSize(100, 66), memory).image.isNull());
+    }).detach();
+    QVERIFY2(given.wait_for(std::chrono::seconds(30)) == std::future_status::ready,
+             "the reader waits for ever for rows that will not come");
+    QVERIFY2(given.get(), "the reader gave a picture without the data inflated");
+    QVERIFY(allocations->made >= failingAllocation);
+    delete allocations;
+    // Qt then reads the file whole, and shrinks it.
+    QCOMPARE(decodePicture(png, QSize(100, 66)).size(), QSize(100, 67));
 }
 
 QTEST_GUILESS_MAIN(PngRowReaderTest)
