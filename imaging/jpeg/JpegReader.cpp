@@ -246,7 +246,7 @@ bool everyComponentScanned(const uchar* data, qsizetype size, QList<int> unseen)
 
 } // namespace
 
-DecodedPicture readJpeg(QByteArrayView data, QSize atLeast)
+DecodedPicture readJpeg(QByteArrayView data, QSize atLeast, const JpegScanSplit& split)
 {
     if (data.isEmpty())
         throw PictureError::emptyFile();
@@ -294,7 +294,7 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast)
         throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height);
 
     if (scale == 1 && !cmyk && (cinfo.progressive_mode || !multipleScans)) {
-        picture.image = decodeJpegAtEighth(data);
+        picture.image = decodeJpegAtEighth(data, split);
         if (!picture.image.isNull())
             return picture;
     }

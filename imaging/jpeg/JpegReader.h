@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/DecodedPicture.h"
+#include "imaging/jpeg/JpegSequentialScan.h"
 
 #include <QByteArrayView>
 #include <QSize>
@@ -24,4 +25,6 @@
 // first scan, or a progressive file stops before every coefficient has arrived at
 // full precision. A missing end-of-image marker after the last whole scan is not
 // a fault, nor is anything after the marker.
-DecodedPicture readJpeg(QByteArrayView data, QSize atLeast);
+//
+// split says how the reduced decoder shares out a sequential scan.
+DecodedPicture readJpeg(QByteArrayView data, QSize atLeast, const JpegScanSplit& split = {});

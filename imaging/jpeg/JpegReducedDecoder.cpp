@@ -44,7 +44,7 @@ struct RawHuffmanTable
 class Decoder
 {
 public:
-    Decoder(QByteArrayView data, JpegScanSplit split)
+    Decoder(QByteArrayView data, const JpegScanSplit& split)
         : m_data(reinterpret_cast<const uchar*>(data.data())), m_size(data.size()), m_split(split)
     {}
 
@@ -71,7 +71,7 @@ private:
 
     const uchar* m_data;
     qsizetype m_size;
-    JpegScanSplit m_split;
+    const JpegScanSplit& m_split;
     qsizetype m_pos = 0;
     bool m_sequential = false;
 
@@ -642,7 +642,7 @@ bool Decoder::skipScan()
 
 } // namespace
 
-QImage decodeJpegAtEighth(QByteArrayView data, JpegScanSplit split)
+QImage decodeJpegAtEighth(QByteArrayView data, const JpegScanSplit& split)
 {
     return Decoder(data, split).run();
 }

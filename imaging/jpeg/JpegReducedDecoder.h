@@ -29,4 +29,4 @@
 // Throws PictureError for a progressive file that is damaged or incomplete,
 // including one that ends before every coefficient has arrived at full
 // precision, and for a size above the limits of ImageLimits.h.
-QImage decodeJpegAtEighth(QByteArrayView data, JpegScanSplit split = {});
+QImage decodeJpegAtEighth(QByteArrayView data, const JpegScanSplit& split = {});

@@ -171,7 +171,7 @@ public:
         }
     }
 
-    qsizetype decode(const uchar* data, qsizetype size, qsizetype pos, JpegScanSplit split);
+    qsizetype decode(const uchar* data, qsizetype size, qsizetype pos, const JpegScanSplit& split);
 
 private:
     bool decodeUnit(Run& run) const;
@@ -269,7 +269,8 @@ bool ScanDecoder::decodeUnit(Run& run) const
         }
     }
     if (!ok || reader.position() > m_bits) {
-        std::memset(static_cast<void*>(firstKept), 0, sizeof(AcBlock) * size_t(m_keptPerUnit));
+        if (m_keptPerUnit > 0)
+            std::memset(static_cast<void*>(firstKept), 0, sizeof(AcBlock) * size_t(m_keptPerUnit));
         if (run.failures.empty() || run.failures.back() != run.count)
             run.failures.push_back(run.count);
         ++run.failuresInARow;
@@ -301,18 +302,20 @@ std::vector<quint16> ScanDecoder::skipTable(const JpegHuffmanTable& table)
 // first failure, which is the file's, and tells the others to stop too; a
 // guessing part steps on a bit and guesses again, but not for ever: data that
 // no guess makes sense of is left to libjpeg-turbo. So is a part that runs out
-// of memory.
+// of memory. Every part looks before each unit whether another has given up.
 void ScanDecoder::read(Run& run, bool guessing, std::atomic<bool>& abandoned) const
 {
     constexpr qint64 mostFailuresInARow = 4096;
     try {
         while (run.reader.position() < run.until && run.count < run.capacity) {
-            if (decodeUnit(run))
-                continue;
-            if (!guessing || run.failuresInARow > mostFailuresInARow)
-                abandoned = true;
             if (abandoned.load(std::memory_order_relaxed))
                 return;
+            if (decodeUnit(run))
+                continue;
+            if (!guessing || run.failuresInARow > mostFailuresInARow) {
+                abandoned = true;
+                return;
+            }
         }
     } catch (const std::bad_alloc&) {
         abandoned = true;
@@ -372,7 +375,7 @@ void ScanDecoder::place(const Run& run, std::atomic<bool>& outOfRange) const
     }
 }
 
-qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, JpegScanSplit split)
+qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, const JpegScanSplit& split)
 {
     if (!m_valid || m_blocksPerUnit == 0 || m_total == 0 || pos > size)
         return -1;
@@ -395,13 +398,20 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
         run.capacity = qsizetype(std::min(m_total, (m_bits - from) / (2 * m_blocksPerUnit) + 2));
         run.starts = ZeroedArray<qint64>(run.capacity);
         run.dc = ZeroedArray<qint32>(qint64(run.capacity) * m_blocksPerUnit);
-        run.ac = ZeroedArray<AcBlock>(qint64(run.capacity) * std::max(m_keptPerUnit, 1));
+        // Grey pictures, and samplings whose every component shrinks to a pixel a
+        // block, keep no AC coefficient at all.
+        if (m_keptPerUnit > 0)
+            run.ac = ZeroedArray<AcBlock>(qint64(run.capacity) * m_keptPerUnit);
+        if (split.report)
+            split.report->acBytesReserved += qint64(run.capacity) * m_keptPerUnit * qint64(sizeof(AcBlock));
     }
     std::atomic<bool> abandoned = false;
-    if (!Cores::runSideBySide(parts,
-                              [this, &runs, &abandoned](int i) { read(runs[size_t(i)], i > 0, abandoned); }))
-        return -1;
-    if (abandoned)
+    const bool ran =
+        split.runParts(parts, [this, &runs, &abandoned](int i) { read(runs[size_t(i)], i > 0, abandoned); });
+    if (split.report)
+        for (const Run& run : runs)
+            split.report->unitsDecoded.push_back(run.count);
+    if (!ran || abandoned)
         return -1;
 
     // Each part read on into the next until the two meet; the first is true from
@@ -442,8 +452,7 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
                 prediction[size_t(m_blocks[size_t(b)].scanIndex)] += run.dc[n * m_blocksPerUnit + b];
     }
     std::atomic<bool> outOfRange = false;
-    if (!Cores::runSideBySide(parts,
-                              [this, &runs, &outOfRange](int i) { place(runs[size_t(i)], outOfRange); }))
+    if (!split.runParts(parts, [this, &runs, &outOfRange](int i) { place(runs[size_t(i)], outOfRange); }))
         return -1;
     return outOfRange ? -1 : coded.markerAt;
 }
@@ -455,7 +464,8 @@ JpegSequentialScan::JpegSequentialScan(Frame& frame, const std::array<Component,
     : m_frame(frame), m_components(components), m_count(count), m_mcusWide(mcusWide), m_mcusHigh(mcusHigh)
 {}
 
-qsizetype JpegSequentialScan::decode(const uchar* data, qsizetype size, qsizetype pos, JpegScanSplit split)
+qsizetype JpegSequentialScan::decode(const uchar* data, qsizetype size, qsizetype pos,
+                                     const JpegScanSplit& split)
 {
     return ScanDecoder(m_frame, m_components, m_count, m_mcusWide, m_mcusHigh).decode(data, size, pos, split);
 }

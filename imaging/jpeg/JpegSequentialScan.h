@@ -1,11 +1,23 @@
 #pragma once
 
+#include "imaging/Cores.h"
 #include "imaging/jpeg/JpegEighth.h"
 #include "imaging/jpeg/JpegHuffmanTable.h"
 
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
+#include <vector>
+
+// What became of a split scan, for the tests and the measurements.
+struct JpegScanReport
+{
+    // The units each part decoded from its own share of the data.
+    std::vector<qint64> unitsDecoded;
+    // The room the parts took for AC coefficients kept before they are put in place.
+    qint64 acBytesReserved = 0;
+};
 
 // How the coded data of a sequential scan is split among threads: into parts
 // of at least minimumBytes, one per core at most, or at most maximumParts.
@@ -13,6 +25,10 @@ struct JpegScanSplit
 {
     qsizetype minimumBytes = 256 * 1024;
     int maximumParts = 0; // 0: as many as there are cores
+    // Runs the parts, as Cores::runSideBySide does; a test runs them one after
+    // another in an order it chooses.
+    std::function<bool(int parts, const std::function<void(int part)>& part)> runParts = Cores::runSideBySide;
+    JpegScanReport* report = nullptr; // filled in when given
 };
 
 // The one scan of a sequential JPEG that holds every component, interleaved,
@@ -48,7 +64,7 @@ public:
     // when there is none), or -1 when the data is damaged or cut short, or the
     // scan has more blocks to a unit than a JPEG may: libjpeg-turbo then decodes
     // the file and says what is wrong with it.
-    qsizetype decode(const uchar* data, qsizetype size, qsizetype pos, JpegScanSplit split);
+    qsizetype decode(const uchar* data, qsizetype size, qsizetype pos, const JpegScanSplit& split);
 
 private:
     JpegEighth::Frame& m_frame;

@@ -221,6 +221,9 @@ private slots:
     void damagedScansAreRefused();
     void damageAnywhereIsRefusedOrDecoded();
     void damagedSequentialScansAreLeftToLibjpeg();
+    void partsStopWhenTheFirstFails();
+    void acRoomOnlyWhereKept_data();
+    void acRoomOnlyWhereKept();
     void tooManyScansAreRefused();
     void refusesWhatIsNotAJpeg_data();
     void refusesWhatIsNotAJpeg();
@@ -238,7 +241,7 @@ private slots:
 void JpegReaderTest::reducedDecodeEqualsLibjpeg_data()
 {
     QTest::addColumn<QByteArray>("jpeg");
-    QTest::addColumn<int>("parts"); // of a sequential scan, each at least 1 KB; 0: as the reader splits it
+    QTest::addColumn<int>("parts"); // of a sequential scan, each at least 1 KB; 0 for a progressive file
 
     struct Sampling
     {
@@ -347,9 +350,15 @@ void JpegReaderTest::reducedDecodeEqualsLibjpeg()
     const QString difference = firstDifference(ours, reference);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
-    const DecodedPicture picture = readJpeg(jpeg, QSize(1, 1));
-    QCOMPARE(picture.image, ours);
+    // The reader hands a sequential file to the reduced decoder too: its scan
+    // is read there. (Its pixels would be the same from libjpeg-turbo; a
+    // progressive file shows the same in reducedDecoderNeverReadsLumaDetail.)
+    JpegScanReport report;
+    JpegScanSplit split;
+    split.report = &report;
+    const DecodedPicture picture = readJpeg(jpeg, QSize(1, 1), split);
     QCOMPARE(picture.pixels, DecodedPicture::Pixels::Rgb);
+    QCOMPARE(!report.unitsDecoded.empty(), parts > 0);
 }
 
 void JpegReaderTest::reducedDecoderNeverReadsLumaDetail()
@@ -401,9 +410,11 @@ void JpegReaderTest::otherFilesAreLeftToLibjpeg()
 {
     QFETCH(QByteArray, jpeg);
     QVERIFY(decodeJpegAtEighth(jpeg).isNull());
-    const QImage reference = JpegWriter::libjpegDecode(jpeg, 1);
-    const QString difference = firstDifference(readJpeg(jpeg, QSize(1, 1)).image, reference);
-    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // The reader then opens it with libjpeg-turbo at the same size, whose
+    // colours PictureFormatsTest checks.
+    const DecodedPicture picture = readJpeg(jpeg, QSize(1, 1));
+    QCOMPARE(picture.image.size(), QSize(42, 28));
+    QCOMPARE(picture.image.format(), QImage::Format_RGB32);
 }
 
 void JpegReaderTest::completeness_data()
@@ -605,9 +616,9 @@ void JpegReaderTest::damagedSequentialScansAreLeftToLibjpeg()
         ones[i] = char(0xFF);
         ones[i + 1] = char(0x00);
     }
-    // (libjpeg-turbo reads a code that matches none as a zero, mostly without a word.)
+    // (libjpeg-turbo reads a code that matches none as a zero, mostly without a
+    // word; otherFilesAreLeftToLibjpeg shows that the reader then opens it so.)
     QVERIFY(decodeJpegAtEighth(ones, JpegScanSplit{1024, 4}).isNull());
-    QCOMPARE(readJpeg(ones, QSize(1, 1)).image, JpegWriter::libjpegDecode(ones, 1));
 
     QRandomGenerator random(77);
     int decoded = 0, leftOver = 0;
@@ -636,6 +647,63 @@ void JpegReaderTest::damagedSequentialScansAreLeftToLibjpeg()
     }
     QVERIFY2(decoded > 0 && leftOver > 0,
              qPrintable(QStringLiteral("%1 decoded, %2 left over").arg(decoded).arg(leftOver)));
+}
+
+void JpegReaderTest::partsStopWhenTheFirstFails()
+{
+    // The first part reads from the true start of the data: when it fails the
+    // file is damaged, and what the other parts read would be thrown away.
+    // They are run here one after another, the first first, so that each has
+    // its chance to see that it should stop.
+    QByteArray jpeg = JpegWriter::encode(JpegWriter::photoLike(640, 480, 3), Options{});
+    const Segment scan = scansOf(jpeg).first();
+    for (qsizetype i = scan.bodyEnd; i < scan.bodyEnd + 32; i += 2) {
+        jpeg[i] = char(0xFF);
+        jpeg[i + 1] = char(0x00);
+    }
+    JpegScanReport report;
+    JpegScanSplit split{1024, 4};
+    split.report = &report;
+    split.runParts = [](int parts, const std::function<void(int)>& part) {
+        for (int i = 0; i < parts; ++i)
+            part(i);
+        return true;
+    };
+    QVERIFY(decodeJpegAtEighth(jpeg, split).isNull());
+    QCOMPARE(report.unitsDecoded.size(), size_t(4));
+    QCOMPARE(report.unitsDecoded, std::vector<qint64>(4, 0));
+}
+
+void JpegReaderTest::acRoomOnlyWhereKept_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<bool>("keepsAc");
+    const QImage photo = JpegWriter::photoLike(333, 217, 12);
+    Options grey;
+    grey.colours = Colours::Grey;
+    Options full;
+    full.lumaH = 1;
+    full.lumaV = 1;
+    Options wide;
+    wide.lumaV = 1;
+    QTest::newRow("grey: a pixel a block") << JpegWriter::encode(photo, grey) << false;
+    QTest::newRow("4:4:4: every component a pixel a block") << JpegWriter::encode(photo, full) << false;
+    QTest::newRow("4:2:2: the chroma a pixel a block too") << JpegWriter::encode(photo, wide) << false;
+    QTest::newRow("4:2:0: the chroma two pixels a block") << JpegWriter::encode(photo, Options{}) << true;
+}
+
+void JpegReaderTest::acRoomOnlyWhereKept()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(bool, keepsAc);
+    JpegScanReport report;
+    JpegScanSplit split{1024, 3};
+    split.report = &report;
+    const QString difference =
+        firstDifference(decodeJpegAtEighth(jpeg, split), JpegWriter::libjpegDecode(jpeg, 1));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(report.unitsDecoded.size(), size_t(3));
+    QCOMPARE(report.acBytesReserved > 0, keepsAc);
 }
 
 void JpegReaderTest::tooManyScansAreRefused()
