@@ -1,13 +1,22 @@
 // Timings of the work a user waits for: the largest shear of a painting, and a
 // camera photo opened into a source box, beside a full-size decode of it; the
 // JPEG reader on 24-megapixel photos beside libjpeg-turbo's own 1/8 decode.
+//
+//   easelcraft-bench [--benchmark_...] [PHOTO.jpg...]
+//
+// Each JPEG named on the command line is timed too, as the reader opens it for
+// the largest source box, its sequential scan read in one part and split as the
+// reader splits it, beside libjpeg-turbo's 1/8 decode of the same bytes.
 #include "imaging/ImageFiles.h"
 #include "imaging/jpeg/JpegReader.h"
+#include "imaging/jpeg/JpegReducedDecoder.h"
 #include "painting/PictureImage.h"
 #include "painting/SkewRenderer.h"
 #include "tests/support/JpegWriter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -15,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -121,6 +131,63 @@ void libjpegEighth(benchmark::State& state)
 }
 BENCHMARK(libjpegEighth)->ArgName("progressive")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A photo from the command line: the reader for the largest source box, our
+// reduced decoder with the scan in one part and split as the reader splits it,
+// and libjpeg-turbo at 1/8. Real time, as the split's threads are the point.
+void registerPhoto(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return;
+    }
+    const auto bytes = std::make_shared<const QByteArray>(file.readAll());
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    benchmark::RegisterBenchmark(("readJpeg/" + name).c_str(),
+                                 [bytes](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         const DecodedPicture picture = readJpeg(*bytes, QSize(105, 197));
+                                         benchmark::DoNotOptimize(picture.image.constBits());
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    for (const int parts : {1, 0}) {
+        const std::string label = parts == 1 ? "/one part" : "/split";
+        benchmark::RegisterBenchmark(("reducedDecoder/" + name + label).c_str(),
+                                     [bytes, parts](benchmark::State& state) {
+                                         JpegScanSplit split;
+                                         if (parts == 1)
+                                             split.maximumParts = 1;
+                                         for (auto _ : state) {
+                                             const QImage image = decodeJpegAtEighth(*bytes, split);
+                                             if (image.isNull())
+                                                 state.SkipWithError("left to libjpeg-turbo");
+                                             benchmark::DoNotOptimize(image.constBits());
+                                         }
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark(("libjpegEighth/" + name).c_str(),
+                                 [bytes](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         const QImage image = JpegWriter::libjpegDecode(*bytes, 1);
+                                         benchmark::DoNotOptimize(image.constBits());
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        registerPhoto(QString::fromLocal8Bit(argv[i]));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
