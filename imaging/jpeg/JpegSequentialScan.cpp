@@ -105,13 +105,16 @@ private:
     int m_count = 0; // bits in the word, from its top
 };
 
-// The units one part of the data gave, in the order it found them.
+// The units one part of the data gave, in the order it found them. The first
+// part reads true from its start, and puts its units straight into the frame;
+// the others keep theirs until it is known which picture units they are.
 struct Run
 {
     BitReader reader;
     qint64 until = 0; // the units beginning before this bit are this part's
+    bool placesAsItReads = false;
     // Room for as many units as the data from the part's start could hold, taken
-    // from the kernel as it is written to.
+    // from the kernel as it is written to; none for a run that places as it reads.
     qsizetype capacity = 0;
     qsizetype count = 0;        // units found
     ZeroedArray<qint64> starts; // the bit each unit begins at
@@ -126,6 +129,7 @@ struct Run
     qsizetype end = 0;                  // one past the last
     qint64 firstTrue = 0;               // the picture's number of unit sync
     std::array<qint64, 3> prediction{}; // the true DC predictions before unit sync
+    bool outOfRange = false;            // a DC value placed out of the range libjpeg-turbo computes in
 };
 
 // Where each block of a unit goes.
@@ -174,7 +178,12 @@ public:
     qsizetype decode(const uchar* data, qsizetype size, qsizetype pos, const JpegScanSplit& split);
 
 private:
-    bool decodeUnit(Run& run) const;
+    bool decodeUnit(Run& run) const
+    {
+        return run.placesAsItReads ? decodeUnit<true>(run) : decodeUnit<false>(run);
+    }
+    template <bool placing> bool decodeUnit(Run& run) const;
+    bool setDc(Component& comp, int column, int row, qint64& prediction, int difference) const;
     void read(Run& run, bool guessing, std::atomic<bool>& abandoned) const;
     bool joinNext(Run& run, Run& next) const;
     void place(const Run& run, std::atomic<bool>& outOfRange) const;
@@ -201,16 +210,24 @@ private:
 };
 
 // Decodes the unit that begins where the run's reader stands and adds it to the
-// run; false, with nothing added, for a code that matches no symbol or a unit
-// that reads past the data.
-bool ScanDecoder::decodeUnit(Run& run) const
+// run, or when placing puts it in its place in the frame; false, with nothing
+// added, for a code that matches no symbol or a unit that reads past the data
+// (a run that places has then left the frame half written, and the scan is
+// given up).
+template <bool placing> bool ScanDecoder::decodeUnit(Run& run) const
 {
     // The reader works in registers here, not in the run beside the vectors it fills.
     BitReader reader = run.reader;
     const qint64 start = reader.position();
-    qint32* dc = run.dc.get() + run.count * m_blocksPerUnit;
-    AcBlock* const firstKept = run.ac.get() + run.count * m_keptPerUnit;
+    std::array<qint32, 10> differences;
+    qint32* dc = placing ? differences.data() : run.dc.get() + run.count * m_blocksPerUnit;
+    AcBlock* const firstKept = placing ? nullptr : run.ac.get() + run.count * m_keptPerUnit;
     AcBlock* kept = firstKept;
+    // Where a placing run's unit lies, and a block for those of its kept blocks
+    // that lie in the padding past the picture's edge.
+    const int mx = placing ? int(run.count % m_mcusWide) : 0;
+    const int my = placing ? int(run.count / m_mcusWide) : 0;
+    AcBlock offPicture;
     bool ok = true;
     for (int b = 0; b < m_blocksPerUnit && ok; ++b) {
         const JpegSequentialScan::Component& comp = m_components[size_t(m_blocks[size_t(b)].scanIndex)];
@@ -224,7 +241,21 @@ bool ScanDecoder::decodeUnit(Run& run) const
         reader.skip(length);
         dc[b] = dcSize != 0 ? reader.extended(dcSize) : 0;
         if (m_blocks[size_t(b)].keepsAc) {
-            AcBlock& block = *kept++;
+            AcBlock* target = kept++;
+            if constexpr (placing) {
+                const Block& where = m_blocks[size_t(b)];
+                Component& into =
+                    m_frame.components[size_t(m_components[size_t(where.scanIndex)].frameIndex)];
+                const int column = mx * m_unitWide[size_t(where.scanIndex)] + where.column;
+                const int row = my * m_unitHigh[size_t(where.scanIndex)] + where.row;
+                if (column < into.blocksWide && row < into.blocksHigh) {
+                    target = &into.ac[qint64(row) * into.blocksWide + column];
+                } else {
+                    offPicture = AcBlock{};
+                    target = &offPicture;
+                }
+            }
+            AcBlock& block = *target;
             for (int k = 1; k < 64; ++k) {
                 reader.refill();
                 const int symbol = comp.ac.lookup(reader.next16(), length);
@@ -269,8 +300,10 @@ bool ScanDecoder::decodeUnit(Run& run) const
         }
     }
     if (!ok || reader.position() > m_bits) {
-        if (m_keptPerUnit > 0)
-            std::memset(static_cast<void*>(firstKept), 0, sizeof(AcBlock) * size_t(m_keptPerUnit));
+        if constexpr (!placing) {
+            if (m_keptPerUnit > 0)
+                std::memset(static_cast<void*>(firstKept), 0, sizeof(AcBlock) * size_t(m_keptPerUnit));
+        }
         if (run.failures.empty() || run.failures.back() != run.count)
             run.failures.push_back(run.count);
         ++run.failuresInARow;
@@ -279,8 +312,29 @@ bool ScanDecoder::decodeUnit(Run& run) const
     }
     run.reader = reader;
     run.failuresInARow = 0;
-    run.starts[run.count++] = start;
+    if constexpr (placing) {
+        for (int b = 0; b < m_blocksPerUnit; ++b) {
+            const Block& where = m_blocks[size_t(b)];
+            Component& into = m_frame.components[size_t(m_components[size_t(where.scanIndex)].frameIndex)];
+            if (!setDc(into, mx * m_unitWide[size_t(where.scanIndex)] + where.column,
+                       my * m_unitHigh[size_t(where.scanIndex)] + where.row,
+                       run.prediction[size_t(where.scanIndex)], dc[b]))
+                run.outOfRange = true;
+        }
+        ++run.count;
+    } else {
+        run.starts[run.count++] = start;
+    }
     return true;
+}
+
+// Adds a DC difference to its component's prediction and puts the value at its
+// block; false for a value out of the range libjpeg-turbo computes in.
+bool ScanDecoder::setDc(Component& comp, int column, int row, qint64& prediction, int difference) const
+{
+    prediction += difference;
+    comp.dc[qint64(row) * comp.paddedWide + column] = qint16(quint32(prediction));
+    return prediction <= INT_MAX && prediction >= INT_MIN;
 }
 
 std::vector<quint16> ScanDecoder::skipTable(const JpegHuffmanTable& table)
@@ -350,6 +404,11 @@ bool ScanDecoder::joinNext(Run& run, Run& next) const
 // a DC value out of the range libjpeg-turbo computes in.
 void ScanDecoder::place(const Run& run, std::atomic<bool>& outOfRange) const
 {
+    if (run.placesAsItReads) {
+        if (run.outOfRange)
+            outOfRange = true;
+        return;
+    }
     std::array<qint64, 3> prediction = run.prediction;
     for (qsizetype n = run.sync; n < run.end; ++n) {
         const qint64 unit = run.firstTrue + (n - run.sync);
@@ -359,13 +418,10 @@ void ScanDecoder::place(const Run& run, std::atomic<bool>& outOfRange) const
         for (int b = 0; b < m_blocksPerUnit; ++b) {
             const Block& block = m_blocks[size_t(b)];
             Component& comp = m_frame.components[size_t(m_components[size_t(block.scanIndex)].frameIndex)];
-            qint64& value = prediction[size_t(block.scanIndex)];
-            value += dc[b];
-            if (value > INT_MAX || value < INT_MIN)
-                outOfRange = true;
             const int column = mx * m_unitWide[size_t(block.scanIndex)] + block.column;
             const int row = my * m_unitHigh[size_t(block.scanIndex)] + block.row;
-            comp.dc[qint64(row) * comp.paddedWide + column] = qint16(quint32(value));
+            if (!setDc(comp, column, row, prediction[size_t(block.scanIndex)], dc[b]))
+                outOfRange = true;
             if (block.keepsAc) {
                 if (column < comp.blocksWide && row < comp.blocksHigh)
                     comp.ac[qint64(row) * comp.blocksWide + column] = *kept;
@@ -396,6 +452,10 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
         // A block takes two bits at the least: a part cannot hold more units
         // than that allows, however many its header promises.
         run.capacity = qsizetype(std::min(m_total, (m_bits - from) / (2 * m_blocksPerUnit) + 2));
+        if (i == 0) {
+            run.placesAsItReads = true;
+            continue;
+        }
         run.starts = ZeroedArray<qint64>(run.capacity);
         run.dc = ZeroedArray<qint32>(qint64(run.capacity) * m_blocksPerUnit);
         // Grey pictures, and samplings whose every component shrinks to a pixel a
@@ -440,10 +500,13 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
         if (failure > last.sync && failure < last.end)
             return -1;
 
-    // The true predictions where each part's true units begin.
-    std::array<qint64, 3> prediction{};
-    qint64 unit = 0;
+    // The true predictions where each part's true units begin; the first part's
+    // have run on to its end.
+    std::array<qint64, 3> prediction = runs.front().prediction;
+    qint64 unit = runs.front().end;
     for (Run& run : runs) {
+        if (run.placesAsItReads)
+            continue;
         run.firstTrue = unit;
         run.prediction = prediction;
         unit += run.end - run.sync;
