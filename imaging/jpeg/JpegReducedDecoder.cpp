@@ -402,13 +402,13 @@ bool Decoder::readScan(qsizetype end)
 }
 
 // The one scan of a sequential file, holding every component. A file of
-// several scans, with restart markers, or with anything but its end after the
-// scan, and a scan that is damaged or cut short, is left to libjpeg-turbo.
+// several scans or with anything but its end after the scan, and a scan that is
+// damaged, cut short or has its restart markers amiss, is left to libjpeg-turbo.
 bool Decoder::decodeSequentialScan(const std::array<Component*, 4>& comps, int count,
                                    const std::array<int, 4>& dcTables, const std::array<int, 4>& acTables,
                                    bool plain, qsizetype end)
 {
-    if (m_scans != 1 || count != m_frame.componentCount || !plain || m_restartInterval != 0)
+    if (m_scans != 1 || count != m_frame.componentCount || !plain)
         return false;
     std::array<JpegSequentialScan::Component, 3> components;
     for (int i = 0; i < count; ++i) {
@@ -424,8 +424,9 @@ bool Decoder::decodeSequentialScan(const std::array<Component*, 4>& comps, int c
         comp.coefBits.fill(0);
     }
     m_sawScan = true;
-    const qsizetype after = JpegSequentialScan(m_frame, components, count, m_mcusWide, m_mcusHigh)
-                                .decode(m_data, m_size, end, m_split);
+    const qsizetype after =
+        JpegSequentialScan(m_frame, components, count, m_mcusWide, m_mcusHigh, m_restartInterval)
+            .decode(m_data, m_size, end, m_split);
     if (after < 0)
         return false;
     const JpegMarker next = nextJpegMarker(m_data, m_size, after);

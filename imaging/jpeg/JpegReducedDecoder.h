@@ -24,8 +24,9 @@
 // fractional upsampling, a scan that relies on default Huffman tables, a
 // progressive file whose last scan, passed over, runs into the end of the data
 // (only a full decode can tell whether it is whole), and a sequential one with
-// restart markers or anything but its end after the scan. A sequential scan that
-// is damaged or cut short is left to libjpeg-turbo too, which says what is wrong.
+// anything but its end after the scan. A sequential scan that is damaged, cut
+// short or has its restart markers amiss is left to libjpeg-turbo too, which
+// says what is wrong.
 // Throws PictureError for a progressive file that is damaged or incomplete,
 // including one that ends before every coefficient has arrived at full
 // precision, and for a size above the limits of ImageLimits.h.

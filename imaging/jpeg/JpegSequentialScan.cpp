@@ -23,16 +23,21 @@ namespace {
 constexpr qsizetype padding = 4096;
 
 // The scan's coded data as one run of bits: the zero byte stuffed after each
-// 0xFF taken out, ending where a marker begins.
+// 0xFF taken out, ending where a marker other than an expected restart begins.
 struct CodedBits
 {
     ZeroedArray<uchar> bytes; // the padding comes zeroed
     qint64 count = 0;         // of data, the padding not counted
     // Where in the file the marker after the data begins: the file's size when none does.
     qsizetype markerAt = 0;
+    // Where each restart interval after the first begins, in bytes of data.
+    std::vector<qint64> restarts;
 };
 
-void unstuff(const uchar* data, qsizetype size, qsizetype pos, CodedBits& bits)
+// Takes the data out of the file from pos on, and with mostRestarts above 0
+// passes over that many restart markers at most, in their order, noting where
+// each interval begins; any other marker ends the data.
+void unstuff(const uchar* data, qsizetype size, qsizetype pos, qint64 mostRestarts, CodedBits& bits)
 {
     bits.bytes = ZeroedArray<uchar>(size - pos + padding);
     uchar* out = bits.bytes.get();
@@ -51,6 +56,12 @@ void unstuff(const uchar* data, qsizetype size, qsizetype pos, CodedBits& bits)
             ++next;
         if (next < size && data[next] == 0x00) {
             *out++ = 0xFF;
+            pos = next + 1;
+            continue;
+        }
+        if (next < size && qint64(bits.restarts.size()) < mostRestarts &&
+            data[next] == 0xD0 + int(bits.restarts.size() % 8)) {
+            bits.restarts.push_back(qint64(out - bits.bytes.get()));
             pos = next + 1;
             continue;
         }
@@ -145,8 +156,9 @@ class ScanDecoder
 {
 public:
     ScanDecoder(Frame& frame, const std::array<JpegSequentialScan::Component, 3>& components, int count,
-                int mcusWide, int mcusHigh)
-        : m_frame(frame), m_components(components), m_mcusWide(mcusWide), m_total(qint64(mcusWide) * mcusHigh)
+                int mcusWide, int mcusHigh, int restartInterval)
+        : m_frame(frame), m_components(components), m_mcusWide(mcusWide),
+          m_total(qint64(mcusWide) * mcusHigh), m_restartInterval(restartInterval)
     {
         // A component scanned alone is scanned block by block, over the blocks
         // that hold picture; several are interleaved in whole MCUs.
@@ -185,6 +197,9 @@ private:
     template <bool placing> bool decodeUnit(Run& run) const;
     bool setDc(Component& comp, int column, int row, qint64& prediction, int difference) const;
     void read(Run& run, bool guessing, std::atomic<bool>& abandoned) const;
+    qsizetype decodeIntervals(const CodedBits& coded, const JpegScanSplit& split);
+    void readIntervals(Run& run, qint64 first, qint64 end, const std::vector<qint64>& starts,
+                       std::atomic<bool>& abandoned) const;
     bool joinNext(Run& run, Run& next) const;
     void place(const Run& run, std::atomic<bool>& outOfRange) const;
     static std::vector<quint16> skipTable(const JpegHuffmanTable& table);
@@ -193,6 +208,7 @@ private:
     const std::array<JpegSequentialScan::Component, 3>& m_components;
     int m_mcusWide;
     qint64 m_total;
+    int m_restartInterval;           // units, 0 for none
     std::array<int, 3> m_unitWide{}; // blocks of each component in a unit
     std::array<int, 3> m_unitHigh{};
     // For each component's AC table, what the code that begins with each 12
@@ -436,9 +452,13 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
     if (!m_valid || m_blocksPerUnit == 0 || m_total == 0 || pos > size)
         return -1;
     CodedBits coded;
-    unstuff(data, size, pos, coded);
+    const qint64 intervals =
+        m_restartInterval > 0 ? (m_total + m_restartInterval - 1) / m_restartInterval : 1;
+    unstuff(data, size, pos, intervals - 1, coded);
     m_bytes = coded.bytes.get();
     m_bits = coded.count;
+    if (m_restartInterval > 0)
+        return decodeIntervals(coded, split);
 
     const qint64 bytes = m_bits / 8;
     const int most = split.maximumParts > 0 ? split.maximumParts : Cores::count();
@@ -520,15 +540,86 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
     return outOfRange ? -1 : coded.markerAt;
 }
 
+// A scan with restart markers: each interval begins on a byte of its own with
+// its DC predictions at zero, so the parts take whole intervals and read them
+// exactly, each unit straight into its place. The intervals must all be there,
+// each marker in its order and none to spare, and no interval may need more
+// bits than it holds; what libjpeg-turbo passes over after an interval's
+// units, so does this.
+qsizetype ScanDecoder::decodeIntervals(const CodedBits& coded, const JpegScanSplit& split)
+{
+    const qint64 intervals = (m_total + m_restartInterval - 1) / m_restartInterval;
+    if (qint64(coded.restarts.size()) != intervals - 1)
+        return -1;
+    // Where each interval begins, and where the last ends.
+    std::vector<qint64> starts;
+    starts.reserve(size_t(intervals) + 1);
+    starts.push_back(0);
+    starts.insert(starts.end(), coded.restarts.begin(), coded.restarts.end());
+    starts.push_back(m_bits / 8);
+
+    const qint64 bytes = m_bits / 8;
+    const int most = split.maximumParts > 0 ? split.maximumParts : Cores::count();
+    const int parts = int(std::clamp<qint64>(bytes / std::max<qsizetype>(split.minimumBytes, 1), 1, most));
+    // Part i takes the intervals that begin in its share of the bytes.
+    std::vector<qint64> firsts(size_t(parts) + 1, intervals);
+    for (int i = parts - 1; i >= 0; --i) {
+        const qint64 from = bytes * i / parts;
+        firsts[size_t(i)] =
+            i == 0 ? 0 : qint64(std::lower_bound(starts.begin(), starts.end() - 1, from) - starts.begin());
+        firsts[size_t(i)] = std::min(firsts[size_t(i)], firsts[size_t(i) + 1]);
+    }
+    std::vector<Run> runs{size_t(parts)};
+    std::atomic<bool> abandoned = false;
+    const bool ran = split.runParts(parts, [this, &runs, &firsts, &starts, &abandoned](int i) {
+        readIntervals(runs[size_t(i)], firsts[size_t(i)], firsts[size_t(i) + 1], starts, abandoned);
+    });
+    if (split.report)
+        for (const Run& run : runs)
+            split.report->unitsDecoded.push_back(run.end);
+    if (!ran || abandoned)
+        return -1;
+    for (const Run& run : runs)
+        if (run.outOfRange)
+            return -1;
+    return coded.markerAt;
+}
+
+// Reads intervals first to end (not included) into the frame; a failure, or
+// an interval whose units need more bits than it holds, gives the scan up.
+void ScanDecoder::readIntervals(Run& run, qint64 first, qint64 end, const std::vector<qint64>& starts,
+                                std::atomic<bool>& abandoned) const
+{
+    run.placesAsItReads = true;
+    for (qint64 interval = first; interval < end; ++interval) {
+        run.reader = BitReader(m_bytes, starts[size_t(interval)] * 8);
+        run.prediction.fill(0);
+        run.count = qsizetype(interval * m_restartInterval);
+        const qint64 units = std::min<qint64>(m_restartInterval, m_total - run.count);
+        const qint64 bitsEnd = starts[size_t(interval) + 1] * 8;
+        for (qint64 n = 0; n < units; ++n) {
+            if (abandoned.load(std::memory_order_relaxed))
+                return;
+            if (!decodeUnit<true>(run) || run.reader.position() > bitsEnd) {
+                abandoned = true;
+                return;
+            }
+            ++run.end; // here, the units decoded
+        }
+    }
+}
+
 } // namespace
 
 JpegSequentialScan::JpegSequentialScan(Frame& frame, const std::array<Component, 3>& components, int count,
-                                       int mcusWide, int mcusHigh)
-    : m_frame(frame), m_components(components), m_count(count), m_mcusWide(mcusWide), m_mcusHigh(mcusHigh)
+                                       int mcusWide, int mcusHigh, int restartInterval)
+    : m_frame(frame), m_components(components), m_count(count), m_mcusWide(mcusWide), m_mcusHigh(mcusHigh),
+      m_restartInterval(restartInterval)
 {}
 
 qsizetype JpegSequentialScan::decode(const uchar* data, qsizetype size, qsizetype pos,
                                      const JpegScanSplit& split)
 {
-    return ScanDecoder(m_frame, m_components, m_count, m_mcusWide, m_mcusHigh).decode(data, size, pos, split);
+    return ScanDecoder(m_frame, m_components, m_count, m_mcusWide, m_mcusHigh, m_restartInterval)
+        .decode(data, size, pos, split);
 }

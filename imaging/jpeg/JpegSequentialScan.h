@@ -44,7 +44,9 @@ struct JpegScanSplit
 // finds one too, it reads what that reading would: the same blocks, their DC
 // values off by the predictions it began without. Those are set right when the
 // parts are put together. A part that never falls into step before the data
-// ends, which is rare, gives the scan up to libjpeg-turbo.
+// ends, which is rare, gives the scan up to libjpeg-turbo. Where the scan has
+// restart markers, no guess is needed: each part takes whole intervals, which
+// begin on bytes of their own with their predictions at zero.
 class JpegSequentialScan
 {
 public:
@@ -55,15 +57,16 @@ public:
         JpegHuffmanTable ac;
     };
 
-    // The scan's components, in its order, and the frame's MCU grid.
+    // The scan's components, in its order, the frame's MCU grid, and the units
+    // between restart markers (0 for none).
     JpegSequentialScan(JpegEighth::Frame& frame, const std::array<Component, 3>& components, int count,
-                       int mcusWide, int mcusHigh);
+                       int mcusWide, int mcusHigh, int restartInterval);
 
     // Decodes the scan whose coded data begins at pos into the frame's
     // coefficients, its data split as split says. Returns where the marker after the data begins (size
-    // when there is none), or -1 when the data is damaged or cut short, or the
-    // scan has more blocks to a unit than a JPEG may: libjpeg-turbo then decodes
-    // the file and says what is wrong with it.
+    // when there is none), or -1 when the data is damaged or cut short, its
+    // restart markers are amiss, or the scan has more blocks to a unit than a
+    // JPEG may: libjpeg-turbo then decodes the file and says what is wrong with it.
     qsizetype decode(const uchar* data, qsizetype size, qsizetype pos, const JpegScanSplit& split);
 
 private:
@@ -72,4 +75,5 @@ private:
     int m_count;
     int m_mcusWide;
     int m_mcusHigh;
+    int m_restartInterval;
 };

@@ -220,7 +220,10 @@ private slots:
     void damagedScansAreRefused_data();
     void damagedScansAreRefused();
     void damageAnywhereIsRefusedOrDecoded();
+    void damagedSequentialScansAreLeftToLibjpeg_data();
     void damagedSequentialScansAreLeftToLibjpeg();
+    void restartMarkersAmissAreLeftToLibjpeg_data();
+    void restartMarkersAmissAreLeftToLibjpeg();
     void partsStopWhenTheFirstFails();
     void acRoomOnlyWhereKept_data();
     void acRoomOnlyWhereKept();
@@ -287,6 +290,19 @@ void JpegReaderTest::reducedDecodeEqualsLibjpeg_data()
             << JpegWriter::encode(photo, sequential) << 4;
         QTest::addRow("%s, sequential, 333 by 217, whole", sampling.name)
             << JpegWriter::encode(photo, sequential) << 1;
+        // Restart markers split the data exactly, each interval from its own
+        // first unit, its DC predictions begun again.
+        sequential.restartInterval = 3;
+        QTest::addRow("%s, sequential, restart markers every 3 MCUs, in 4 parts", sampling.name)
+            << JpegWriter::encode(photo, sequential) << 4;
+    }
+    const QImage wide = JpegWriter::photoLike(640, 120, 13);
+    for (const int interval : {1, 40, 41, 2000}) {
+        Options restarts;
+        restarts.restartInterval = interval;
+        QTest::addRow("4:2:0, sequential, 640 by 120, a restart marker every %d MCUs (40 a row), in 3 parts",
+                      interval)
+            << JpegWriter::encode(wide, restarts) << 3;
     }
 
     // Sizes where the last MCU is mostly padding, or the picture is one block.
@@ -392,9 +408,6 @@ void JpegReaderTest::otherFilesAreLeftToLibjpeg_data()
 {
     QTest::addColumn<QByteArray>("jpeg");
     const QImage photo = JpegWriter::photoLike(333, 217, 2);
-    Options restarts;
-    restarts.restartInterval = 4;
-    QTest::newRow("sequential with restart markers") << JpegWriter::encode(photo, restarts);
     Options threeScans;
     threeScans.script = {Scan{{0}, 0, 63, 0, 0}, Scan{{1}, 0, 63, 0, 0}, Scan{{2}, 0, 63, 0, 0}};
     QTest::newRow("sequential in three scans") << JpegWriter::encode(photo, threeScans);
@@ -604,9 +617,19 @@ void JpegReaderTest::damageAnywhereIsRefusedOrDecoded()
 // the reduced decoder either gives the very picture libjpeg-turbo decodes
 // without a complaint, or leaves the file to libjpeg-turbo, which then opens it
 // as it always did or says what is wrong.
+void JpegReaderTest::damagedSequentialScansAreLeftToLibjpeg_data()
+{
+    QTest::addColumn<int>("restartInterval");
+    QTest::newRow("no restart markers: parts read from guesses") << 0;
+    QTest::newRow("restart markers every 5 MCUs: parts begin at them") << 5;
+}
+
 void JpegReaderTest::damagedSequentialScansAreLeftToLibjpeg()
 {
-    const QByteArray whole = JpegWriter::encode(JpegWriter::photoLike(333, 217, 9), Options{});
+    QFETCH(int, restartInterval);
+    Options options;
+    options.restartInterval = restartInterval;
+    const QByteArray whole = JpegWriter::encode(JpegWriter::photoLike(333, 217, 9), options);
     const Segment scan = scansOf(whole).first();
     const int span = int(scan.dataEnd - scan.bodyEnd);
 
@@ -647,6 +670,44 @@ void JpegReaderTest::damagedSequentialScansAreLeftToLibjpeg()
     }
     QVERIFY2(decoded > 0 && leftOver > 0,
              qPrintable(QStringLiteral("%1 decoded, %2 left over").arg(decoded).arg(leftOver)));
+}
+
+void JpegReaderTest::restartMarkersAmissAreLeftToLibjpeg_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<bool>("decodes");
+    Options options;
+    options.restartInterval = 2;
+    const QByteArray whole = JpegWriter::encode(JpegWriter::photoLike(200, 120, 21), options);
+    const Segment scan = scansOf(whole).first();
+    const qsizetype first = whole.indexOf(QByteArray("\xFF\xD0", 2), scan.bodyEnd);
+    const qsizetype second = whole.indexOf(QByteArray("\xFF\xD1", 2), first);
+    QVERIFY(first > 0 && second > first);
+
+    QByteArray wrongNumber = whole;
+    wrongNumber[first + 1] = char(0xD3);
+    QTest::newRow("a restart marker of the wrong number") << wrongNumber << false;
+    QTest::newRow("a restart marker missing: two intervals run together")
+        << QByteArray(whole).remove(first, 2) << false;
+    QTest::newRow("an interval cut short: its last unit runs into the marker")
+        << QByteArray(whole).remove(second - 3, 3) << false;
+    QTest::newRow("a restart marker too many after the last interval")
+        << QByteArray(whole).insert(scan.dataEnd, QByteArray("\xFF\xD0", 2)) << false;
+    // libjpeg-turbo passes over what an interval holds beyond its units.
+    QTest::newRow("bytes to spare before a restart marker")
+        << QByteArray(whole).insert(first, QByteArray("\x12\x34\x56", 3)) << true;
+}
+
+void JpegReaderTest::restartMarkersAmissAreLeftToLibjpeg()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(bool, decodes);
+    const QImage ours = decodeJpegAtEighth(jpeg, JpegScanSplit{256, 3});
+    QCOMPARE(!ours.isNull(), decodes);
+    if (decodes) {
+        const QString difference = firstDifference(ours, JpegWriter::libjpegDecode(jpeg, 1));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
 }
 
 void JpegReaderTest::partsStopWhenTheFirstFails()
