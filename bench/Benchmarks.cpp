@@ -143,6 +143,14 @@ void registerPhoto(const QString& path)
     }
     const auto bytes = std::make_shared<const QByteArray>(file.readAll());
     const std::string name = QFileInfo(path).fileName().toStdString();
+    // What the timings are worth: whether our decoder takes the file, and gives
+    // libjpeg-turbo's pixels.
+    const QImage ours = decodeJpegAtEighth(*bytes);
+    std::printf("%s: %s\n", name.c_str(),
+                ours.isNull() ? "left to libjpeg-turbo"
+                : ours == JpegWriter::libjpegDecode(*bytes, 1)
+                    ? "reduced decoder, same pixels as libjpeg-turbo"
+                    : "reduced decoder, PIXELS DIFFER from libjpeg-turbo");
     benchmark::RegisterBenchmark(("readJpeg/" + name).c_str(),
                                  [bytes](benchmark::State& state) {
                                      for (auto _ : state) {
