@@ -1,7 +1,11 @@
 #include "imaging/jpeg/JpegEighthPicture.h"
 
+#include "imaging/Cores.h"
 #include "imaging/PictureError.h"
 
+#include <algorithm>
+#include <atomic>
+#include <new>
 #include <vector>
 
 using namespace JpegEighth;
@@ -147,28 +151,22 @@ private:
     std::array<qint16, 25> m_quant{};
 };
 
-} // namespace
-
-QImage jpegEighthPicture(const Frame& frame)
+// Paints output rows from to end (not included) into the picture's pixels.
+void paintRows(const Frame& frame, int from, int end, uchar* pixels, qsizetype bytesPerLine)
 {
     const int outWidth = (frame.width + 7) / 8;
-    const int outHeight = (frame.height + 7) / 8;
-    QImage image(outWidth, outHeight, QImage::Format_RGB32);
-    if (image.isNull())
-        throw PictureError::outOfMemory();
-
     if (frame.componentCount == 1) {
         SampleRows grey(frame.components[0], frame.maxH, frame.maxV, outWidth);
-        for (int y = 0; y < outHeight; ++y) {
+        for (int y = from; y < end; ++y) {
             const quint8* samples = grey.row(y);
             const int* columns = grey.columns();
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            QRgb* line = reinterpret_cast<QRgb*>(pixels + y * bytesPerLine);
             for (int x = 0; x < outWidth; ++x) {
                 const int luma = samples[columns[x]];
                 line[x] = qRgb(luma, luma, luma);
             }
         }
-        return image;
+        return;
     }
 
     // jdcolor.c's YCbCr to RGB tables, in 16-bit fixed point.
@@ -188,14 +186,14 @@ QImage jpegEighthPicture(const Frame& frame)
     SampleRows luma(frame.components[0], frame.maxH, frame.maxV, outWidth);
     SampleRows blue(frame.components[1], frame.maxH, frame.maxV, outWidth);
     SampleRows red(frame.components[2], frame.maxH, frame.maxV, outWidth);
-    for (int y = 0; y < outHeight; ++y) {
+    for (int y = from; y < end; ++y) {
         const quint8* ys = luma.row(y);
         const quint8* cbs = blue.row(y);
         const quint8* crs = red.row(y);
         const int* yColumns = luma.columns();
         const int* cbColumns = blue.columns();
         const int* crColumns = red.columns();
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        QRgb* line = reinterpret_cast<QRgb*>(pixels + y * bytesPerLine);
         for (int x = 0; x < outWidth; ++x) {
             const int l = ys[yColumns[x]];
             const int cb = cbs[cbColumns[x]];
@@ -204,5 +202,42 @@ QImage jpegEighthPicture(const Frame& frame)
                 qRgb(clamp(l + crToR[cr]), clamp(l + ((cbToG[cb] + crToG[cr]) >> 16)), clamp(l + cbToB[cb]));
         }
     }
+}
+
+} // namespace
+
+QImage jpegEighthPicture(const Frame& frame, int mostBands)
+{
+    const int outWidth = (frame.width + 7) / 8;
+    const int outHeight = (frame.height + 7) / 8;
+    QImage image(outWidth, outHeight, QImage::Format_RGB32);
+    if (image.isNull())
+        throw PictureError::outOfMemory();
+    // The pixels are taken once here: QImage counts each writable look at them,
+    // which threads must not do side by side.
+    uchar* const pixels = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+
+    // A band takes the block rows at its edges again; fewer rows than this
+    // would not pay for the thread.
+    constexpr int leastRows = 8;
+    const int bands = std::clamp(outHeight / leastRows, 1, std::max(mostBands, 1));
+    std::atomic<bool> outOfMemory = false;
+    const auto paint = [&](int from, int end) {
+        try {
+            paintRows(frame, from, end, pixels, bytesPerLine);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    };
+    const auto paintBand = [&](int band) {
+        paint(int(qint64(outHeight) * band / bands), int(qint64(outHeight) * (band + 1) / bands));
+    };
+    // Where threads cannot be had, whatever the bands begun have painted is
+    // painted again here, all of it.
+    if (bands == 1 || !Cores::runSideBySide(bands, paintBand))
+        paint(0, outHeight);
+    if (outOfMemory)
+        throw PictureError::outOfMemory();
     return image;
 }

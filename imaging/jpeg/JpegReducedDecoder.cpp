@@ -1,5 +1,6 @@
 #include "imaging/jpeg/JpegReducedDecoder.h"
 
+#include "imaging/Cores.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
 #include "imaging/jpeg/JpegEighth.h"
@@ -188,7 +189,7 @@ QImage Decoder::run()
         for (int bits : m_frame.components[c].coefBits)
             if (bits != 0)
                 JpegEntropyReader::throwIncomplete();
-    return jpegEighthPicture(m_frame);
+    return jpegEighthPicture(m_frame, m_split.maximumParts > 0 ? m_split.maximumParts : Cores::count());
 }
 
 bool Decoder::readFrame(qsizetype end)
