@@ -123,6 +123,13 @@ int PaintCommand::usageError(const QString& message)
     return WrongUsage;
 }
 
+// Said on the way, without stopping: something the player may not have meant.
+void PaintCommand::note(const QString& subject, const QString& remark)
+{
+    m_err << programName << ": " << subject << ": " << remark << "\n";
+    m_err.flush();
+}
+
 int PaintCommand::inputError(const QString& subject, const QString& reason)
 {
     m_err << programName << ": " << subject << ": " << reason << "\n";
@@ -317,7 +324,14 @@ int PaintCommand::paint(const Request& request)
                 QDir(request.ontoFolder)
                     .filePath(QLatin1String(request.record->DestinationBoxes[d].DefaultFileName));
             try {
-                session.openSprite(d, sprite);
+                const QImage image = PaintingSession::readSprite(sprite);
+                if (!session.looksLikeItsSprite(d, image))
+                    note(native(sprite),
+                         QStringLiteral(
+                             "this does not look like the sprite of %1 (the object in it has another "
+                             "outline); it is painted onto as asked.")
+                             .arg(QLatin1String(request.record->ChooserCaption)));
+                session.useSprite(d, image);
             } catch (const PictureError& error) {
                 return inputError(native(sprite), error.reason());
             }

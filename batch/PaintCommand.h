@@ -32,6 +32,7 @@ private:
     int paint(const Request& request);
     int usageError(const QString& message);
     int inputError(const QString& subject, const QString& reason);
+    void note(const QString& subject, const QString& remark);
     const PaintingTemplate* findTemplate(const QString& words);
 
     QTextStream& m_out;

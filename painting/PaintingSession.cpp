@@ -1,12 +1,16 @@
 #include "painting/PaintingSession.h"
 
 #include "painting/SkewRenderer.h"
+#include "painting/SpriteLikeness.h"
 
 #include "imaging/ImageFiles.h"
 #include "imaging/PictureSaves.h"
 #include "painting/TemplateImages.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <cmath>
 
@@ -199,7 +203,17 @@ QImage PaintingSession::readSprite(const QString& fileName)
 
 void PaintingSession::openSprite(int destinationIndex, const QString& fileName)
 {
-    m_destinations[destinationIndex] = PictureImage(readSprite(fileName));
+    useSprite(destinationIndex, readSprite(fileName));
+}
+
+bool PaintingSession::looksLikeItsSprite(int destinationIndex, const QImage& sprite) const
+{
+    return SpriteLikeness::looksAlike(TemplateImages::sprite(m_record, destinationIndex), sprite);
+}
+
+void PaintingSession::useSprite(int destinationIndex, const QImage& sprite)
+{
+    m_destinations[destinationIndex] = PictureImage(sprite.convertToFormat(QImage::Format_RGB32));
     m_ownSprites[destinationIndex] = true;
     // What was painted onto the old sprite is painted onto the new one; the
     // placements write the same pixels whatever lies beneath.
@@ -229,8 +243,38 @@ bool PaintingSession::unsaved(int destinationIndex) const
                          m_destinations[destinationIndex].Image() != m_saved[destinationIndex]);
 }
 
+namespace {
+
+// Whether two names lead to one file: the same path once made absolute and
+// clean, in the case the file system tells apart, or one file reached by two
+// paths (a link).
+bool sameFile(const QString& first, const QString& second)
+{
+    const QFileInfo a(first), b(second);
+    if (a.exists() && b.exists())
+        return a.canonicalFilePath() == b.canonicalFilePath();
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    const Qt::CaseSensitivity caseMatters = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity caseMatters = Qt::CaseSensitive;
+#endif
+    return QDir::cleanPath(a.absoluteFilePath())
+               .compare(QDir::cleanPath(b.absoluteFilePath()), caseMatters) == 0;
+}
+
+} // namespace
+
 void PaintingSession::savePaintings(const QMap<int, QString>& fileNames)
 {
+    // The second sprite would be written over the first, and both said saved.
+    const QStringList names = fileNames.values();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j)
+            if (sameFile(names[i], names[j]))
+                throw PictureError(QStringLiteral("Both sprites of the painting would go into this one file, "
+                                                  "the second over the first: each needs a file of its own, "
+                                                  "as the names proposed for them are."))
+                    .concerning(names[i]);
     PictureSaves saves;
     for (auto file = fileNames.begin(); file != fileNames.end(); ++file)
         saves.write(m_destinations[file.key()].Image(), file.value());

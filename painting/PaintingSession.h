@@ -82,6 +82,8 @@ public:
     // the outside tool exported, with the game's own frame. The file must be a
     // BMP of the sprite's size. Whatever was painted is painted again onto it.
     void openSprite(int destinationIndex, const QString& fileName);
+    // The same for a sprite already read with readSprite.
+    void useSprite(int destinationIndex, const QImage& sprite);
     void useBuiltInSprite(int destinationIndex);
     bool ownSprite(int destinationIndex) const;
 
@@ -102,6 +104,10 @@ public:
     // A file's sprite as openSprite takes it, for checking files before any is
     // used.
     static QImage readSprite(const QString& fileName);
+    // Whether a sprite shows the object this painting's built-in sprite does
+    // (SpriteLikeness.h); a sprite that does not may be another object's, or
+    // another tile's.
+    bool looksLikeItsSprite(int destinationIndex, const QImage& sprite) const;
 
 private:
     // A source box and the picture it shows, kept as it was opened (no larger

@@ -288,6 +288,21 @@ void PaintCommandTest::paintsOntoThePlayersOwnSprites()
         QVERIFY(kept > 136 * 384 / 2);
         QVERIFY(saved != own[d]); // and the painting is on it
     }
+    // Sprites with no yellow around their object are not shaped like the
+    // painting's: each is painted onto, and said to look like another object.
+    for (int d = 0; d < 2; ++d)
+        QVERIFY2(painted.err.contains(QDir::toNativeSeparators(QDir(exported).filePath(
+                                          QLatin1String(record.DestinationBoxes[d].DefaultFileName))) +
+                                      QStringLiteral(": this does not look like the sprite of Mondrian")),
+                 qPrintable(painted.err));
+
+    // Sprites shaped as the painting's own pass without a word.
+    for (int d = 0; d < 2; ++d)
+        QVERIFY(writeFile(QDir(exported).filePath(QLatin1String(record.DestinationBoxes[d].DefaultFileName)),
+                          encodeBmp24(PaintingChecks::exportedSprite(record, d, qRgb(20, 90 * d, 60)))));
+    const Outcome alike = paint({"Mondrian", m_photos[0], "--onto", exported});
+    QCOMPARE(alike.exitCode, 0);
+    QCOMPARE(alike.err, QString());
 }
 
 void PaintCommandTest::refusesAndWritesNothing_data()

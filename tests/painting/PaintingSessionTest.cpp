@@ -1,5 +1,5 @@
-#include "tests/support/painting/PaintingChecks.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/painting/PaintingChecks.h"
 
 #include "imaging/ImageFiles.h"
 #include "imaging/bmp/BmpWriter.h"
@@ -57,6 +57,8 @@ private slots:
     void eachTwoPartSaveWritesOnlyItsOwnBox();
     void flowersWithOnlyTheTopBoxOpened();
     void aFailedSaveKeepsTheOldFile();
+    void bothSpritesUnderOneNameAreRefusedBeforeAnyIsWritten_data();
+    void bothSpritesUnderOneNameAreRefusedBeforeAnyIsWritten();
     void aSpriteOfTheUsersOwnKeepsItsFrame();
     void cropToFillShowsTheMiddleOfThePhoto();
     void aCropIsDecodedLargeEnoughForTheClosestZoom();
@@ -312,6 +314,37 @@ void PaintingSessionTest::aFailedSaveKeepsTheOldFile()
         QVERIFY2(error.reason().contains(QStringLiteral("File too large")), qPrintable(error.reason()));
     }
     QCOMPARE(readFile(target), QByteArray("the sprite the outside tool exported"));
+}
+
+void PaintingSessionTest::bothSpritesUnderOneNameAreRefusedBeforeAnyIsWritten_data()
+{
+    QTest::addColumn<QString>("second"); // the first is "sprite.bmp", there already
+    QTest::newRow("the same name") << "sprite.bmp";
+    QTest::newRow("the same file by another path") << "sub/../sprite.bmp";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a link to the same file") << "link.bmp";
+#endif
+}
+
+void PaintingSessionTest::bothSpritesUnderOneNameAreRefusedBeforeAnyIsWritten()
+{
+    QFETCH(QString, second);
+    PaintingSession session(byCaption("Mondrian"));
+    session.openImage(0, m_photo);
+    session.createPainting();
+    const QString first = m_dir->filePath(QStringLiteral("sprite.bmp"));
+    QVERIFY(writeFile(first, "the sprite the outside tool exported"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QFile::link(first, m_dir->filePath(QStringLiteral("link.bmp"))));
+    try {
+        session.savePaintings({{0, first}, {1, m_dir->filePath(second)}});
+        QFAIL("both sprites were saved into one file");
+    } catch (const PictureError& error) {
+        QVERIFY2(error.reason().startsWith(QStringLiteral("Both sprites")), qPrintable(error.reason()));
+        QCOMPARE(error.fileName(), m_dir->filePath(second));
+    }
+    QCOMPARE(readFile(first), QByteArray("the sprite the outside tool exported"));
+    QVERIFY(session.unsaved(0) && session.unsaved(1));
 }
 
 void PaintingSessionTest::aSpriteOfTheUsersOwnKeepsItsFrame()

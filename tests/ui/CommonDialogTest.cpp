@@ -255,6 +255,12 @@ void CommonDialogTest::iconsAreChosenByNameAlone()
     const NameOnlyIconProvider icons;
     QCOMPARE(icons.type(QFileInfo(file.fileName())), type);
     QCOMPARE(icons.type(QFileInfo(dir.path())), QStringLiteral("Folder"));
+    // Every entry shows an icon, a folder another than a file's, whatever icons
+    // the desktop's theme has (here none at all).
+    const QImage fileIcon = icons.icon(QFileInfo(file.fileName())).pixmap(16).toImage();
+    const QImage folderIcon = icons.icon(QFileInfo(dir.path())).pixmap(16).toImage();
+    QVERIFY2(!fileIcon.isNull() && !folderIcon.isNull(), "an entry shows no icon");
+    QVERIFY(fileIcon != folderIcon);
 }
 
 void CommonDialogTest::aFileThatNeverAnswersIsNotRead()

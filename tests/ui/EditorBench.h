@@ -21,7 +21,8 @@ protected:
     void startBench()
     {
         m_desktop = FakeDesktop();
-        m_registry = std::make_unique<WindowRegistry>(m_desktop.services());
+        m_programEnds = 0;
+        m_registry = std::make_unique<WindowRegistry>(m_desktop.services(), [this] { ++m_programEnds; });
         m_dir = std::make_unique<QTemporaryDir>();
         m_photo = m_dir->filePath(QStringLiteral("photo.jpg"));
         QVERIFY(PaintingChecks::testPhoto(640, 480).save(m_photo, "JPEG", 92));
@@ -44,4 +45,5 @@ protected:
     std::unique_ptr<WindowRegistry> m_registry;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_photo;
+    int m_programEnds = 0; // how often the registry ended the program
 };

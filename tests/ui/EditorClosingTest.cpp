@@ -1,5 +1,5 @@
-#include "tests/support/painting/PaintingChecks.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/painting/PaintingChecks.h"
 #include "tests/ui/EditorBench.h"
 #include "tests/ui/ProgramTestMain.h"
 #include "tests/ui/WidgetSupport.h"
@@ -8,6 +8,7 @@
 #include "painting/TemplateCatalogue.h"
 #include "ui/toolkit/PictureBox.h"
 #include "ui/toolkit/WindowRegistry.h"
+#include "ui/windows/MainMenuWindow.h"
 #include "ui/windows/PaintingEditorWindow.h"
 
 #include <QMenu>
@@ -61,7 +62,8 @@ private slots:
     void whatIsAskedAbout();
     void aSaveThatDoesNotHappenKeepsTheWindow_data();
     void aSaveThatDoesNotHappenKeepsTheWindow();
-    void exitEndsAtOnceAndAsksNothing(); // last: it ends the event loop for good
+    void exitAsksOnceAboutEveryPaintingNeverSaved_data();
+    void exitAsksOnceAboutEveryPaintingNeverSaved();
 
 private:
     PaintingEditorWindow* open() const { return EditorBench::open(mondrian); }
@@ -113,8 +115,7 @@ void EditorClosingTest::run(PaintingEditorWindow* window, const QString& step)
             QTest::mouseMove(box, QPoint(x, 30));
         QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(30, 30));
     } else if (step == QLatin1String("own sprite for tile 2")) {
-        QImage own(136, 384, QImage::Format_RGB32);
-        own.fill(qRgb(12, 140, 70));
+        const QImage own = PaintingChecks::exportedSprite(window->record(), 1, qRgb(12, 140, 70));
         const QString file = m_dir->filePath(QStringLiteral("exported.bmp"));
         QVERIFY(own.save(file, "BMP"));
         m_desktop.answers.push_back(file);
@@ -290,14 +291,99 @@ void EditorClosingTest::aSaveThatDoesNotHappenKeepsTheWindow()
     QVERIFY(closed(window));
 }
 
-void EditorClosingTest::exitEndsAtOnceAndAsksNothing()
+void EditorClosingTest::exitAsksOnceAboutEveryPaintingNeverSaved_data()
 {
-    QPointer<PaintingEditorWindow> window = open();
-    run(window, QStringLiteral("create"));
-    m_registry->exitProgram();
+    QTest::addColumn<QStringList>("steps"); // in the Mondrian editor
+    QTest::addColumn<bool>("stillLifeToo"); // a Still Life Fruit painting created and never saved
+    QTest::addColumn<SaveAnswer>("answer");
+    // What the save dialogs return, in turn (Still Life Fruit's first, its
+    // window's name coming first); an empty one cancels.
+    QTest::addColumn<QStringList>("fileNames");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QString>("question"); // empty: none is asked
+    QTest::addColumn<bool>("ends");
+    const QString one = QStringLiteral("Save the painting \"Mondrian\" before the program ends?");
+    const QString two = QStringLiteral("Save the 2 paintings before the program ends?");
+    const QStringList tiles{"tile-1_large_front_p.bmp", "tile-2_large_front_p.bmp"};
+    const QString fruit = QStringLiteral("fruit_large_front_p.bmp");
+    const QStringList none;
+    QTest::newRow("nothing painted: it ends at once")
+        << QStringList{"open photo"} << false << SaveAnswer::GoBack << none << none << QString() << true;
+    QTest::newRow("a painting saved as it stands: it ends at once")
+        << QStringList{"open photo", "create", "save tile 1", "save tile 2"} << false << SaveAnswer::GoBack
+        << none << tiles << QString() << true;
+    QTest::newRow("a cleared painting: it ends at once")
+        << QStringList{"create", "clear"} << false << SaveAnswer::GoBack << none << none << QString() << true;
+    QTest::newRow("never saved, then Exit Without Saving")
+        << QStringList{"open photo", "create"} << false << SaveAnswer::Discard << none << none << one << true;
+    QTest::newRow("never saved, then go back")
+        << QStringList{"open photo", "create"} << false << SaveAnswer::GoBack << none << none << one << false;
+    QTest::newRow("never saved, then Save: both sprites")
+        << QStringList{"open photo", "create"} << false << SaveAnswer::Save << tiles << tiles << one << true;
+    QTest::newRow("saved, then cropped: asked again")
+        << QStringList{"open photo", "create", "save tile 1", "save tile 2", "crop"} << false
+        << SaveAnswer::Save << tiles << tiles << one << true;
+    QTest::newRow("two paintings, then Save: each in turn")
+        << QStringList{"create"} << true << SaveAnswer::Save << (QStringList{fruit} + tiles)
+        << (QStringList{fruit} + tiles) << two << true;
+    QTest::newRow("two paintings, then Save, and the second's dialog cancelled")
+        << QStringList{"create"} << true << SaveAnswer::Save << QStringList{fruit, QString()}
+        << QStringList{fruit} << two << false;
+    QTest::newRow("two paintings, then go back")
+        << QStringList{"create"} << true << SaveAnswer::GoBack << none << none << two << false;
+}
+
+void EditorClosingTest::exitAsksOnceAboutEveryPaintingNeverSaved()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, stillLifeToo);
+    QFETCH(SaveAnswer, answer);
+    QFETCH(QStringList, fileNames);
+    QFETCH(QStringList, written);
+    QFETCH(QString, question);
+    QFETCH(bool, ends);
+    QPointer<PaintingEditorWindow> mondrianWindow = open();
+    for (const QString& step : steps)
+        run(mondrianWindow, step);
+    QPointer<PaintingEditorWindow> stillLife;
+    if (stillLifeToo) {
+        stillLife = EditorBench::open(1);
+        click(stillLife, QStringLiteral("Command2"));
+    }
+    const qsizetype questionsBefore = m_desktop.questions.size();
+    const qsizetype dialogsBefore = m_desktop.dialogs.size();
+    m_desktop.answers.clear();
+    for (const QString& name : fileNames)
+        m_desktop.answers.push_back(name.isEmpty() ? std::nullopt
+                                                   : std::optional<QString>(m_dir->filePath(name)));
+    m_desktop.saveAnswers = {answer};
+
+    // Pressed as a player presses it, on the main menu.
+    QWidget* menu = MainMenuWindow::show(*m_registry);
+    click(menu, QStringLiteral("Command3"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!window);
-    QVERIFY(m_desktop.questions.isEmpty());
+
+    const QStringList asked = m_desktop.questions.mid(questionsBefore);
+    if (question.isEmpty()) {
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().section(QLatin1Char('\n'), 0, 0), question);
+        QVERIFY2(asked.first().contains(QStringLiteral("\"Mondrian\"")), qPrintable(asked.first()));
+        QCOMPARE(asked.first().contains(QStringLiteral("\"Still Life Fruit\"")), stillLifeToo);
+        QCOMPARE(m_desktop.discardTexts.last(), QStringLiteral("Exit &Without Saving"));
+    }
+    // Each sprite asked for is in its file, and only those.
+    QCOMPARE(m_desktop.dialogs.size() - dialogsBefore, fileNames.size());
+    written.sort();
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name), written);
+    QCOMPARE(m_programEnds, ends ? 1 : 0);
+    // Ended, every window is gone; gone back, every window stays as it was.
+    QCOMPARE(bool(mondrianWindow), !ends);
+    if (stillLifeToo)
+        QCOMPARE(bool(stillLife), !ends);
+    if (!ends)
+        QVERIFY(mondrianWindow->session().painted());
 }
 
 EASELCRAFT_TEST_MAIN(EditorClosingTest)

@@ -36,9 +36,8 @@ void EveryButtonTest::noExceptionLeavesAButton()
         [](const QUrl&) -> bool { throw std::runtime_error("no desktop"); },
         [&errors](QWidget*, const QString& message) { errors << message; },
         nullptr,
-        [](QWidget*, const QString&, const QString&) -> SaveAnswer {
-            throw std::runtime_error("no question");
-        },
+        [](QWidget*, const SaveRequest&) -> SaveAnswer { throw std::runtime_error("no question"); },
+        [](QWidget*, const Confirmation&) -> bool { throw std::runtime_error("no confirmation"); },
     };
     WindowRegistry registry(failing);
     QList<QWidget*> windows{MainMenuWindow::show(registry), InstructionsWindow::show(registry),
@@ -78,8 +77,13 @@ void EveryButtonTest::noExceptionLeavesAButton()
     QVERIFY2(errors.last().contains("no question"), qPrintable(errors.last()));
     QCOMPARE(registry.find<PaintingEditorWindow>(QLatin1String(editor->record().WindowName)), editor);
 
+    // So is every painting never saved before the program ends: the question
+    // failing keeps the program, and the painting.
     TestSupport::click(windows.first(), "Command3");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(errors.last().contains("no question"), qPrintable(errors.last()));
+    QCOMPARE(registry.find<PaintingEditorWindow>(QLatin1String(editor->record().WindowName)), editor);
+    for (QWidget* window : windows)
+        delete window;
 }
 
 EASELCRAFT_TEST_MAIN(EveryButtonTest)

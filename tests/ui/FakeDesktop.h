@@ -24,7 +24,10 @@ struct FakeDesktop
     std::deque<std::optional<QString>> answers; // what the next dialogs return; nothing is a cancel
     QStringList errors;
     QStringList questions;              // each as its question and details, one line apart
+    QStringList discardTexts;           // what the button that lets the work go says, each time
     std::deque<SaveAnswer> saveAnswers; // what the next questions before closing are answered
+    QStringList confirmations;          // each as its question and details, one line apart
+    std::deque<bool> goOnAnswers;       // how the next ones are answered; none left: go back
     std::shared_ptr<QTemporaryDir> settingsFolder = std::make_shared<QTemporaryDir>();
     std::shared_ptr<QSettings> settings = std::make_shared<QSettings>(
         settingsFolder->filePath(QStringLiteral("easelcraft.ini")), QSettings::IniFormat);
@@ -47,13 +50,22 @@ struct FakeDesktop
             },
             [this](QWidget*, const QString& message) { errors << message; },
             settings,
-            [this](QWidget*, const QString& question, const QString& details) {
-                questions << question + QLatin1Char('\n') + details;
+            [this](QWidget*, const SaveRequest& request) {
+                questions << request.question + QLatin1Char('\n') + request.details;
+                discardTexts << request.discardText;
                 if (saveAnswers.empty())
                     return SaveAnswer::GoBack;
                 const SaveAnswer answer = saveAnswers.front();
                 saveAnswers.pop_front();
                 return answer;
+            },
+            [this](QWidget*, const Confirmation& confirmation) {
+                confirmations << confirmation.question + QLatin1Char('\n') + confirmation.details;
+                if (goOnAnswers.empty())
+                    return false;
+                const bool goOn = goOnAnswers.front();
+                goOnAnswers.pop_front();
+                return goOn;
             },
         };
     }

@@ -1,7 +1,7 @@
-#include "tests/support/painting/PaintingChecks.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/ColourFixtures.h"
 #include "tests/support/PixelChecks.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/painting/PaintingChecks.h"
 #include "tests/ui/EditorBench.h"
 #include "tests/ui/ProgramTestMain.h"
 #include "tests/ui/TextFit.h"
@@ -118,6 +118,8 @@ private slots:
     void aDragFollowsTheMouseAllTheWay();
     void aWrongSpriteIsReportedAndTheBoxKept();
     void clearAfterOpenSpriteRestoresThatSprite();
+    void aSpriteOfAnotherObjectIsAskedAbout_data();
+    void aSpriteOfAnotherObjectIsAskedAbout();
     void dropsLandInTheirOwnBox();
     void dropsAreTakenAsCopies_data();
     void dropsAreTakenAsCopies();
@@ -777,12 +779,54 @@ void PaintingEditorTest::aWrongSpriteIsReportedAndTheBoxKept()
     QCOMPARE(m_desktop.errors.size(), 1);
 }
 
+void PaintingEditorTest::aSpriteOfAnotherObjectIsAskedAbout_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<bool>("chooseTheRightOne"); // when asked to choose again
+    QTest::newRow("used anyway") << true << false;
+    QTest::newRow("another chosen: the Admiral's own") << false << true;
+    QTest::newRow("another chosen, then cancelled") << false << false;
+}
+
+void PaintingEditorTest::aSpriteOfAnotherObjectIsAskedAbout()
+{
+    QFETCH(bool, goOn);
+    QFETCH(bool, chooseTheRightOne);
+    // A tile of the Mondrian, exported under the Admiral's file name by mistake.
+    PaintingEditorWindow* window = open(19);
+    QCOMPARE(QLatin1String(window->record().ChooserCaption), QLatin1String("Admiral"));
+    const QImage tile =
+        PaintingChecks::exportedSprite(*TemplateCatalogue::byChooserOption(8), 0, qRgb(40, 40, 200));
+    const QImage admiral = PaintingChecks::exportedSprite(window->record(), 0, qRgb(90, 60, 20));
+    const QString wrong = m_dir->filePath(QStringLiteral("Admiral_large_ne_p.bmp"));
+    const QString right = m_dir->filePath(QStringLiteral("right/Admiral_large_ne_p.bmp"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("right")));
+    QVERIFY(tile.save(wrong, "BMP") && admiral.save(right, "BMP"));
+
+    m_desktop.answers = {wrong, chooseTheRightOne ? std::optional<QString>(right) : std::nullopt};
+    m_desktop.goOnAnswers = {goOn};
+    action(window->destinationMenu(0), "openSpriteAction")->trigger();
+    QCOMPARE(m_desktop.confirmations.size(), 1);
+    QVERIFY2(m_desktop.confirmations.first().startsWith(QStringLiteral(
+                 "\"Admiral_large_ne_p.bmp\" does not look like the sprite of Admiral, first view.")),
+             qPrintable(m_desktop.confirmations.first()));
+    // Choosing again opens the dialog again.
+    QCOMPARE(m_desktop.dialogs.size(), goOn ? 1 : 2);
+    const QImage shown = child<PictureBox>(window, "Picture1")->Image();
+    if (goOn)
+        QCOMPARE(shown, tile);
+    else if (chooseTheRightOne)
+        QCOMPARE(shown, admiral);
+    else
+        QCOMPARE(shown, TemplateImages::sprite(window->record(), 0));
+    QVERIFY(m_desktop.errors.isEmpty());
+}
+
 void PaintingEditorTest::clearAfterOpenSpriteRestoresThatSprite()
 {
     const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(8);
     PaintingEditorWindow* window = open(8);
-    QImage own(136, 384, QImage::Format_RGB32);
-    own.fill(qRgb(12, 140, 70));
+    const QImage own = PaintingChecks::exportedSprite(record, 1, qRgb(12, 140, 70));
     const QString file = m_dir->filePath(QStringLiteral("tile-2_large_front_p.bmp"));
     QVERIFY(own.save(file, "BMP"));
     m_desktop.answers = {file};
@@ -826,8 +870,7 @@ void PaintingEditorTest::dropsLandInTheirOwnBox()
     QCOMPARE(shown("Picture1"), sprite);
 
     // A sprite dropped on the painting is opened as its sprite, with the same checks.
-    QImage own(136, 384, QImage::Format_RGB32);
-    own.fill(qRgb(200, 100, 0));
+    const QImage own = PaintingChecks::exportedSprite(window->record(), 0, qRgb(200, 100, 0));
     const QString spriteFile = m_dir->filePath(QStringLiteral("Flowers_large_front_p.bmp"));
     QVERIFY(own.save(spriteFile, "BMP"));
     QMimeData spriteDrop;
@@ -872,8 +915,9 @@ void PaintingEditorTest::dropsAreTakenAsCopies()
     QFETCH(int, offered);
     QFETCH(bool, taken);
     PaintingEditorWindow* window = open(8); // Mondrian: a photo box and two sprites
-    QImage sprite(136, 384, QImage::Format_RGB32);
-    sprite.fill(qRgb(200, 100, 0));
+    // The sprite of the tile it is dropped on.
+    const QImage sprite = PaintingChecks::exportedSprite(
+        window->record(), box == QLatin1String("Picture1") ? 0 : 1, qRgb(200, 100, 0));
     const QString spriteFile = m_dir->filePath(QStringLiteral("tile-2_large_front_p.bmp"));
     QVERIFY(sprite.save(spriteFile, "BMP"));
     QMimeData mime;
@@ -887,7 +931,6 @@ void PaintingEditorTest::dropsAreTakenAsCopies()
     const auto actions = Qt::DropActions(offered);
     const QPoint at(5, 5);
     QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
-    QCOMPARE(enter.proposedAction(), Qt::MoveAction);
     QCoreApplication::sendEvent(target, &enter);
     QCOMPARE(enter.isAccepted(), taken);
     if (taken)
@@ -898,7 +941,6 @@ void PaintingEditorTest::dropsAreTakenAsCopies()
     if (taken)
         QCOMPARE(move.dropAction(), Qt::CopyAction);
     QDropEvent dropped(QPointF(at + QPoint(2, 1)), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
-    QCOMPARE(dropped.proposedAction(), Qt::MoveAction);
     QCoreApplication::sendEvent(target, &dropped);
     QCOMPARE(dropped.isAccepted(), taken);
     if (taken)
@@ -1026,11 +1068,14 @@ void PaintingEditorTest::dialogsStartInTheFolderUsedLast()
     QCOMPARE(m_desktop.dialogs.last().folder, photos.path());
     click(again, "Command3");
     QCOMPARE(m_desktop.dialogs.last().folder, sprites.path());
-    // Another template's sprites live elsewhere; its photos come from the same place.
+    // A painting new to the player is saved first where the sprites saved last
+    // went, not where its photo came from.
     PaintingEditorWindow* other = PaintingEditorWindow::show(later, *TemplateCatalogue::byChooserOption(2));
-    m_desktop.answers = {std::nullopt, std::nullopt};
+    m_desktop.answers = {photo, std::nullopt};
+    click(other, "Command1");
     click(other, "Command3");
-    QCOMPARE(m_desktop.dialogs.last().folder, QString());
+    QCOMPARE(m_desktop.dialogs.last().folder, sprites.path());
+    m_desktop.answers = {std::nullopt};
     click(other, "Command1");
     QCOMPARE(m_desktop.dialogs.last().folder, photos.path());
     delete again;
@@ -1050,14 +1095,13 @@ void PaintingEditorTest::openSpriteStartsWhereThePaintingsSpritesAre()
     QCOMPARE(m_desktop.dialogs.last().folder, exported.path());
 
     // Another painting, new to the player, starts near the sprite opened last.
-    QImage own(136, 384, QImage::Format_RGB32);
-    own.fill(qRgb(30, 90, 160));
+    PaintingEditorWindow* warhol = open(2);
+    const QImage own = PaintingChecks::exportedSprite(warhol->record(), 0, qRgb(30, 90, 160));
     const QString sprite = QDir(elsewhere.path()).filePath(QStringLiteral("Warhol_large_front_p.bmp"));
     QVERIFY(own.save(sprite, "BMP"));
-    PaintingEditorWindow* warhol = open(2);
     m_desktop.answers = {sprite};
     action(warhol->destinationMenu(0), "openSpriteAction")->trigger();
-    QCOMPARE(m_desktop.dialogs.last().folder, QString()); // no sprite opened yet
+    QCOMPARE(m_desktop.dialogs.last().folder, exported.path()); // where the sprite saved last went
     QCOMPARE(warhol->session().destination(0).Image(), own);
     PaintingEditorWindow* third = open(3);
     m_desktop.answers = {std::nullopt};

@@ -62,8 +62,9 @@ void SaveQuestionTest::eachAnswerIsTheOneGiven()
             QFAIL(qPrintable(press + QStringLiteral(" answered nothing")));
         }
     });
-    QCOMPARE(SaveQuestion::ask(nullptr, QStringLiteral("Save the painting before closing?"),
-                               QStringLiteral("It was never saved.")),
+    QCOMPARE(SaveQuestion::ask(nullptr, {QStringLiteral("Save the painting before closing?"),
+                                         QStringLiteral("It was never saved."),
+                                         QStringLiteral("Close &Without Saving")}),
              answer);
     QCOMPARE(seen.mid(0, 3),
              QStringList({"Easelcraft", "Save the painting before closing?", "It was never saved."}));

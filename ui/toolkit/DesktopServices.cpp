@@ -1,5 +1,6 @@
 #include "ui/toolkit/DesktopServices.h"
 
+#include "ui/toolkit/ConfirmQuestion.h"
 #include "ui/toolkit/ErrorMessage.h"
 #include "ui/toolkit/SaveQuestion.h"
 
@@ -23,5 +24,6 @@ DesktopServices DesktopServices::real()
         [](QWidget* parent, const QString& message) { ErrorMessage(parent, message).exec(); },
         settings,
         &SaveQuestion::ask,
+        &ConfirmQuestion::ask,
     };
 }

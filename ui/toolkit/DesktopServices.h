@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/toolkit/CommonDialog.h"
+#include "ui/toolkit/Confirmation.h"
 #include "ui/toolkit/SaveAnswer.h"
 
 #include <QString>
@@ -16,7 +17,8 @@ class QWidget;
 // What the windows ask of the desktop around them: file names, a browser for web
 // addresses, a place to tell the user that something failed, where what the
 // user chose last (folders, the file dialogs' size) is remembered between runs,
-// and whether work not yet saved may go. The program hands the real ones to its
+// whether work not yet saved may go, and whether a choice that looks mistaken
+// was meant. The program hands the real ones to its
 // windows; tests hand in their own.
 struct DesktopServices
 {
@@ -24,8 +26,12 @@ struct DesktopServices
     std::function<bool(const QUrl&)> openUrl; // true when the desktop took the address
     std::function<void(QWidget* parent, const QString& message)> showError;
     std::shared_ptr<QSettings> settings; // none: nothing is remembered
-    // Asked before a window closes on work that was never saved; none: it closes.
-    std::function<SaveAnswer(QWidget* parent, const QString& question, const QString& details)> askToSave;
+    // Asked before a window closes, or the program ends, on work that was never
+    // saved; none: it closes.
+    std::function<SaveAnswer(QWidget* parent, const SaveRequest& request)> askToSave;
+    // Asked when what the player chose may not be what they meant; true: go on
+    // as chosen. None: go on.
+    std::function<bool(QWidget* parent, const Confirmation& confirmation)> confirm;
 
     static DesktopServices real();
 };

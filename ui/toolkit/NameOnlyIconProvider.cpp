@@ -3,28 +3,23 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
-namespace {
-
-QMimeType typeByName(const QFileInfo& info)
-{
-    return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-}
-
-} // namespace
+NameOnlyIconProvider::NameOnlyIconProvider()
+    : m_folder(QFileIconProvider::icon(QAbstractFileIconProvider::Folder)),
+      m_drive(QFileIconProvider::icon(QAbstractFileIconProvider::Drive)),
+      m_file(QFileIconProvider::icon(QAbstractFileIconProvider::File))
+{}
 
 QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const
 {
-    if (info.isDir())
-        return icon(QAbstractFileIconProvider::Folder);
-    const QMimeType type = typeByName(info);
-    const QIcon fallback = icon(QAbstractFileIconProvider::File);
-    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
+    if (info.isRoot())
+        return m_drive;
+    return info.isDir() ? m_folder : m_file;
 }
 
 QString NameOnlyIconProvider::type(const QFileInfo& info) const
 {
     if (info.isDir())
         return QStringLiteral("Folder");
-    const QMimeType type = typeByName(info);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     return type.isDefault() ? QStringLiteral("File") : type.comment();
 }

@@ -2,13 +2,13 @@
 
 #include <QPushButton>
 
-SaveQuestion::SaveQuestion(QWidget* parent, const QString& question, const QString& details)
-    : QMessageBox(QMessageBox::Warning, QStringLiteral("Easelcraft"), question,
+SaveQuestion::SaveQuestion(QWidget* parent, const SaveRequest& request)
+    : QMessageBox(QMessageBox::Warning, QStringLiteral("Easelcraft"), request.question,
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent)
 {
-    setInformativeText(details);
-    // "Discard" alone does not say what is discarded, nor that the window goes.
-    button(QMessageBox::Discard)->setText(QStringLiteral("Close &Without Saving"));
+    setInformativeText(request.details);
+    // "Discard" alone does not say what is discarded, nor what goes with it.
+    button(QMessageBox::Discard)->setText(request.discardText);
     setDefaultButton(QMessageBox::Save);
     setEscapeButton(QMessageBox::Cancel);
 }
@@ -25,9 +25,9 @@ SaveAnswer SaveQuestion::answer() const
     }
 }
 
-SaveAnswer SaveQuestion::ask(QWidget* parent, const QString& question, const QString& details)
+SaveAnswer SaveQuestion::ask(QWidget* parent, const SaveRequest& request)
 {
-    SaveQuestion box(parent, question, details);
+    SaveQuestion box(parent, request);
     box.exec();
     return box.answer();
 }

@@ -11,10 +11,10 @@ class SaveQuestion : public QMessageBox
 {
     Q_OBJECT
 public:
-    SaveQuestion(QWidget* parent, const QString& question, const QString& details);
+    SaveQuestion(QWidget* parent, const SaveRequest& request);
 
     SaveAnswer answer() const;
 
     // Shows the question and waits for the answer.
-    static SaveAnswer ask(QWidget* parent, const QString& question, const QString& details);
+    static SaveAnswer ask(QWidget* parent, const SaveRequest& request);
 };

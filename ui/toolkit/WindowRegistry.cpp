@@ -1,5 +1,7 @@
 #include "ui/toolkit/WindowRegistry.h"
 
+#include "ui/toolkit/UnsavedWork.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
@@ -7,8 +9,14 @@
 #include <QScreen>
 
 #include <exception>
+#include <vector>
 
-WindowRegistry::WindowRegistry(DesktopServices services) : m_services(std::move(services)) {}
+WindowRegistry::WindowRegistry(DesktopServices services, std::function<void()> endEventLoop)
+    : m_services(std::move(services)), m_endEventLoop(std::move(endEventLoop))
+{
+    if (!m_endEventLoop)
+        m_endEventLoop = [] { QCoreApplication::exit(0); };
+}
 
 QWidget* WindowRegistry::show(const QString& name, const std::function<QWidget*()>& create)
 {
@@ -89,7 +97,51 @@ void WindowRegistry::runAction(QWidget* window, const std::function<void()>& act
         m_services.showError(window, QStringLiteral("This could not be done: %1").arg(reason));
 }
 
-void WindowRegistry::exitProgram()
+bool WindowRegistry::exitProgram(QWidget* asking)
+{
+    std::vector<UnsavedWork*> unsaved;
+    for (const auto& [name, window] : m_windows)
+        if (auto* work = dynamic_cast<UnsavedWork*>(window.data()); work && work->hasUnsavedWork())
+            unsaved.push_back(work);
+    if (!unsaved.empty() && m_services.askToSave) {
+        QStringList names;
+        for (const UnsavedWork* work : unsaved)
+            names << QStringLiteral("\"%1\"").arg(work->unsavedWorkName());
+        SaveRequest request;
+        request.discardText = QStringLiteral("Exit &Without Saving");
+        if (unsaved.size() == 1) {
+            request.question =
+                QStringLiteral("Save the painting %1 before the program ends?").arg(names.first());
+            request.details = QStringLiteral("It has not been saved since it was last changed. If you exit "
+                                             "without saving, it is lost.");
+        } else {
+            request.question =
+                QStringLiteral("Save the %1 paintings before the program ends?").arg(unsaved.size());
+            request.details =
+                QStringLiteral("%1 have not been saved since they were last changed. If you exit "
+                               "without saving, they are lost. Save asks for a file name for "
+                               "each of them in turn.")
+                    .arg(names.join(QStringLiteral(", ")));
+        }
+        switch (m_services.askToSave(asking, request)) {
+        case SaveAnswer::Save:
+            // A save that does not happen keeps every window, the ones saved
+            // included: the player sees what is still to do.
+            for (UnsavedWork* work : unsaved)
+                if (!work->saveUnsavedWork())
+                    return false;
+            break;
+        case SaveAnswer::Discard:
+            break;
+        case SaveAnswer::GoBack:
+            return false;
+        }
+    }
+    endProgram();
+    return true;
+}
+
+void WindowRegistry::endProgram()
 {
     // Hidden at once, destroyed when the current click has returned, without a
     // close event that could ask anything.
@@ -100,5 +152,5 @@ void WindowRegistry::exitProgram()
             window->deleteLater();
         }
     m_windows.clear();
-    QCoreApplication::exit(0);
+    m_endEventLoop();
 }

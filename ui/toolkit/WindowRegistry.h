@@ -21,7 +21,9 @@ class WindowRegistry : public QObject
 {
     Q_OBJECT
 public:
-    explicit WindowRegistry(DesktopServices services);
+    // endEventLoop: how the program ends once its windows are gone; the event
+    // loop's end unless a test says otherwise.
+    explicit WindowRegistry(DesktopServices services, std::function<void()> endEventLoop = {});
 
     const DesktopServices& services() const { return m_services; }
 
@@ -45,14 +47,21 @@ public:
     void connectAction(QAbstractButton* button, QWidget* window, std::function<void()> action) const;
     void runAction(QWidget* window, const std::function<void()>& action) const;
 
-    // Ends the program at once: every window disappears together, none is asked
-    // or told about its closing, nothing is saved.
-    void exitProgram();
+    // Ends the program at the player's word. When windows hold work never saved
+    // (UnsavedWork.h), the player is asked once, every such work named: save
+    // each in turn, let all go, or go back. Otherwise, or once that is settled,
+    // every window disappears together, none asked or told about its closing.
+    // False when the program goes on: the player went back, or a save did not
+    // happen.
+    bool exitProgram(QWidget* asking);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void endProgram();
+
     DesktopServices m_services;
+    std::function<void()> m_endEventLoop;
     std::map<QString, QPointer<QWidget>> m_windows;
 };

@@ -93,7 +93,7 @@ MainMenuWindow::MainMenuWindow(WindowRegistry& registry) : m_registry(registry)
     m_registry.connectAction(download, this, [this] { openAddress(AboutTexts::transmogrifierAddress); });
     m_registry.connectAction(maker, this, [this] { openAddress(AboutTexts::tillbrookAddress); });
     m_registry.connectAction(fans, this, [this] { openAddress(AboutTexts::quillmereAddress); });
-    m_registry.connectAction(exit, this, [this] { m_registry.exitProgram(); });
+    m_registry.connectAction(exit, this, [this] { m_registry.exitProgram(this); });
 }
 
 void MainMenuWindow::openAddress(const QString& address)

@@ -27,7 +27,6 @@
 #include <QShortcut>
 #include <QUrl>
 
-
 namespace {
 
 // Every kind of picture the program reads, under the description players know.
@@ -52,7 +51,8 @@ const QString destinationTip =
                    "Dropping a sprite file here opens it too.");
 
 const QString imageFolderKey = QStringLiteral("folders/openImage");
-const QString spriteOpenFolderKey = QStringLiteral("folders/openSprite");
+// Where any painting's sprite was opened or saved last: the player's export.
+const QString spritesFolderKey = QStringLiteral("folders/openSprite");
 
 QString native(const QString& path)
 {
@@ -305,6 +305,21 @@ QString PaintingEditorWindow::spriteFolderKey() const
     return QStringLiteral("folders/sprites/%1").arg(QLatin1String(record().WindowName));
 }
 
+// Sprites are saved and opened where this painting's were last; for a painting
+// new to the player, where any sprite was, which is where the outside tool
+// exports them. Never the photo's folder, where Qt's dialog would start.
+QString PaintingEditorWindow::spriteFolder() const
+{
+    const QString own = rememberedFolder(spriteFolderKey());
+    return own.isEmpty() ? rememberedFolder(spritesFolderKey) : own;
+}
+
+void PaintingEditorWindow::rememberSpriteFolder(const QString& fileName)
+{
+    rememberFolder(spriteFolderKey(), fileName);
+    rememberFolder(spritesFolderKey, fileName);
+}
+
 void PaintingEditorWindow::openImage(int sourceIndex)
 {
     m_openDialog->FileName = QString();
@@ -420,7 +435,7 @@ bool PaintingEditorWindow::saveTogether(const std::vector<int>& destinations)
         dialog.CancelError = true;
         dialog.FileName = QLatin1String(record().DestinationBoxes[d].DefaultFileName);
         dialog.Filter = saveFilter;
-        dialog.InitDir = rememberedFolder(spriteFolderKey());
+        dialog.InitDir = spriteFolder();
         try {
             dialog.ShowSave();
         } catch (const DialogCancelled&) {
@@ -437,7 +452,7 @@ bool PaintingEditorWindow::saveTogether(const std::vector<int>& destinations)
                         .arg(native(error.fileName()), error.reason()));
         return false;
     }
-    rememberFolder(spriteFolderKey(), fileNames.last());
+    rememberSpriteFolder(fileNames.last());
     return true;
 }
 
@@ -452,27 +467,27 @@ void PaintingEditorWindow::openSprite(int destinationIndex)
     // The file the outside tool exported goes by the name Save Painting proposes.
     m_spriteDialog->FileName = QLatin1String(record().DestinationBoxes[destinationIndex].DefaultFileName);
     m_spriteDialog->Filter = saveFilter;
-    // The exported file lies where this painting's sprites were saved or opened
-    // last; for a painting new to the player, near the sprite opened last.
-    m_spriteDialog->InitDir = rememberedFolder(spriteFolderKey());
-    if (m_spriteDialog->InitDir.isEmpty())
-        m_spriteDialog->InitDir = rememberedFolder(spriteOpenFolderKey);
+    m_spriteDialog->InitDir = spriteFolder();
     m_spriteDialog->CancelError = true; // the name is proposed, so a cancel cannot be told by an empty one
     try {
         m_spriteDialog->ShowOpen();
     } catch (const DialogCancelled&) {
         return;
     }
-    const QString fileName = m_spriteDialog->FileName;
-    rememberFolder(spriteOpenFolderKey, fileName);
-    openSpriteFile(destinationIndex, fileName);
+    openSpriteFile(destinationIndex, m_spriteDialog->FileName);
 }
 
 void PaintingEditorWindow::openSpriteFile(int destinationIndex, const QString& fileName)
 {
     try {
-        m_session.openSprite(destinationIndex, fileName);
-        rememberFolder(spriteFolderKey(), fileName);
+        const QImage sprite = PaintingSession::readSprite(fileName);
+        if (!m_session.looksLikeItsSprite(destinationIndex, sprite) &&
+            !mayUseUnlikeSprite(destinationIndex, fileName)) {
+            openSprite(destinationIndex); // the player chooses again
+            return;
+        }
+        m_session.useSprite(destinationIndex, sprite);
+        rememberSpriteFolder(fileName);
         showDestinations();
     } catch (const PictureError& error) {
         // What is refused here is most often a photo meant for the other side.
@@ -482,6 +497,29 @@ void PaintingEditorWindow::openSpriteFile(int destinationIndex, const QString& f
                                    "\"Load an Image:\"; \"Create Painting\" then paints it onto the sprite.")
                         .arg(native(fileName), error.reason(), boxes));
     }
+}
+
+// A sprite whose object has another outline than this painting's is most often
+// another object's export, or the other tile's: the painting would go onto the
+// wrong object in the game. The player may still mean it (an object of their
+// own making), so it is asked, not refused.
+bool PaintingEditorWindow::mayUseUnlikeSprite(int destinationIndex, const QString& fileName)
+{
+    const auto& confirm = m_registry.services().confirm;
+    if (!confirm)
+        return true;
+    const QString part = destinationPart(destinationIndex);
+    Confirmation question;
+    question.question = QStringLiteral("\"%1\" does not look like the sprite of %2%3.")
+                            .arg(QFileInfo(fileName).fileName(), QLatin1String(record().ChooserCaption),
+                                 part.isEmpty() ? QString() : QStringLiteral(", ") + part);
+    question.details =
+        QStringLiteral("The object in it has another outline than this painting's: it may be "
+                       "another object's sprite, or another tile's. The painting goes onto the "
+                       "sprite you choose, and the game shows it on that object.");
+    question.goOnText = QStringLiteral("&Use It Anyway");
+    question.backText = QStringLiteral("&Choose Another Sprite");
+    return confirm(this, question);
 }
 
 void PaintingEditorWindow::useBuiltInSprite(int destinationIndex)
@@ -504,19 +542,17 @@ void PaintingEditorWindow::closeEvent(QCloseEvent* event)
 // player never loses a painting believing it saved.
 bool PaintingEditorWindow::mayClose()
 {
-    std::vector<int> unsaved;
-    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
-        if (m_session.unsaved(d))
-            unsaved.push_back(d);
+    const std::vector<int> unsaved = unsavedDestinations();
     const auto& ask = m_registry.services().askToSave;
     if (unsaved.empty() || !ask)
         return true;
-    QString details =
-        QStringLiteral("The painting has not been saved since it was last changed. If you close "
-                       "without saving, it is lost.");
+    SaveRequest request{QStringLiteral("Save the painting before closing?"),
+                        QStringLiteral("The painting has not been saved since it was last changed. If you "
+                                       "close without saving, it is lost."),
+                        QStringLiteral("Close &Without Saving")};
     if (unsaved.size() > 1)
-        details += QStringLiteral(" Save asks for a file name for each of its two sprites.");
-    switch (ask(this, QStringLiteral("Save the painting before closing?"), details)) {
+        request.details += QStringLiteral(" Save asks for a file name for each of its two sprites.");
+    switch (ask(this, request)) {
     case SaveAnswer::Save:
         return saveTogether(unsaved);
     case SaveAnswer::Discard:
@@ -525,6 +561,36 @@ bool PaintingEditorWindow::mayClose()
         break;
     }
     return false;
+}
+
+std::vector<int> PaintingEditorWindow::unsavedDestinations() const
+{
+    std::vector<int> unsaved;
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+        if (m_session.unsaved(d))
+            unsaved.push_back(d);
+    return unsaved;
+}
+
+bool PaintingEditorWindow::hasUnsavedWork() const
+{
+    return !unsavedDestinations().empty();
+}
+
+QString PaintingEditorWindow::unsavedWorkName() const
+{
+    return QLatin1String(record().ChooserCaption);
+}
+
+bool PaintingEditorWindow::saveUnsavedWork()
+{
+    // The window comes to the front, so that the player sees which painting the
+    // file dialogs are for.
+    raise();
+    activateWindow();
+    bool saved = false;
+    m_registry.runAction(this, [this, &saved] { saved = saveTogether(unsavedDestinations()); });
+    return saved;
 }
 
 void PaintingEditorWindow::reportError(const QString& message)

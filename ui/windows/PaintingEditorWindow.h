@@ -3,6 +3,7 @@
 #include "painting/PaintingSession.h"
 
 #include "ui/toolkit/CommonDialog.h"
+#include "ui/toolkit/UnsavedWork.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ struct PaintingTemplate;
 // template's record alone. It shows a painting session: source boxes take the
 // user's image, destination boxes hold the sprites, and each button or menu
 // item calls one operation of the session and redraws the boxes it changed.
-class PaintingEditorWindow : public QWidget
+class PaintingEditorWindow : public QWidget, public UnsavedWork
 {
     Q_OBJECT
 public:
@@ -48,6 +49,12 @@ public:
     void openSprite(int destinationIndex);
     void openSpriteFile(int destinationIndex, const QString& fileName);
     void useBuiltInSprite(int destinationIndex);
+
+    // The painting, when some sprite of it differs from what was last saved,
+    // named as the chooser names it; saved as closing the window saves it.
+    bool hasUnsavedWork() const override;
+    QString unsavedWorkName() const override;
+    bool saveUnsavedWork() override;
 
     QMenu* sourceMenu(int sourceIndex) const { return m_sourceMenus[sourceIndex].menu; }
     QMenu* destinationMenu(int destinationIndex) const { return m_destinationMenus[destinationIndex].menu; }
@@ -79,8 +86,12 @@ private:
     QString rememberedFolder(const QString& key) const;
     void rememberFolder(const QString& key, const QString& fileName);
     QString spriteFolderKey() const;
+    QString spriteFolder() const;
+    void rememberSpriteFolder(const QString& fileName);
     bool mayClose();
+    std::vector<int> unsavedDestinations() const;
     bool saveTogether(const std::vector<int>& destinations);
+    bool mayUseUnlikeSprite(int destinationIndex, const QString& fileName);
 
     WindowRegistry& m_registry;
     PaintingSession m_session;

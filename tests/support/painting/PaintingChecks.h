@@ -5,6 +5,7 @@
 #include "painting/PaintingSession.h"
 #include "painting/PaintingTemplate.h"
 #include "painting/SkewRenderer.h"
+#include "painting/TemplateImages.h"
 
 #include <QMap>
 #include <QPainter>
@@ -53,6 +54,19 @@ inline QImage doubledFixture(QSize box)
         for (int x = 0; x < photo.width(); ++x)
             photo.setPixel(x, y, fixtureColour(x / 2, y / 2));
     return photo;
+}
+
+// A sprite as the outside tool may export it for this painting: the object of
+// the built-in sprite, all of it in another colour than ours, and the yellow key
+// around it, so that it has the outline of the painting's own.
+inline QImage exportedSprite(const PaintingTemplate& record, int destinationIndex, QRgb colour)
+{
+    QImage sprite = TemplateImages::sprite(record, destinationIndex).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < sprite.height(); ++y)
+        for (int x = 0; x < sprite.width(); ++x)
+            if (sprite.pixel(x, y) != qRgb(255, 255, 0))
+                sprite.setPixel(x, y, colour);
+    return sprite;
 }
 
 // A photo with four coloured quarters and a diagonal, so that any misplaced,
