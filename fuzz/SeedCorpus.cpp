@@ -368,6 +368,44 @@ void heifSeeds(const QString& root)
     // As phones write them: tiles in a grid, the last column and row cut.
     seeds.add("heic-grid", HeifFixtures::encodeGrid(sample(136, 72), 64, plain), wholePicture);
     seeds.add("heic-grid-10-bit-422", HeifFixtures::encodeGrid(sample(100, 64), 64, deep), flowers);
+    // Grids whose last tiles start outside the picture, on its edge and inside it.
+    for (const auto& [name, size, rows, columns] :
+         {std::tuple{"heic-grid-third-tile-outside", QSize(100, 64), 1, 3},
+          std::tuple{"heic-grid-last-column-outside", QSize(100, 100), 2, 3},
+          std::tuple{"heic-grid-third-tile-on-the-edge", QSize(128, 64), 1, 3},
+          std::tuple{"heic-grid-second-tile-one-column-inside", QSize(65, 64), 1, 2}}) {
+        HeifFixtures::Layout layout = HeifFixtures::gridLayout(sample(columns * 64, rows * 64), 64, plain);
+        layout.size = size;
+        seeds.add(name, HeifFixtures::write(layout), wholePicture);
+    }
+    // One tile in every place, of a grid that fits and of one with far more places.
+    HeifFixtures::Layout repeated = HeifFixtures::gridLayout(sample(64, 64), 64, plain);
+    repeated.rows = repeated.columns = 2;
+    repeated.size = QSize(128, 100);
+    repeated.places = {0, 0, 0, 0};
+    seeds.add("heic-grid-one-tile-in-every-place", HeifFixtures::write(repeated), wholePicture);
+    repeated.rows = repeated.columns = 16;
+    repeated.size = QSize(64, 64);
+    repeated.places = QList<int>(256, 0);
+    seeds.add("heic-grid-one-tile-in-more-places-than-the-picture-holds", HeifFixtures::write(repeated));
+    // A tile coded at another depth than the first.
+    HeifFixtures::Layout mixed = HeifFixtures::gridLayout(sample(128, 64), 64, plain);
+    mixed.tiles[1] = HeifFixtures::codePicture(sample(64, 64), deep);
+    seeds.add("heic-grid-tiles-of-two-depths", HeifFixtures::write(mixed), wholePicture);
+    // As phones write them: turned, with a depth map or an HDR gain map beside.
+    HeifFixtures::Layout phone = HeifFixtures::gridLayout(sample(128, 100), 64, plain);
+    phone.primaryProperties = {HeifFixtures::rotation(3)};
+    phone.auxiliaryKind = HeifFixtures::depthMap;
+    phone.auxiliary = HeifFixtures::codePicture(sample(64, 64), plain);
+    seeds.add("heic-grid-turned-with-a-depth-map", HeifFixtures::write(phone), flowers);
+    phone.primaryProperties = {HeifFixtures::rotation(1), HeifFixtures::mirror(0)};
+    phone.auxiliaryKind = HeifFixtures::hdrGainMap;
+    seeds.add("heic-grid-turned-mirrored-with-a-gain-map", HeifFixtures::write(phone), wholePicture);
+    HeifFixtures::Layout single;
+    single.grid = false;
+    single.tiles = {HeifFixtures::codePicture(sample(64, 64), plain)};
+    single.primaryProperties = {HeifFixtures::mirror(1), HeifFixtures::rotation(1)};
+    seeds.add("heic-mirrored-then-turned", HeifFixtures::write(single), flowers);
     Options av1 = plain;
     av1.codec = Codec::Av1;
     seeds.add("avif", HeifFixtures::encode(picture, av1));

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QTransform>
 #include <QtEndian>
 
 #include <algorithm>
@@ -331,19 +330,45 @@ std::optional<QSize> HeifBoxes::largestCanvas(quint32 itemId) const
     return largest;
 }
 
-QList<HeifTransform> HeifBoxes::transforms(quint32 itemId) const
+std::optional<int> HeifBoxes::orientation(quint32 itemId) const
 {
-    QList<HeifTransform> found;
+    // The turn and mirror so far as the mirror of left and right that comes
+    // first (or not at all), then quarter turns clockwise: every sequence of
+    // turns and mirrors amounts to one of these eight, as to one EXIF value.
+    int clockwise = 0;
+    bool mirrored = false;
+    bool any = false;
     for (const Box& property : propertiesOf(itemId)) {
-        if (property.payload.isEmpty())
+        if (property.payload.isEmpty() || (property.type != "irot" && property.type != "imir"))
             continue;
+        any = true;
         const int value = quint8(property.payload[0]);
-        if (property.type == "irot")
-            found.append({HeifTransform::Kind::Turn, value & 3});
-        else if (property.type == "imir")
-            found.append({HeifTransform::Kind::Mirror, value & 1});
+        if (property.type == "irot") {
+            clockwise = (clockwise - (value & 3) + 4) % 4; // its quarter turns are anticlockwise
+        } else {
+            // Left and right swapped after a turn is the opposite turn after
+            // them; top and bottom swapped is that, then a half turn.
+            clockwise = ((value & 1) == 1 ? 4 - clockwise : 6 - clockwise) % 4;
+            mirrored = !mirrored;
+        }
     }
-    return found;
+    if (!any)
+        return std::nullopt;
+    constexpr int plain[] = {1, 6, 3, 8};
+    constexpr int mirroredFirst[] = {2, 7, 4, 5};
+    return mirrored ? mirroredFirst[clockwise] : plain[clockwise];
+}
+
+bool HeifBoxes::needsLibheifToTurn(quint32 itemId) const
+{
+    int turns = 0, mirrors = 0;
+    for (const Box& property : propertiesOf(itemId)) {
+        if (property.type == "clap")
+            return true;
+        turns += property.type == "irot" ? 1 : 0;
+        mirrors += property.type == "imir" ? 1 : 0;
+    }
+    return turns > 1 || mirrors > 1;
 }
 
 std::optional<HeifCoding> HeifBoxes::coding(quint32 itemId) const
@@ -371,82 +396,70 @@ std::optional<HeifCoding> HeifBoxes::coding(quint32 itemId) const
     return std::nullopt;
 }
 
-// A coded item's properties, when none asks for more than decoding its stream:
-// its decoder configuration ('hvcC') then, and its size ('ispe') if it has one.
-// Empty where a turn, a mirror, a crop or what libheif alone knows is asked for.
-std::optional<HeifBoxes::PlainProperties> HeifBoxes::plainProperties(quint32 itemId) const
+// A coded item's properties, when none asks for more than decoding its stream
+// and, where allowed, turning what comes out: its decoder configuration
+// ('hvcC') then, and its size ('ispe') if it has one. Nothing where a crop or
+// what libheif alone knows is asked for.
+std::optional<HeifBoxes::PlainProperties> HeifBoxes::plainProperties(quint32 itemId, bool turnsAllowed) const
 {
     PlainProperties found;
     for (const Box& property : propertiesOf(itemId)) {
-        if (property.type == QByteArrayView("hvcC")) {
+        if (property.type == "hvcC") {
             found.configuration = property.payload;
-        } else if (property.type == QByteArrayView("ispe")) {
+        } else if (property.type == "ispe") {
             NumberReader reader(property.payload);
             reader.take(fullBoxHeader);
             const quint64 width = reader.take(4), height = reader.take(4);
             if (reader.ok() && width <= INT_MAX && height <= INT_MAX)
                 found.size = QSize(int(width), int(height));
-        } else if (property.type != QByteArrayView("colr") && property.type != QByteArrayView("pixi")) {
+        } else if (property.type != "colr" && property.type != "pixi" &&
+                   !(turnsAllowed && (property.type == "irot" || property.type == "imir"))) {
             return std::nullopt;
         }
     }
     return found;
 }
 
-std::optional<QByteArray> HeifBoxes::hevcStream(quint32 itemId) const
+// Whether libheif decodes a picture beside the item along with it: an alpha
+// plane ('auxC' naming one of its kinds), or an auxiliary picture whose kind
+// cannot be read, which libheif may take for one or refuse. A depth map or an
+// HDR gain map it leaves alone.
+bool HeifBoxes::hasOwnPlanesBeside(quint32 itemId) const
 {
-    if (m_types.value(itemId) != QByteArrayView("hvc1") || m_auxiliaries.contains(itemId))
+    for (const quint32 auxiliary : m_auxiliaries.values(itemId)) {
+        std::optional<QByteArrayView> kind;
+        for (const Box& property : propertiesOf(auxiliary)) {
+            const qsizetype end = property.payload.indexOf('\0', fullBoxHeader);
+            if (property.type == "auxC" && property.payload.size() > fullBoxHeader && end >= 0)
+                kind = property.payload.sliced(fullBoxHeader, end - fullBoxHeader);
+        }
+        if (!kind || *kind == "urn:mpeg:hevc:2015:auxid:1" || *kind == "urn:mpeg:avc:2015:auxid:1" ||
+            *kind == "urn:mpeg:mpegB:cicp:systems:auxiliary:alpha")
+            return true;
+    }
+    return false;
+}
+
+std::optional<HevcStream> HeifBoxes::codedStream(quint32 itemId, bool turnsAllowed) const
+{
+    if (m_types.value(itemId) != "hvc1" || hasOwnPlanesBeside(itemId))
         return std::nullopt;
-    const std::optional<PlainProperties> properties = plainProperties(itemId);
+    const std::optional<PlainProperties> properties = plainProperties(itemId, turnsAllowed);
     const auto location = m_locations.constFind(itemId);
     const std::optional<QByteArrayView> data = itemData(itemId);
-    if (!properties || properties->configuration.size() < 23 || location == m_locations.constEnd() ||
-        location->extents != 1 || !data)
+    if (!properties || location == m_locations.constEnd() || location->extents != 1 || !data)
         return std::nullopt;
-    const QByteArrayView configuration = properties->configuration;
+    return HevcStream::read(properties->configuration, *data);
+}
 
-    QByteArray stream;
-    const auto append = [&stream](QByteArrayView unit) {
-        const auto size = quint32(unit.size());
-        const char length[4] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
-        stream.append(length, 4).append(unit);
-    };
-    // The configuration: arrays of parameter sets, each set after its length in two bytes.
-    const int lengthBytes = (uchar(configuration[21]) & 3) + 1;
-    qsizetype at = 23;
-    for (int array = uchar(configuration[22]); array > 0; --array) {
-        if (at + 3 > configuration.size())
-            return std::nullopt;
-        int units = (uchar(configuration[at + 1]) << 8) | uchar(configuration[at + 2]);
-        for (at += 3; units > 0; --units) {
-            if (at + 2 > configuration.size())
-                return std::nullopt;
-            const qsizetype size = (uchar(configuration[at]) << 8) | uchar(configuration[at + 1]);
-            if (at + 2 + size > configuration.size())
-                return std::nullopt;
-            append(configuration.sliced(at + 2, size));
-            at += 2 + size;
-        }
-    }
-    // The data: NAL units after lengths of lengthBytes each.
-    for (qsizetype next = 0; next < data->size();) {
-        if (next + lengthBytes > data->size())
-            return std::nullopt;
-        qsizetype size = 0;
-        for (int i = 0; i < lengthBytes; ++i)
-            size = (size << 8) | uchar((*data)[next + i]);
-        if (size > data->size() - next - lengthBytes)
-            return std::nullopt;
-        append(data->sliced(next + lengthBytes, size));
-        next += lengthBytes + size;
-    }
-    return stream;
+std::optional<HevcStream> HeifBoxes::hevcStream(quint32 itemId) const
+{
+    return codedStream(itemId, true);
 }
 
 std::optional<HevcGrid> HeifBoxes::hevcGrid(quint32 itemId) const
 {
-    if (m_types.value(itemId) != QByteArrayView("grid") || m_auxiliaries.contains(itemId) ||
-        !plainProperties(itemId))
+    if (m_types.value(itemId) != "grid" || hasOwnPlanesBeside(itemId) || !plainProperties(itemId, true))
         return std::nullopt;
     const std::optional<QByteArrayView> data = itemData(itemId);
     if (!data)
@@ -462,35 +475,35 @@ std::optional<HevcGrid> HeifBoxes::hevcGrid(quint32 itemId) const
         return std::nullopt;
     grid.size = QSize(int(width), int(height));
 
-    // Tiles of one size that together cover the grid, each an HEVC picture alone.
+    // Tiles of one size, each an HEVC picture alone, each item's stream taken
+    // once however often the grid names it. Items whose data overlap could
+    // still make the file read many times over: their data together must fit
+    // in the file.
     const QList<quint32> tiles = m_sources.value(itemId);
-    if (tiles.size() != grid.rows * grid.columns)
+    if (tiles.size() != qsizetype(grid.rows) * grid.columns)
         return std::nullopt;
+    QHash<quint32, qsizetype> streamOf;
+    qint64 dataBytes = 0;
     for (const quint32 tile : tiles) {
-        const std::optional<PlainProperties> properties = plainProperties(tile);
-        std::optional<QByteArray> stream = hevcStream(tile);
+        const auto known = streamOf.constFind(tile);
+        if (known != streamOf.constEnd()) {
+            grid.places.append(*known);
+            continue;
+        }
+        const std::optional<PlainProperties> properties = plainProperties(tile, false);
+        const std::optional<HevcStream> stream = codedStream(tile, false);
         if (!stream || !properties || properties->size.isEmpty() ||
-            (!grid.tiles.isEmpty() && properties->size != grid.tileSize))
+            (!grid.streams.isEmpty() && properties->size != grid.tileSize))
+            return std::nullopt;
+        dataBytes += stream->data().size();
+        if (dataBytes > m_file.size())
             return std::nullopt;
         grid.tileSize = properties->size;
-        grid.tiles.append(std::move(*stream));
+        streamOf.insert(tile, grid.streams.size());
+        grid.places.append(grid.streams.size());
+        grid.streams.append(*stream);
     }
-    if (qint64(grid.tileSize.width()) * grid.columns < grid.size.width() ||
-        qint64(grid.tileSize.height()) * grid.rows < grid.size.height())
+    if (!grid.isLaidOutWhole())
         return std::nullopt;
     return grid;
-}
-
-QImage applyHeifTransforms(QImage image, const QList<HeifTransform>& transforms)
-{
-    for (const HeifTransform& transform : transforms) {
-        if (transform.kind == HeifTransform::Kind::Turn) {
-            // Qt's y axis points down, so a negative angle turns anticlockwise as shown.
-            if (transform.amount != 0)
-                image = image.transformed(QTransform().rotate(-90.0 * transform.amount));
-        } else {
-            image.mirror(transform.amount == 1, transform.amount == 0);
-        }
-    }
-    return image;
 }

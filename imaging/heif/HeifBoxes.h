@@ -1,23 +1,14 @@
 #pragma once
 
+#include "imaging/heif/HevcGrid.h"
+#include "imaging/heif/HevcStream.h"
+
 #include <QByteArrayView>
 #include <QHash>
-#include <QImage>
 #include <QList>
+#include <QSize>
 
 #include <optional>
-
-// A turn or a mirror that a HEIF file asks for when one of its pictures is shown.
-struct HeifTransform
-{
-    enum class Kind
-    {
-        Turn,  // amount: quarter turns anticlockwise, 0 to 3
-        Mirror // amount: 0 swaps top and bottom, 1 swaps left and right (as libheif and Apple read it)
-    };
-    Kind kind;
-    int amount;
-};
 
 // How an item's pixels are coded, from its decoder configuration ('hvcC' or
 // 'av1C'; for a grid, its tiles', found through 'dimg' references): libheif 1.15
@@ -28,17 +19,6 @@ struct HeifCoding
     int chromaShiftX; // 1 where the colour planes have half as many columns
     int chromaShiftY; // 1 where they have half as many rows
     bool monochrome;
-};
-
-// A picture made of tiles laid out in rows, each tile coded on its own, as
-// phones write their photos.
-struct HevcGrid
-{
-    int rows = 0;
-    int columns = 0;
-    QSize size;              // the picture's: the last column and row of tiles are cut to it
-    QSize tileSize;          // every tile's
-    QList<QByteArray> tiles; // row after row, each as HeifBoxes::hevcStream gives it
 };
 
 // What a HEIF file's 'meta' box says of its items, read once: their types
@@ -52,9 +32,15 @@ class HeifBoxes
 public:
     explicit HeifBoxes(QByteArrayView file);
 
-    // The turns and mirrors ('irot' and 'imir' properties) of one item, in the
-    // order they apply. Empty for an item without any.
-    QList<HeifTransform> transforms(quint32 itemId) const;
+    // The EXIF orientation (1 to 8) that an item's turns and mirrors ('irot' and
+    // 'imir' properties), in the order they apply, amount to. Nothing for an
+    // item without any.
+    std::optional<int> orientation(quint32 itemId) const;
+
+    // Whether libheif must turn an item itself: a crop ('clap') comes before its
+    // turns, and libheif 1.15 refuses more than one property of a kind, which
+    // decoding without turning would pass over.
+    bool needsLibheifToTurn(quint32 itemId) const;
 
     std::optional<HeifCoding> coding(quint32 itemId) const;
 
@@ -68,16 +54,17 @@ public:
     // size when one's data cannot be found or is cut short.
     std::optional<QSize> largestCanvas(quint32 itemId) const;
 
-    // The coded stream of an item that is one HEVC picture and nothing more, as
-    // a decoder takes it: the parameter sets of its configuration ('hvcC'), then
-    // its data, each NAL unit after its length in four bytes. Nothing for any
-    // other item, and for one with an alpha plane or another auxiliary picture,
-    // a turn, mirror or crop, or its data in several extents: libheif decodes
-    // those.
-    std::optional<QByteArray> hevcStream(quint32 itemId) const;
+    // The coded stream of an item that is one HEVC picture in one piece of the
+    // file. Nothing for any other item, and for one with an alpha plane, a crop
+    // or properties only libheif knows: libheif decodes those. A turn or a
+    // mirror is left to orientation(), and pictures beside it that are not its
+    // own planes (a depth map, an HDR gain map) to whoever wants them.
+    std::optional<HevcStream> hevcStream(quint32 itemId) const;
 
-    // A grid ('grid') of tiles that are each such an HEVC picture, all of one size,
-    // and nothing more: no alpha, turn, mirror or crop on the grid either.
+    // A grid ('grid') of tiles that are each such an HEVC picture without turns
+    // of their own, all of one size, laid out whole (HevcGrid::isLaidOutWhole),
+    // whose distinct tiles' data together is no larger than the file: what
+    // hevcStream() takes of a single picture, the grid may have too.
     std::optional<HevcGrid> hevcGrid(quint32 itemId) const;
 
     struct Box
@@ -109,18 +96,17 @@ private:
     void readLocations(QByteArrayView meta);
     QList<Box> propertiesOf(quint32 itemId) const;
     std::optional<QByteArrayView> itemData(quint32 itemId) const;
-    std::optional<PlainProperties> plainProperties(quint32 itemId) const;
+    std::optional<PlainProperties> plainProperties(quint32 itemId, bool turnsAllowed) const;
+    std::optional<HevcStream> codedStream(quint32 itemId, bool turnsAllowed) const;
+    bool hasOwnPlanesBeside(quint32 itemId) const;
     QSize canvasOf(quint32 itemId, QByteArrayView type) const;
 
     QByteArrayView m_file;
     std::optional<QByteArrayView> m_idat;
     QHash<quint32, QByteArrayView> m_types;
-    QHash<quint32, QList<quint32>> m_sources;        // 'dimg': what a derived item is made from, in order
-    QMultiHash<quint32, quint32> m_auxiliaries;      // 'auxl': an alpha plane and the like, by their picture
-    QList<Box> m_properties;                         // 'ipco', in order
+    QHash<quint32, QList<quint32>> m_sources;   // 'dimg': what a derived item is made from, in order
+    QMultiHash<quint32, quint32> m_auxiliaries; // 'auxl': an alpha plane, a depth map..., by their picture
+    QList<Box> m_properties;                    // 'ipco', in order
     QHash<quint32, QList<qsizetype>> m_associations; // 'ipma': indices into m_properties, in order
     QHash<quint32, Location> m_locations;
 };
-
-// The image turned and mirrored as the transforms say, in their order.
-QImage applyHeifTransforms(QImage image, const QList<HeifTransform>& transforms);

@@ -2,8 +2,6 @@
 
 #include "imaging/PictureError.h"
 
-#include <QStringList>
-
 namespace {
 
 // What to install, in the words of the system's own package manager where it
@@ -14,37 +12,29 @@ constexpr char packageName[] = "the package libheif1";
 constexpr char packageName[] = "libheif";
 #endif
 
-} // namespace
-
-HeifLibrary::HeifLibrary()
+// libheif.so.1 on Linux, libheif.1.dylib on macOS; heif.dll from vcpkg,
+// libheif.dll from MSYS2 and from tools/windows/build on Windows, where
+// QLibrary adds no "lib".
+QList<RuntimeLibrary::Name> libheifNames()
 {
-    // libheif.so.1 on Linux, libheif.1.dylib on macOS; heif.dll from vcpkg,
-    // libheif.dll from MSYS2 and from tools/windows/build on Windows, where
-    // QLibrary adds no "lib".
-    m_library.setFileNameAndVersion(QStringLiteral("heif"), 1);
-    QStringList otherNames = {QStringLiteral("heif"), QStringLiteral("libheif")};
+    QList<RuntimeLibrary::Name> names = {
+        {QStringLiteral("heif"), 1}, {QStringLiteral("heif")}, {QStringLiteral("libheif")}};
 #ifdef EASELCRAFT_LIBHEIF_DIR
     // Homebrew keeps it where macOS looks only when told to.
-    otherNames << QStringLiteral(EASELCRAFT_LIBHEIF_DIR "/libheif.1.dylib");
+    names.append({QStringLiteral(EASELCRAFT_LIBHEIF_DIR "/libheif.1.dylib")});
 #endif
-    bool loaded = m_library.load();
-    for (const QString& name : otherNames) {
-        if (loaded)
-            break;
-        m_library.setFileName(name);
-        loaded = m_library.load();
-    }
-    if (!loaded)
+    return names;
+}
+
+} // namespace
+
+HeifLibrary::HeifLibrary() : m_library(libheifNames())
+{
+    if (!m_library.isLoaded())
         throw PictureError(QStringLiteral("HEIC and AVIF pictures need the libheif library, which is missing "
                                           "from this system: install %1.")
                                .arg(QLatin1String(packageName)));
-    bool complete = true;
-#define EASELCRAFT_HEIF_RESOLVE(name)                                                                        \
-    name = reinterpret_cast<decltype(name)>(m_library.resolve(#name));                                       \
-    complete = complete && name;
-    EASELCRAFT_HEIF_FUNCTIONS(EASELCRAFT_HEIF_RESOLVE)
-#undef EASELCRAFT_HEIF_RESOLVE
-    if (!complete)
+    if (!EASELCRAFT_FIND_RUNTIME_FUNCTIONS(EASELCRAFT_HEIF_FUNCTIONS, m_library))
         throw PictureError(
             QStringLiteral("The libheif library on this system is too old to read HEIC and AVIF "
                            "pictures: install %1, version 1.15 or newer.")
@@ -56,8 +46,8 @@ HeifLibrary::HeifLibrary()
     // part of the process that uses it without starting it. libheif before 1.13
     // has no heif_init and needs none.
     static const bool started = [this] {
-        const auto init = reinterpret_cast<decltype(&::heif_init)>(m_library.resolve("heif_init"));
-        return init && init(nullptr).code == heif_error_Ok;
+        decltype(&::heif_init) init = nullptr;
+        return m_library.find(init, "heif_init") && init(nullptr).code == heif_error_Ok;
     }();
     Q_UNUSED(started);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLibrary>
+#include "imaging/heif/RuntimeLibrary.h"
 
 #include <libheif/heif.h>
 
@@ -54,10 +54,8 @@ public:
     // loaded or lacks a function.
     HeifLibrary();
 
-#define EASELCRAFT_HEIF_POINTER(name) decltype(&::name) name = nullptr;
-    EASELCRAFT_HEIF_FUNCTIONS(EASELCRAFT_HEIF_POINTER)
-#undef EASELCRAFT_HEIF_POINTER
+    EASELCRAFT_RUNTIME_FUNCTIONS(EASELCRAFT_HEIF_FUNCTIONS)
 
 private:
-    QLibrary m_library;
+    RuntimeLibrary m_library;
 };

@@ -38,23 +38,35 @@ QString missingDecoderReason(heif_compression_format format)
                           "install the libde265-0 package.");
 }
 
+// Whether an EXIF orientation swaps the picture's width and height.
+bool sideways(int orientation)
+{
+    return orientation >= 5;
+}
+
 // The reading of one file, with libheif's functions at hand under their own
 // names (see HeifLibrary.h).
 class HeifReading : private HeifLibrary
 {
 public:
     explicit HeifReading(HevcDecoding decoding) : m_decoding(decoding) {}
-    DecodedPicture read(QByteArrayView data, QSize atLeast) const;
+    DecodedPicture read(QByteArrayView data, QSize atLeast, HeifRoad* road) const;
 
 private:
-    // What gets decoded: the primary picture or one of its thumbnails, with the turns
-    // still to apply when a thumbnail carries none of its own.
+    // What gets decoded: the primary picture or one of its thumbnails, and how
+    // it is turned. libheif turns and mirrors a cropped picture itself, as the
+    // crop comes first (HeifBoxes::needsLibheifToTurn); every other is handed
+    // back as stored, with the EXIF orientation its turns and mirrors amount to
+    // for the loader to apply.
     struct Choice
     {
         heif_item_id id = 0;
         HeifPtr<heif_image_handle> handle; // null for the primary picture
-        QSize shown;
-        QList<HeifTransform> extraTransforms;
+        QSize shown;                       // as shown, turned
+        bool libheifTurns = false;
+        int orientation = 1; // still to apply after decoding
+
+        QSize decoded() const { return sideways(orientation) ? shown.transposed() : shown; }
     };
 
     struct YCbCrMeaning
@@ -70,12 +82,14 @@ private:
     QSize shownSize(const heif_image_handle* handle) const;
     Choice choosePicture(heif_context* context, const HeifBoxes& boxes, heif_image_handle* primary,
                          QSize atLeast) const;
+    static void turnAsTheFileSays(Choice& choice, const HeifBoxes& boxes,
+                                  std::optional<int> primaryOrientation);
     YCbCrMeaning ycbcrMeaning(const heif_image_handle* handle, const heif_image* image) const;
     QByteArray colourProfile(const heif_image_handle* handle) const;
     YCbCrPlanes planesOf(const heif_image* image, const YCbCrMeaning& meaning, bool premultiplied) const;
     QImage decodeAsRgba(const heif_image_handle* handle, heif_decoding_options* options,
                         heif_compression_format codec, QSize atLeast) const;
-    QImage decodeDirectly(const HeifBoxes& boxes, heif_item_id id, const heif_image_handle* handle,
+    QImage decodeDirectly(const HeifBoxes& boxes, const Choice& choice, const heif_image_handle* handle,
                           int factor) const;
 
     HevcDecoding m_decoding;
@@ -120,15 +134,6 @@ QSize HeifReading::shownSize(const heif_image_handle* handle) const
     return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
 }
 
-bool turnsSideways(const QList<HeifTransform>& transforms)
-{
-    int quarterTurns = 0;
-    for (const HeifTransform& transform : transforms)
-        if (transform.kind == HeifTransform::Kind::Turn)
-            quarterTurns += transform.amount;
-    return quarterTurns % 2 == 1;
-}
-
 // The smallest thumbnail that still covers atLeast as shown. Writers store a
 // thumbnail the way the primary picture is coded; most give it the primary's turns
 // too, but a thumbnail without turns of its own takes the primary's, so that it
@@ -139,33 +144,43 @@ HeifReading::Choice HeifReading::choosePicture(heif_context* context, const Heif
     Choice choice;
     choice.shown = shownSize(primary);
     heif_context_get_primary_image_ID(context, &choice.id);
+    const std::optional<int> primaryOrientation = boxes.orientation(choice.id);
+    turnAsTheFileSays(choice, boxes, std::nullopt);
     const int thumbnailCount = heif_image_handle_get_number_of_thumbnails(primary);
     if (atLeast.isValid() && !atLeast.isEmpty() && thumbnailCount > 0) {
-        const QList<HeifTransform> primaryTransforms = boxes.transforms(choice.id);
         QList<heif_item_id> ids(thumbnailCount);
         const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), thumbnailCount);
         for (int i = 0; i < listed; ++i) {
             heif_image_handle* thumbnail = nullptr;
             if (heif_image_handle_get_thumbnail(primary, ids[i], &thumbnail).code != heif_error_Ok)
                 continue; // a broken thumbnail is no reason to refuse the picture
-            HeifPtr<heif_image_handle> handle(thumbnail, release());
-            const QList<HeifTransform> extra =
-                boxes.transforms(ids[i]).isEmpty() ? primaryTransforms : QList<HeifTransform>();
-            QSize shown = shownSize(thumbnail);
-            if (turnsSideways(extra))
-                shown.transpose();
-            const bool covers = shown.width() >= atLeast.width() && shown.height() >= atLeast.height();
-            const bool smaller =
-                qint64(shown.width()) * shown.height() < qint64(choice.shown.width()) * choice.shown.height();
-            if (covers && smaller) {
-                choice.id = ids[i];
-                choice.handle = std::move(handle);
-                choice.shown = shown;
-                choice.extraTransforms = extra;
-            }
+            Choice candidate;
+            candidate.id = ids[i];
+            candidate.handle = HeifPtr<heif_image_handle>(thumbnail, release());
+            candidate.shown = shownSize(thumbnail);
+            turnAsTheFileSays(candidate, boxes, primaryOrientation);
+            const bool covers =
+                candidate.shown.width() >= atLeast.width() && candidate.shown.height() >= atLeast.height();
+            const bool smaller = qint64(candidate.shown.width()) * candidate.shown.height() <
+                                 qint64(choice.shown.width()) * choice.shown.height();
+            if (covers && smaller)
+                choice = std::move(candidate);
         }
     }
     return choice;
+}
+
+// libheif gives a picture's size as shown after its own turns; a thumbnail
+// without any of its own that takes the primary's (primaryOrientation) is
+// shown turned by them too.
+void HeifReading::turnAsTheFileSays(Choice& choice, const HeifBoxes& boxes,
+                                    std::optional<int> primaryOrientation)
+{
+    const std::optional<int> own = boxes.orientation(choice.id);
+    choice.libheifTurns = boxes.needsLibheifToTurn(choice.id);
+    choice.orientation = own ? (choice.libheifTurns ? 1 : *own) : primaryOrientation.value_or(1);
+    if (!own && sideways(choice.orientation))
+        choice.shown.transpose();
 }
 
 // The picture's colour description ('nclx'): the file's colour box first, as
@@ -315,14 +330,16 @@ QImage HeifReading::decodeAsRgba(const heif_image_handle* handle, heif_decoding_
 // planes as coded converted with the colour description libheif would use: the
 // file's, else the stream's. Null where the item is anything else, or libde265
 // will not decode it: libheif then decodes it, and names what is wrong.
-QImage HeifReading::decodeDirectly(const HeifBoxes& boxes, heif_item_id id, const heif_image_handle* handle,
-                                   int factor) const
+QImage HeifReading::decodeDirectly(const HeifBoxes& boxes, const Choice& choice,
+                                   const heif_image_handle* handle, int factor) const
 {
-    const QSize size(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+    if (choice.libheifTurns)
+        return {};
+    const QSize size = choice.decoded();
     std::unique_ptr<HevcDecoder::Picture> picture;
-    if (const std::optional<QByteArray> stream = boxes.hevcStream(id))
+    if (const std::optional<HevcStream> stream = boxes.hevcStream(choice.id))
         picture = HevcDecoder::decode(*stream, size);
-    else if (const std::optional<HevcGrid> grid = boxes.hevcGrid(id); grid && grid->size == size)
+    else if (const std::optional<HevcGrid> grid = boxes.hevcGrid(choice.id); grid && grid->size == size)
         picture = HevcDecoder::decodeGrid(*grid);
     if (!picture)
         return {};
@@ -335,7 +352,7 @@ QImage HeifReading::decodeDirectly(const HeifBoxes& boxes, heif_item_id id, cons
     return planesMakeSense(planes) ? shrinkToRgb(planes, factor) : QImage();
 }
 
-DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
+DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast, HeifRoad* road) const
 {
     const heif_compression_format codec = codecOf(data);
     const HeifPtr<heif_context> context(heif_context_alloc(), release());
@@ -378,9 +395,15 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
     const HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc(), release());
     if (!options)
         throw PictureError::tooLargeToHold();
+    options->ignore_transformations = choice.libheifTurns ? 0 : 1;
+    // The box as the picture comes out, before the loader turns it.
+    const QSize wanted = sideways(choice.orientation) ? atLeast.transposed() : atLeast;
+    const int factor = coverFactor(choice.decoded(), wanted);
     QImage pixels;
     if (codec == heif_compression_HEVC && m_decoding == HevcDecoding::Fastest)
-        pixels = decodeDirectly(boxes, choice.id, chosen, coverFactor(choice.shown, atLeast));
+        pixels = decodeDirectly(boxes, choice, chosen, factor);
+    if (road)
+        *road = pixels.isNull() ? HeifRoad::Libheif : HeifRoad::Libde265;
     const std::optional<HeifCoding> coding = pixels.isNull() ? boxes.coding(choice.id) : std::nullopt;
     if (coding) {
         // Asked for the planes as coded, libheif 1.15 hands them out through RGB
@@ -397,32 +420,33 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast) const
         const YCbCrPlanes planes = planesOf(decoded, ycbcrMeaning(chosen, decoded),
                                             heif_image_handle_is_premultiplied_alpha(chosen) != 0);
         if (heif_image_get_colorspace(decoded) == space && planesMakeSense(planes))
-            pixels = shrinkToRgb(planes, coverFactor(choice.shown, atLeast));
+            pixels = shrinkToRgb(planes, factor);
     }
     if (pixels.isNull())
-        pixels = decodeAsRgba(chosen, options.get(), codec,
-                              turnsSideways(choice.extraTransforms) ? atLeast.transposed() : atLeast);
+        pixels = decodeAsRgba(chosen, options.get(), codec, wanted);
     DecodedPicture picture;
-    picture.image = applyHeifTransforms(pixels, choice.extraTransforms);
+    picture.image = pixels;
+    picture.orientation = choice.orientation;
     // A thumbnail without a profile of its own shows the primary picture's colours.
     picture.iccProfile = colourProfile(chosen);
     if (picture.iccProfile.isEmpty() && chosen != primaryHandle &&
         heif_image_handle_get_color_profile_type(chosen) == heif_color_profile_type_not_present)
         picture.iccProfile = colourProfile(primaryHandle);
-    picture.storedSize = shown;
+    // The primary's size as its pixels come out, before the loader turns them.
+    picture.storedSize = sideways(choice.orientation) ? shown.transposed() : shown;
     return picture;
 }
 
 } // namespace
 
-DecodedPicture readHeif(QByteArrayView data, QSize atLeast, HevcDecoding decoding)
+DecodedPicture readHeif(QByteArrayView data, QSize atLeast, HevcDecoding decoding, HeifRoad* road)
 {
-    return HeifReading(decoding).read(data, atLeast);
+    return HeifReading(decoding).read(data, atLeast, road);
 }
 
 #else
 
-DecodedPicture readHeif(QByteArrayView, QSize, HevcDecoding)
+DecodedPicture readHeif(QByteArrayView, QSize, HevcDecoding, HeifRoad*)
 {
     throw PictureError(QStringLiteral("HEIC and AVIF pictures need the libheif library, which this build of "
                                       "the program was made without."));

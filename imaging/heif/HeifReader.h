@@ -6,24 +6,34 @@
 #include <QByteArrayView>
 #include <QSize>
 
-// Decodes the primary picture of a HEIC, HEIF or AVIF file held in memory, turned
-// and mirrored as the file says (so orientation is always 1: the file's own turns
-// win over any EXIF orientation inside it). When the file carries a thumbnail that
-// holds at least `atLeast` pixels in each direction (as shown), the thumbnail is
-// decoded instead, which is many times faster for phone photos. With a valid
-// atLeast the picture may also come back shrunk by a whole factor, never below it.
-// storedSize is the primary picture's full size as shown; iccProfile holds the
-// file's profile, or one made from its colour description when that is not sRGB.
-// Throws PictureError with a reason for damaged, truncated and oversized files,
-// files without a primary picture, and a decoder missing from the system.
+// Decodes the primary picture of a HEIC, HEIF or AVIF file held in memory. Its
+// turns and mirrors are handed back as the one EXIF orientation they amount to,
+// which the loader applies as for every format (the file's own turns win over
+// any EXIF orientation inside it); a cropped picture comes turned by libheif,
+// the crop being first. When the file carries a thumbnail that holds at least
+// `atLeast` pixels in each direction (as shown), the thumbnail is decoded
+// instead, which is many times faster for phone photos. With a valid atLeast
+// the picture may also come back shrunk by a whole factor, never below it.
+// storedSize is the primary picture's full size as its pixels come out, before
+// the turn; iccProfile holds the file's profile, or one made from its colour
+// description when that is not sRGB. Throws PictureError with a reason for
+// damaged, truncated and oversized files, files without a primary picture, and
+// a decoder missing from the system.
 //
-// A picture that is one HEVC-coded image, as cameras and encoders other than a
-// phone's tiling one write, is decoded by libde265 directly on every core
-// (HevcDecoder.h); HevcDecoding::LibheifOnly leaves it to libheif, one core, so
-// that the two can be compared.
+// A picture that is one HEVC-coded image, or a grid of them as phones write,
+// turned or not and whatever depth map or HDR gain map lies beside it, is
+// decoded by libde265 directly on every core (HevcDecoder.h);
+// HevcDecoding::LibheifOnly leaves it to libheif, so that the two can be
+// compared. road, where given, is set to the decoder the picture came from.
 enum class HevcDecoding
 {
     Fastest,
     LibheifOnly
 };
-DecodedPicture readHeif(QByteArrayView data, QSize atLeast = {}, HevcDecoding decoding = HevcDecoding::Fastest);
+enum class HeifRoad
+{
+    Libde265,
+    Libheif
+};
+DecodedPicture readHeif(QByteArrayView data, QSize atLeast = {},
+                        HevcDecoding decoding = HevcDecoding::Fastest, HeifRoad* road = nullptr);

@@ -1,7 +1,6 @@
 #include "imaging/heif/HevcDecoder.h"
 
-#include <QLibrary>
-#include <QtEndian>
+#include "imaging/heif/RuntimeLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,30 +33,16 @@ namespace {
 
 struct De265
 {
-    De265()
+    // libde265.so.0 on Linux, libde265.0.dylib on macOS, libde265.dll on
+    // Windows, where QLibrary adds no "lib".
+    De265() : library({{QStringLiteral("de265"), 0}, {QStringLiteral("libde265")}})
     {
-        // libde265.so.0 on Linux, libde265.0.dylib on macOS, libde265.dll on
-        // Windows, where QLibrary adds no "lib".
-        library.setFileNameAndVersion(QStringLiteral("de265"), 0);
-        if (!library.load()) {
-            library.setFileName(QStringLiteral("libde265"));
-            if (!library.load())
-                return;
-        }
-        bool complete = true;
-#define EASELCRAFT_DE265_RESOLVE(name)                                                                       \
-    name = reinterpret_cast<decltype(name)>(library.resolve(#name));                                         \
-    complete = complete && name;
-        EASELCRAFT_DE265_FUNCTIONS(EASELCRAFT_DE265_RESOLVE)
-#undef EASELCRAFT_DE265_RESOLVE
-        ready = complete;
+        ready = library.isLoaded() && EASELCRAFT_FIND_RUNTIME_FUNCTIONS(EASELCRAFT_DE265_FUNCTIONS, library);
     }
 
-    QLibrary library;
+    RuntimeLibrary library;
     bool ready = false;
-#define EASELCRAFT_DE265_POINTER(name) decltype(&::name) name = nullptr;
-    EASELCRAFT_DE265_FUNCTIONS(EASELCRAFT_DE265_POINTER)
-#undef EASELCRAFT_DE265_POINTER
+    EASELCRAFT_RUNTIME_FUNCTIONS(EASELCRAFT_DE265_FUNCTIONS)
 };
 
 // Loaded once for the rest of the process, as libheif is.
@@ -148,13 +133,13 @@ public:
                  (m_tileSize.height() >> tile.chromaShiftY) << tile.chromaShiftY == m_tileSize.height()));
     }
 
-    // Copies tile number index (row after row) to its place, its last column and
-    // row cut by the grid's edges. Tiles may be pasted from several threads at
-    // once: each writes its own part of the planes.
-    void paste(qsizetype index, const YCbCrPlanes& tile)
+    // Copies a tile to a place (counted row after row), its last column and row
+    // cut by the grid's edges. Tiles may be pasted from several threads at once:
+    // each writes its own part of the planes.
+    void paste(qsizetype place, const YCbCrPlanes& tile)
     {
-        const int left = int(index % m_columns) * m_tileSize.width();
-        const int top = int(index / m_columns) * m_tileSize.height();
+        const qint64 left = place % m_columns * m_tileSize.width();
+        const qint64 top = place / m_columns * m_tileSize.height();
         copy(tile.y, m_planes.y, left, top, m_tileSize.width(), m_tileSize.height(), m_planes.width,
              m_planes.height);
         if (!m_planes.cb.data)
@@ -181,13 +166,18 @@ private:
         return {storage.get(), stride};
     }
 
-    void copy(const YCbCrPlanes::Plane& from, const YCbCrPlanes::Plane& to, int left, int top, int width,
-              int height, int planeWidth, int planeHeight) const
+    // The part of a width by height block at (left, top) that lies on the
+    // plane, which may be none of it.
+    void copy(const YCbCrPlanes::Plane& from, const YCbCrPlanes::Plane& to, qint64 left, qint64 top,
+              int width, int height, int planeWidth, int planeHeight) const
     {
-        const int rows = std::min(height, planeHeight - top);
-        const size_t bytes = size_t(std::min(width, planeWidth - left)) * size_t(m_sampleBytes);
-        auto* target = const_cast<uchar*>(to.data) + top * to.stride + qsizetype(left) * m_sampleBytes;
-        for (int row = 0; row < rows; ++row)
+        const qint64 rows = std::min<qint64>(height, planeHeight - top);
+        const qint64 columns = std::min<qint64>(width, planeWidth - left);
+        if (left < 0 || top < 0 || rows <= 0 || columns <= 0)
+            return;
+        const size_t bytes = size_t(columns) * size_t(m_sampleBytes);
+        auto* target = const_cast<uchar*>(to.data) + top * to.stride + left * m_sampleBytes;
+        for (qint64 row = 0; row < rows; ++row)
             std::memcpy(target + row * to.stride, from.data + row * from.stride, bytes);
     }
 
@@ -201,7 +191,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const QByteArray& stream, QSize size, int threads)
+std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const HevcStream& stream, QSize size, int threads)
 {
     const De265& library = de265();
     if (!library.ready || size.isEmpty())
@@ -215,13 +205,10 @@ std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const QByteArray& stre
     };
     if (threads > 0)
         library.de265_start_worker_threads(context, threads);
-    for (qsizetype at = 0; at + 4 <= stream.size();) {
-        const auto length = qsizetype(qFromBigEndian<quint32>(stream.constData() + at));
-        if (library.de265_push_NAL(context, stream.constData() + at + 4, int(length), 0, nullptr) != DE265_OK)
-            return giveUp();
-        at += 4 + length;
-    }
-    if (library.de265_flush_data(context) != DE265_OK)
+    const bool pushed = stream.forEachUnit([&](QByteArrayView unit) {
+        return library.de265_push_NAL(context, unit.data(), int(unit.size()), 0, nullptr) == DE265_OK;
+    });
+    if (!pushed || library.de265_flush_data(context) != DE265_OK)
         return giveUp();
     const de265_image* image = nullptr;
     for (int more = 1; more && !image;) {
@@ -254,36 +241,45 @@ std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const QByteArray& stre
 
 std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decodeGrid(const HevcGrid& grid)
 {
-    if (grid.tiles.isEmpty() || grid.tiles.size() != qsizetype(grid.rows) * grid.columns ||
-        grid.size.isEmpty() || qint64(grid.tileSize.width()) * grid.columns < grid.size.width() ||
-        qint64(grid.tileSize.height()) * grid.rows < grid.size.height())
+    if (!grid.isLaidOutWhole())
         return nullptr;
+    // Where each tile goes: a tile may be shown in several places.
+    QList<QList<qsizetype>> placesOf(grid.streams.size());
+    for (qsizetype place = 0; place < grid.places.size(); ++place)
+        placesOf[grid.places[place]].append(place);
     auto canvas = std::make_unique<TiledPicture>(grid);
-    // The first tile tells how every other must be coded.
+    const auto pasteEverywhere = [&](qsizetype stream, const YCbCrPlanes& tile) {
+        for (const qsizetype place : placesOf[stream])
+            canvas->paste(place, tile);
+    };
+    // The first place's tile tells how every other must be coded.
+    const qsizetype first = grid.places.first();
     {
-        const std::unique_ptr<Picture> first = decode(grid.tiles.first(), grid.tileSize, 0);
-        if (!first || !canvas->allocate(first->planes()) || !canvas->fits(first->planes()))
+        const std::unique_ptr<Picture> picture = decode(grid.streams[first], grid.tileSize, 0);
+        if (!picture || !canvas->allocate(picture->planes()) || !canvas->fits(picture->planes()))
             return nullptr;
-        canvas->paste(0, first->planes());
+        pasteEverywhere(first, picture->planes());
     }
-    std::atomic<qsizetype> next = 1;
+    std::atomic<qsizetype> next = 0;
     std::atomic<bool> failed = false;
     const auto decodeTiles = [&] {
         try {
-            for (qsizetype tile = next++; tile < grid.tiles.size() && !failed; tile = next++) {
-                const std::unique_ptr<Picture> picture = decode(grid.tiles[tile], grid.tileSize, 0);
+            for (qsizetype stream = next++; stream < grid.streams.size() && !failed; stream = next++) {
+                if (stream == first || placesOf[stream].isEmpty())
+                    continue;
+                const std::unique_ptr<Picture> picture = decode(grid.streams[stream], grid.tileSize, 0);
                 if (!picture || !canvas->fits(picture->planes())) {
                     failed = true;
                     return;
                 }
-                canvas->paste(tile, picture->planes());
+                pasteEverywhere(stream, picture->planes());
             }
         } catch (const std::bad_alloc&) {
             failed = true; // libheif then tries, and says what is wrong
         }
     };
-    const int threads = int(std::min<qsizetype>(Cores::count(), grid.tiles.size() - 1));
-    if (!Cores::runSideBySide(threads, [&decodeTiles](int) { decodeTiles(); }))
+    const int threads = int(std::min<qsizetype>(Cores::count(), grid.streams.size() - 1));
+    if (threads > 0 && !Cores::runSideBySide(threads, [&decodeTiles](int) { decodeTiles(); }))
         return nullptr;
     if (failed)
         return nullptr;
@@ -292,7 +288,7 @@ std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decodeGrid(const HevcGrid& gr
 
 #else
 
-std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const QByteArray&, QSize, int)
+std::unique_ptr<HevcDecoder::Picture> HevcDecoder::decode(const HevcStream&, QSize, int)
 {
     return nullptr;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "imaging/Cores.h"
-#include "imaging/heif/HeifBoxes.h"
+#include "imaging/heif/HevcGrid.h"
+#include "imaging/heif/HevcStream.h"
 #include "imaging/heif/YCbCrPlanes.h"
 
-#include <QByteArray>
 #include <QSize>
 
 #include <memory>
@@ -28,18 +28,19 @@ public:
         virtual YCbCrPlanes planes() const = 0;
     };
 
-    // The picture of a stream as HeifBoxes::hevcStream gives it, cut to size
+    // The picture of a stream, cut to size
     // (its coded planes may be larger). Null when libde265 cannot be loaded or
     // gives no picture of that size, and for chroma or depths the planes cannot
     // hold: libheif then decodes it, and names what is wrong.
     // threads: how many libde265 starts beside the calling thread; with none it
     // decodes on the calling thread alone.
-    static std::unique_ptr<Picture> decode(const QByteArray& stream, QSize size,
+    static std::unique_ptr<Picture> decode(const HevcStream& stream, QSize size,
                                            int threads = Cores::count());
 
     // A grid's tiles, one on each core at a time, each decoded on its own thread
-    // and put in its place on planes of the grid's size: libheif 1.15 would turn
-    // each tile into RGB and back before putting it in place. Null where decode()
-    // gives null for a tile, or the tiles differ in chroma or depth.
+    // and put in its places on planes of the grid's size: libheif 1.15 would turn
+    // each tile into RGB and back before putting it in place. A tile shown in
+    // several places is decoded once. Null where the grid is not laid out whole,
+    // decode() gives null for a tile, or the tiles differ in chroma or depth.
     static std::unique_ptr<Picture> decodeGrid(const HevcGrid& grid);
 };

@@ -3,6 +3,7 @@
 #include "tests/support/PixelChecks.h"
 
 #include "imaging/BoxShrink.h"
+#include "imaging/ImageFiles.h"
 #include "imaging/colour/ColourProfile.h"
 #include "imaging/heif/HeifBoxes.h"
 #include "imaging/heif/HeifReader.h"
@@ -175,6 +176,50 @@ QImage gradientPicture(bool alpha)
     return image;
 }
 
+// A smooth picture of any size, as the colour tolerances against libheif
+// assume: at a sharp edge libheif spreads the colour samples otherwise.
+QImage smoothPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(
+                x, y,
+                qRgb(30 + x * 200 / width, 220 - y * 200 / height, 60 + (x + y) * 100 / (width + height)));
+    return image;
+}
+
+// What reading a file gives: its picture, or the reason it is refused.
+struct Outcome
+{
+    DecodedPicture picture;
+    QString refusal;
+};
+
+Outcome outcomeOf(const QByteArray& file, HevcDecoding decoding, HeifRoad* road = nullptr)
+{
+    Outcome outcome;
+    try {
+        outcome.picture = readHeif(file, {}, decoding, road);
+    } catch (const PictureError& error) {
+        outcome.refusal = error.reason();
+    }
+    return outcome;
+}
+
+// Why a read through libde265 differs from libheif's own beyond the levels that
+// libheif's round trip through RGB changes, or empty.
+QString outcomeMismatch(const Outcome& ours, const Outcome& libheif)
+{
+    if (ours.refusal != libheif.refusal)
+        return QStringLiteral("refused with \"%1\", libheif with \"%2\"").arg(ours.refusal, libheif.refusal);
+    if (ours.picture.orientation != libheif.picture.orientation)
+        return QStringLiteral("orientation %1, libheif's %2")
+            .arg(ours.picture.orientation)
+            .arg(libheif.picture.orientation);
+    return pixelMismatch(ours.picture.image, libheif.picture.image, 3);
+}
+
 // One item of a hand-made HEIF file: its type, its data (kept in 'idat') and the
 // items it is made from ('dimg').
 struct Item
@@ -278,6 +323,18 @@ private slots:
     void aGridOfTilesIsOnePicture();
     void derivedCanvasesAreFoundThroughEveryReference_data();
     void derivedCanvasesAreFoundThroughEveryReference();
+    void gridTilesMustStartInsideThePicture_data();
+    void gridTilesMustStartInsideThePicture();
+    void gridsNotLaidOutWholeAreNotDecoded();
+    void aTileShownInManyPlacesIsKeptOnce_data();
+    void aTileShownInManyPlacesIsKeptOnce();
+    void aGridOfMoreTilesThanItsPictureHoldsIsLeftToLibheif();
+    void tilesLibde265CannotPutTogetherAreLeftToLibheif_data();
+    void tilesLibde265CannotPutTogetherAreLeftToLibheif();
+    void turnsAndMirrorsFoldIntoOneOrientation_data();
+    void turnsAndMirrorsFoldIntoOneOrientation();
+    void phonePicturesAreDecodedDirectly_data();
+    void phonePicturesAreDecodedDirectly();
 };
 
 void HeifReaderTest::quadrantsComeOutTheRightWayRound_data()
@@ -291,10 +348,13 @@ void HeifReaderTest::quadrantsComeOutTheRightWayRound_data()
     QTest::newRow("HEIC mirrored top to bottom") << int(Codec::Hevc) << 4;
     QTest::newRow("HEIC turned 90 clockwise and mirrored") << int(Codec::Hevc) << 5;
     QTest::newRow("HEIC turned 90 clockwise") << int(Codec::Hevc) << 6;
+    QTest::newRow("HEIC turned 90 clockwise and mirrored top to bottom") << int(Codec::Hevc) << 7;
     QTest::newRow("HEIC turned 270 clockwise") << int(Codec::Hevc) << 8;
     QTest::newRow("AVIF turned 90 clockwise") << int(Codec::Av1) << 6;
 }
 
+// The reader hands the picture back as stored with its orientation, and the
+// loader turns it as it turns every format's.
 void HeifReaderTest::quadrantsComeOutTheRightWayRound()
 {
     QFETCH(int, codec);
@@ -303,33 +363,38 @@ void HeifReaderTest::quadrantsComeOutTheRightWayRound()
     HeifFixtures::Options options;
     options.codec = Codec(codec);
     options.orientation = orientation;
+    const QByteArray file = HeifFixtures::encode(photo, options);
 
-    const DecodedPicture picture = readHeif(HeifFixtures::encode(photo, options));
+    const DecodedPicture picture = readHeif(file);
+    QCOMPARE(picture.orientation, orientation);
+    QCOMPARE(picture.image.size(), photo.size());
+    QCOMPARE(picture.storedSize, photo.size());
 
+    const QImage shown = decodePicture(file);
     const QImage expected = shownAs(photo, orientation);
-    QCOMPARE(picture.image.size(), expected.size());
-    QCOMPARE(picture.storedSize, expected.size());
-    QCOMPARE(picture.orientation, 1);
-    const QString mismatch = quadrantMismatch(quadrantsOf(picture.image), quadrantsOf(expected));
+    QCOMPARE(shown.size(), expected.size());
+    const QString mismatch = quadrantMismatch(quadrantsOf(shown), quadrantsOf(expected));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void HeifReaderTest::turnBoxesAreReadAsWritten_data()
 {
     QTest::addColumn<int>("orientation");
-    QTest::addColumn<QList<int>>("expected"); // per transform: turn amount, or 10 + mirror axis
-    QTest::newRow("as stored: nothing") << 1 << QList<int>{};
-    QTest::newRow("mirrored left to right: axis 1") << 2 << QList<int>{11};
-    QTest::newRow("half round: two quarter turns") << 3 << QList<int>{2};
-    QTest::newRow("mirrored top to bottom: axis 0") << 4 << QList<int>{10};
-    QTest::newRow("90 clockwise: three quarter turns anticlockwise") << 6 << QList<int>{3};
-    QTest::newRow("270 clockwise: one quarter turn anticlockwise") << 8 << QList<int>{1};
+    QTest::newRow("as stored: no box") << 1;
+    QTest::newRow("mirrored left to right") << 2;
+    QTest::newRow("half round") << 3;
+    QTest::newRow("mirrored top to bottom") << 4;
+    QTest::newRow("90 clockwise and mirrored left to right") << 5;
+    QTest::newRow("90 clockwise") << 6;
+    QTest::newRow("90 clockwise and mirrored top to bottom") << 7;
+    QTest::newRow("270 clockwise") << 8;
 }
 
+// libheif's encoder writes each EXIF orientation as its turn and mirror boxes;
+// they are read back as the orientation they were written from.
 void HeifReaderTest::turnBoxesAreReadAsWritten()
 {
     QFETCH(int, orientation);
-    QFETCH(QList<int>, expected);
     HeifFixtures::Options options;
     options.orientation = orientation;
     const QByteArray file = HeifFixtures::encode(quadrants(16, 16, photoColours), options);
@@ -340,17 +405,16 @@ void HeifReaderTest::turnBoxesAreReadAsWritten()
     heif_context_get_primary_image_ID(context, &primary);
     heif_context_free(context);
 
-    QList<int> found;
-    for (const HeifTransform& transform : HeifBoxes(file).transforms(primary))
-        found << (transform.kind == HeifTransform::Kind::Turn ? transform.amount : 10 + transform.amount);
-    QCOMPARE(found, expected);
+    const std::optional<int> found = HeifBoxes(file).orientation(primary);
+    QCOMPARE(found.has_value(), orientation != 1);
+    QCOMPARE(found.value_or(1), orientation);
     // An item that does not exist has none.
-    QVERIFY(HeifBoxes(file).transforms(primary + 100).isEmpty());
+    QVERIFY(!HeifBoxes(file).orientation(primary + 100));
     // Nor has a file cut short inside its property associations, which must not
     // be read past its end.
     const qsizetype ipma = file.indexOf("ipma");
     QVERIFY(ipma > 0);
-    QVERIFY(HeifBoxes(QByteArrayView(file).first(ipma + 8)).transforms(primary).isEmpty());
+    QVERIFY(!HeifBoxes(QByteArrayView(file).first(ipma + 8)).orientation(primary));
 }
 
 void HeifReaderTest::thumbnailIsChosenOnlyWhenItCoversTheBox_data()
@@ -377,6 +441,14 @@ void HeifReaderTest::thumbnailIsChosenOnlyWhenItCoversTheBox_data()
         << QSize(20, 12) << 2 << false << true << QSize(32, 24);
     QTest::newRow("turned and mirrored photo whose thumbnail has neither")
         << QSize(20, 30) << 5 << false << true << QSize(24, 32);
+    QTest::newRow("photo turned and mirrored the other way whose thumbnail has neither")
+        << QSize(20, 30) << 7 << false << true << QSize(24, 32);
+    QTest::newRow("photo turned half round whose thumbnail has no turn of its own")
+        << QSize(20, 12) << 3 << false << true << QSize(32, 24);
+    QTest::newRow("photo mirrored top to bottom whose thumbnail has no mirror of its own")
+        << QSize(20, 12) << 4 << false << true << QSize(32, 24);
+    QTest::newRow("photo turned 270 clockwise whose thumbnail has no turn of its own")
+        << QSize(20, 30) << 8 << false << true << QSize(24, 32);
     QTest::newRow("turned photo: the box is measured as shown")
         << QSize(30, 20) << 6 << true << false << QSize(48, 64);
 }
@@ -395,12 +467,16 @@ void HeifReaderTest::thumbnailIsChosenOnlyWhenItCoversTheBox()
     options.thumbnail = thumbnail;
     options.thumbnailTurns = thumbnailTurns;
 
-    const DecodedPicture picture = readHeif(HeifFixtures::encode(photo, options), atLeast);
+    const QByteArray file = HeifFixtures::encode(photo, options);
 
-    QCOMPARE(picture.image.size(), expectedSize);
-    QCOMPARE(picture.storedSize, shownAs(photo, orientation).size());
+    // A thumbnail without turns of its own is turned as the primary is.
+    const DecodedPicture picture = readHeif(file, atLeast);
+    QCOMPARE(picture.orientation, orientation);
+    QCOMPARE(picture.storedSize, photo.size());
+    const QImage shown = decodePicture(file, atLeast);
+    QCOMPARE(shown.size(), expectedSize);
     const QImage expected = shownAs(expectThumbnail ? thumbnail : photo, orientation);
-    const QString mismatch = quadrantMismatch(quadrantsOf(picture.image), quadrantsOf(expected));
+    const QString mismatch = quadrantMismatch(quadrantsOf(shown), quadrantsOf(expected));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -442,7 +518,7 @@ void HeifReaderTest::oneCodedPictureDecodesOnEveryCoreAsLibheifDecodesIt_data()
     QTest::newRow("4:4:4") << photo << full444 << 2 << true;
     QTest::newRow("10 bits") << photo << tenBits << 2 << true;
     QTest::newRow("with alpha: libheif's") << gradientPicture(true) << plain << 1 << false;
-    QTest::newRow("turned: libheif's") << photo << turned << 2 << false;
+    QTest::newRow("turned") << photo << turned << 2 << true;
 }
 
 // libde265 decoding a single coded picture on every core gives libheif's own
@@ -463,7 +539,7 @@ void HeifReaderTest::oneCodedPictureDecodesOnEveryCoreAsLibheifDecodesIt()
     heif_item_id primary = 0;
     heif_context_get_primary_image_ID(context, &primary);
     heif_context_free(context);
-    const std::optional<QByteArray> stream = HeifBoxes(file).hevcStream(primary);
+    const std::optional<HevcStream> stream = HeifBoxes(file).hevcStream(primary);
     QCOMPARE(stream.has_value(), direct);
     if (direct) {
         const std::unique_ptr<HevcDecoder::Picture> decoded = HevcDecoder::decode(*stream, photo.size());
@@ -473,18 +549,22 @@ void HeifReaderTest::oneCodedPictureDecodesOnEveryCoreAsLibheifDecodesIt()
     }
 
     const QSize box = photo.size() / factor;
-    const DecodedPicture fastest = readHeif(file, box);
+    HeifRoad road = HeifRoad::Libheif;
+    const DecodedPicture fastest = readHeif(file, box, HevcDecoding::Fastest, &road);
     const DecodedPicture libheif = readHeif(file, box, HevcDecoding::LibheifOnly);
+    QCOMPARE(road, direct ? HeifRoad::Libde265 : HeifRoad::Libheif);
     QCOMPARE(fastest.image.size(), libheif.image.size());
     QCOMPARE(fastest.image.format(), libheif.image.format());
+    QCOMPARE(fastest.orientation, libheif.orientation);
     QCOMPARE(fastest.storedSize, libheif.storedSize);
     QCOMPARE(fastest.iccProfile, libheif.iccProfile);
     if (!direct)
         QCOMPARE(fastest.image, libheif.image);
+    // As libheif shows it, turned.
     const QImage reference = libheifRgba(file);
-    const int shrunkBy = (reference.width() + fastest.image.width() - 1) / fastest.image.width();
-    const QString mismatch =
-        pixelMismatch(fastest.image, blockAverages(reference, shrunkBy), shrunkBy == 1 ? 3 : 6);
+    const QImage shown = decodePicture(file, shownAs(photo, options.orientation).size() / factor);
+    const int shrunkBy = (reference.width() + shown.width() - 1) / shown.width();
+    const QString mismatch = pixelMismatch(shown, blockAverages(reference, shrunkBy), shrunkBy == 1 ? 3 : 6);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -789,6 +869,8 @@ void HeifReaderTest::aGridOfTilesIsOnePicture()
     QVERIFY(grid);
     QCOMPARE(grid->rows, 3);
     QCOMPARE(grid->columns, 4);
+    QCOMPARE(grid->streams.size(), 12);
+    QCOMPARE(grid->places, (QList<qsizetype>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     QCOMPARE(grid->tileSize, QSize(64, 64));
     QCOMPARE(grid->size, original.size());
     const std::unique_ptr<HevcDecoder::Picture> planes = HevcDecoder::decodeGrid(*grid);
@@ -876,6 +958,313 @@ void HeifReaderTest::derivedCanvasesAreFoundThroughEveryReference()
     QCOMPARE(found.has_value(), largest.has_value());
     if (largest)
         QCOMPARE(*found, *largest);
+}
+
+// A grid's places are laid out by the tiles' declared size: tiles that would
+// start outside the picture have nowhere to go. libde265 decodes a grid only
+// where every tile starts inside it; libheif decides on any other.
+void HeifReaderTest::gridTilesMustStartInsideThePicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("direct"); // whether libde265 decodes it
+    QTest::newRow("1 by 3 tiles of 64 on 100 by 64: the third starts outside")
+        << QSize(100, 64) << 1 << 3 << false;
+    QTest::newRow("2 by 3 tiles on 100 by 100: the last column lies wholly outside")
+        << QSize(100, 100) << 2 << 3 << false;
+    QTest::newRow("3 by 1 tiles on 64 by 100: the last row starts outside")
+        << QSize(64, 100) << 3 << 1 << false;
+    QTest::newRow("1 by 3 tiles on 128 by 64: the third starts on the right edge")
+        << QSize(128, 64) << 1 << 3 << false;
+    QTest::newRow("3 by 1 tiles on 64 by 128: the third starts on the bottom edge")
+        << QSize(64, 128) << 3 << 1 << false;
+    QTest::newRow("1 by 2 tiles on 65 by 64: the second starts on the last column")
+        << QSize(65, 64) << 1 << 2 << true;
+    QTest::newRow("2 by 2 tiles on 100 by 100: the last row and column cut")
+        << QSize(100, 100) << 2 << 2 << true;
+    QTest::newRow("2 by 2 tiles on 128 by 128: every tile whole") << QSize(128, 128) << 2 << 2 << true;
+}
+
+void HeifReaderTest::gridTilesMustStartInsideThePicture()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(bool, direct);
+    HeifFixtures::Layout layout = HeifFixtures::gridLayout(smoothPicture(columns * 64, rows * 64), 64);
+    layout.size = size;
+    const QByteArray file = HeifFixtures::write(layout);
+
+    HeifRoad road = HeifRoad::Libheif;
+    const Outcome ours = outcomeOf(file, HevcDecoding::Fastest, &road);
+    const Outcome libheif = outcomeOf(file, HevcDecoding::LibheifOnly);
+    QCOMPARE(HeifBoxes(file).hevcGrid(1).has_value(), direct);
+    QCOMPARE(road, direct ? HeifRoad::Libde265 : HeifRoad::Libheif);
+    QCOMPARE(ours.picture.image.size(), size);
+    const QString mismatch = outcomeMismatch(ours, libheif);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// The decoder lays out only what it is given: a grid whose tiles would start
+// outside its picture, however it was made, is not decoded.
+void HeifReaderTest::gridsNotLaidOutWholeAreNotDecoded()
+{
+    HeifFixtures::Layout layout = HeifFixtures::gridLayout(smoothPicture(100, 64), 64);
+    const QByteArray file = HeifFixtures::write(layout);
+    const std::optional<HevcGrid> whole = HeifBoxes(file).hevcGrid(1);
+    QVERIFY(whole);
+    QVERIFY(HevcDecoder::decodeGrid(*whole));
+
+    HevcGrid threeColumns = *whole;
+    threeColumns.columns = 3;
+    threeColumns.places = {0, 1, 1};
+    QVERIFY(!threeColumns.isLaidOutWhole());
+    QVERIFY(!HevcDecoder::decodeGrid(threeColumns));
+    HevcGrid placeOfNoTile = *whole;
+    placeOfNoTile.places = {0, 2};
+    QVERIFY(!placeOfNoTile.isLaidOutWhole());
+    QVERIFY(!HevcDecoder::decodeGrid(placeOfNoTile));
+    HevcGrid morePlacesThanTiles = *whole;
+    morePlacesThanTiles.places = {0, 1, 0};
+    QVERIFY(!morePlacesThanTiles.isLaidOutWhole());
+    QVERIFY(!HevcDecoder::decodeGrid(morePlacesThanTiles));
+}
+
+void HeifReaderTest::aTileShownInManyPlacesIsKeptOnce_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("one tile in the 4 places of a 128 by 128 picture") << QSize(128, 128) << 2 << 2 << true;
+    QTest::newRow("one tile in the 6 places of a 150 by 100 picture, cut at its edges")
+        << QSize(150, 100) << 2 << 3 << true;
+    QTest::newRow("one tile in 256 places of a 64 by 64 picture: more than it holds")
+        << QSize(64, 64) << 16 << 16 << false;
+}
+
+// A grid may name one tile item in many places: it is decoded once and put in
+// each, with the tile's data read where it lies in the file.
+void HeifReaderTest::aTileShownInManyPlacesIsKeptOnce()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(bool, direct);
+    HeifFixtures::Layout layout = HeifFixtures::gridLayout(smoothPicture(64, 64), 64);
+    layout.size = size;
+    layout.rows = rows;
+    layout.columns = columns;
+    layout.places = QList<int>(rows * columns, 0);
+    const QByteArray file = HeifFixtures::write(layout);
+
+    const std::optional<HevcGrid> grid = HeifBoxes(file).hevcGrid(1);
+    QCOMPARE(grid.has_value(), direct);
+    if (grid) {
+        QCOMPARE(grid->streams.size(), 1);
+        QCOMPARE(grid->places, QList<qsizetype>(rows * columns, 0));
+        const QByteArrayView data = grid->streams[0].data();
+        QVERIFY2(data.data() >= file.constData() &&
+                     data.data() + data.size() <= file.constData() + file.size(),
+                 "the tile's data is a copy");
+    }
+    HeifRoad road = HeifRoad::Libheif;
+    const Outcome ours = outcomeOf(file, HevcDecoding::Fastest, &road);
+    const Outcome libheif = outcomeOf(file, HevcDecoding::LibheifOnly);
+    QCOMPARE(road, direct ? HeifRoad::Libde265 : HeifRoad::Libheif);
+    QCOMPARE(ours.picture.image.size(), size);
+    const QString mismatch = outcomeMismatch(ours, libheif);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// One tile named in every place of a grid whose picture is one tile: each
+// place asked for a copy of the tile's stream, 255 GiB for a file of 4 MB whose
+// tile carries 4 MiB of filler.
+void HeifReaderTest::aGridOfMoreTilesThanItsPictureHoldsIsLeftToLibheif()
+{
+    HeifFixtures::Layout layout = HeifFixtures::gridLayout(smoothPicture(64, 64), 64);
+    layout.tiles[0].data += HeifFixtures::fillerUnit(4096);
+    layout.rows = 255;
+    layout.columns = 256;
+    layout.places = QList<int>(255 * 256, 0);
+    const QByteArray file = HeifFixtures::write(layout);
+
+    QVERIFY2(!HeifBoxes(file).hevcGrid(1),
+             "a grid of 65,280 places on a picture of one tile is decoded directly");
+}
+
+void HeifReaderTest::tilesLibde265CannotPutTogetherAreLeftToLibheif_data()
+{
+    QTest::addColumn<int>("tile"); // the one coded otherwise, row after row
+    QTest::addColumn<HeifFixtures::Options>("options");
+    QTest::addColumn<bool>("missing"); // its coded picture is left out
+    HeifFixtures::Options tenBits;
+    tenBits.bitDepth = 10;
+    HeifFixtures::Options full444;
+    full444.chroma = "444";
+    QTest::newRow("a tile of 10 bits among tiles of 8") << 4 << tenBits << false;
+    QTest::newRow("a tile in 4:4:4 among tiles in 4:2:0") << 2 << full444 << false;
+    QTest::newRow("a first tile of 10 bits") << 0 << tenBits << false;
+    QTest::newRow("a tile whose coded picture libde265 cannot find") << 3 << HeifFixtures::Options() << true;
+    QTest::newRow("a first tile whose coded picture libde265 cannot find")
+        << 0 << HeifFixtures::Options() << true;
+}
+
+// The planes of a grid hold one depth and one chroma, the first tile's; a tile
+// coded otherwise, or one libde265 gives no picture for, leaves the whole grid
+// to libheif, which converts each tile on its own.
+void HeifReaderTest::tilesLibde265CannotPutTogetherAreLeftToLibheif()
+{
+    QFETCH(int, tile);
+    QFETCH(HeifFixtures::Options, options);
+    QFETCH(bool, missing);
+    const QImage picture = smoothPicture(192, 128);
+    HeifFixtures::Layout layout = HeifFixtures::gridLayout(picture, 64);
+    const QImage block = picture.copy(tile % 3 * 64, tile / 3 * 64, 64, 64);
+    layout.tiles[tile] = HeifFixtures::codePicture(block, options);
+    if (missing) // nothing but filler where the picture was
+        layout.tiles[tile].data = HeifFixtures::fillerUnit(64);
+    const QByteArray file = HeifFixtures::write(layout);
+
+    const std::optional<HevcGrid> grid = HeifBoxes(file).hevcGrid(1);
+    QVERIFY(grid);
+    QVERIFY(!HevcDecoder::decodeGrid(*grid));
+    HeifRoad road = HeifRoad::Libde265;
+    const Outcome ours = outcomeOf(file, HevcDecoding::Fastest, &road);
+    const Outcome libheif = outcomeOf(file, HevcDecoding::LibheifOnly);
+    QCOMPARE(road, HeifRoad::Libheif);
+    QCOMPARE(ours.refusal, libheif.refusal);
+    QCOMPARE(ours.picture.image, libheif.picture.image);
+}
+
+void HeifReaderTest::turnsAndMirrorsFoldIntoOneOrientation_data()
+{
+    QTest::addColumn<QList<QByteArray>>("transforms");
+    QTest::addColumn<int>("orientation"); // EXIF's, as the loader turns every format's pictures
+    QTest::addColumn<bool>("libheifShowsIt");
+    using HeifFixtures::mirror;
+    using HeifFixtures::rotation;
+    QTest::newRow("none") << QList<QByteArray>{} << 1 << true;
+    QTest::newRow("no turn at all") << QList<QByteArray>{rotation(0)} << 1 << true;
+    QTest::newRow("a quarter turn anticlockwise") << QList<QByteArray>{rotation(1)} << 8 << true;
+    QTest::newRow("a half turn") << QList<QByteArray>{rotation(2)} << 3 << true;
+    QTest::newRow("three quarter turns anticlockwise") << QList<QByteArray>{rotation(3)} << 6 << true;
+    QTest::newRow("left and right swapped") << QList<QByteArray>{mirror(1)} << 2 << true;
+    QTest::newRow("top and bottom swapped") << QList<QByteArray>{mirror(0)} << 4 << true;
+    QTest::newRow("a quarter turn, then top and bottom swapped")
+        << QList<QByteArray>{rotation(1), mirror(0)} << 5 << true;
+    QTest::newRow("a quarter turn, then left and right swapped")
+        << QList<QByteArray>{rotation(1), mirror(1)} << 7 << true;
+    QTest::newRow("a half turn, then top and bottom swapped")
+        << QList<QByteArray>{rotation(2), mirror(0)} << 2 << true;
+    QTest::newRow("a half turn, then left and right swapped")
+        << QList<QByteArray>{rotation(2), mirror(1)} << 4 << true;
+    QTest::newRow("three quarter turns, then top and bottom swapped")
+        << QList<QByteArray>{rotation(3), mirror(0)} << 7 << true;
+    QTest::newRow("three quarter turns, then left and right swapped")
+        << QList<QByteArray>{rotation(3), mirror(1)} << 5 << true;
+    QTest::newRow("left and right swapped, then a quarter turn")
+        << QList<QByteArray>{mirror(1), rotation(1)} << 5 << true;
+    QTest::newRow("top and bottom swapped, then a quarter turn")
+        << QList<QByteArray>{mirror(0), rotation(1)} << 7 << true;
+    // libheif 1.15 refuses more than one property of a kind; the reader too.
+    QTest::newRow("two turns: refused") << QList<QByteArray>{rotation(1), rotation(3)} << 1 << false;
+    QTest::newRow("mirrored both ways: refused") << QList<QByteArray>{mirror(1), mirror(0)} << 3 << false;
+}
+
+// libheif turns and mirrors a picture as its 'irot' and 'imir' properties
+// say, in their order; the reader hands them back as the one EXIF orientation
+// they amount to, which the loader applies as it does for every format.
+void HeifReaderTest::turnsAndMirrorsFoldIntoOneOrientation()
+{
+    QFETCH(QList<QByteArray>, transforms);
+    QFETCH(int, orientation);
+    QFETCH(bool, libheifShowsIt);
+    const QImage photo = quadrants(96, 64, photoColours);
+    for (const bool grid : {false, true}) {
+        HeifFixtures::Layout layout = HeifFixtures::gridLayout(photo, 64);
+        if (!grid) {
+            layout = HeifFixtures::Layout();
+            layout.grid = false;
+            layout.tiles = {HeifFixtures::codePicture(photo)};
+        }
+        layout.primaryProperties = transforms;
+        const QByteArray file = HeifFixtures::write(layout);
+        const std::optional<int> folded = HeifBoxes(file).orientation(1);
+        QCOMPARE(folded.has_value(), !transforms.isEmpty());
+        QCOMPARE(folded.value_or(1), orientation);
+        const QImage shown = libheifRgba(file);
+        if (!libheifShowsIt) {
+            QVERIFY(shown.isNull());
+            QVERIFY_THROWS_EXCEPTION(PictureError, readHeif(file));
+            continue;
+        }
+        QVERIFY2(!shown.isNull(), "libheif cannot read the fixture");
+
+        QCOMPARE(readHeif(file).orientation, orientation);
+        const QImage ours = decodePicture(file);
+        QCOMPARE(ours.size(), shown.size());
+        const QString mismatch = quadrantMismatch(quadrantsOf(ours), quadrantsOf(shown));
+        QVERIFY2(mismatch.isEmpty(),
+                 qPrintable(QStringLiteral("%1: %2").arg(grid ? "grid" : "one picture", mismatch)));
+    }
+}
+
+void HeifReaderTest::phonePicturesAreDecodedDirectly_data()
+{
+    QTest::addColumn<QList<QByteArray>>("properties"); // of the primary picture
+    QTest::addColumn<QByteArray>("auxiliaryKind");
+    QTest::addColumn<bool>("direct");
+    using HeifFixtures::mirror;
+    using HeifFixtures::rotation;
+    // A crop: the clean aperture, 100 by 60 pixels in the middle.
+    QByteArray clap;
+    for (const quint32 value : {100u, 1u, 60u, 1u, 0u, 1u, 0u, 1u}) {
+        char bytes[4];
+        qToBigEndian(value, bytes);
+        clap.append(bytes, 4);
+    }
+    clap = QByteArray("\0\0\0(clap", 8) + clap; // 40 bytes
+    QTest::newRow("turned, with a depth map")
+        << QList<QByteArray>{rotation(3)} << QByteArray(HeifFixtures::depthMap) << true;
+    QTest::newRow("turned and mirrored, with an HDR gain map")
+        << QList<QByteArray>{rotation(1), mirror(0)} << QByteArray(HeifFixtures::hdrGainMap) << true;
+    QTest::newRow("with an alpha plane: libheif's")
+        << QList<QByteArray>{} << QByteArray(HeifFixtures::alphaPlane) << false;
+    QTest::newRow("cropped and turned: libheif's")
+        << QList<QByteArray>{clap, rotation(1)} << QByteArray() << false;
+}
+
+// As phones write their photos: a grid of tiles turned as the camera was held,
+// with pictures beside it that are not its own planes (a depth map, an HDR gain
+// map), which libheif leaves alone when it decodes the picture.
+void HeifReaderTest::phonePicturesAreDecodedDirectly()
+{
+    QFETCH(QList<QByteArray>, properties);
+    QFETCH(QByteArray, auxiliaryKind);
+    QFETCH(bool, direct);
+    const QImage photo = smoothPicture(160, 100);
+    HeifFixtures::Layout layout = HeifFixtures::gridLayout(photo, 64);
+    layout.primaryProperties = properties;
+    layout.auxiliaryKind = auxiliaryKind;
+    layout.auxiliary =
+        HeifFixtures::codePicture(smoothPicture(160, 100).convertToFormat(QImage::Format_Grayscale8));
+    const QByteArray file = HeifFixtures::write(layout);
+
+    QCOMPARE(HeifBoxes(file).hevcGrid(1).has_value(), direct);
+    HeifRoad road = HeifRoad::Libheif;
+    const Outcome ours = outcomeOf(file, HevcDecoding::Fastest, &road);
+    const Outcome libheif = outcomeOf(file, HevcDecoding::LibheifOnly);
+    QCOMPARE(road, direct ? HeifRoad::Libde265 : HeifRoad::Libheif);
+    QVERIFY2(ours.refusal.isEmpty(), qPrintable(ours.refusal));
+    const QString mismatch = outcomeMismatch(ours, libheif);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    // As libheif itself shows it.
+    const QImage shown = libheifRgba(file);
+    const QImage loaded = decodePicture(file);
+    const QString apart = pixelMismatch(loaded, shown, 3);
+    QVERIFY2(apart.isEmpty(), qPrintable("unlike libheif's: " + apart));
 }
 
 QTEST_GUILESS_MAIN(HeifReaderTest)

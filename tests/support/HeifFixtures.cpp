@@ -247,20 +247,16 @@ QByteArrayView childBox(QByteArrayView data, QByteArrayView type)
 // The decoder configuration ('hvcC' box, whole) and the coded picture of a
 // single-picture HEIC as encode() writes it: iloc version 0 or 1, extents in
 // the file, no extent index.
-struct CodedTile
-{
-    QByteArray configuration;
-    QByteArray picture;
-};
-
-CodedTile codedTile(const QByteArray& file)
+CodedPicture codedPicture(const QByteArray& file)
 {
     const QByteArrayView meta = childBox(file, "meta");
     const quint16 primary = qFromBigEndian<quint16>(childBox(meta, "pitm").data() + 4);
-    CodedTile tile;
+    CodedPicture coded;
     const QByteArrayView properties = childBox(childBox(meta, "iprp"), "ipco");
-    const QByteArrayView configuration = childBox(properties, "hvcC");
-    tile.configuration = box("hvcC", configuration.toByteArray());
+    coded.configuration = box("hvcC", childBox(properties, "hvcC").toByteArray());
+    const QByteArrayView size = childBox(properties, "ispe");
+    coded.size =
+        QSize(int(qFromBigEndian<quint32>(size.data() + 4)), int(qFromBigEndian<quint32>(size.data() + 8)));
     const QByteArrayView locations = childBox(meta, "iloc");
     const int version = uchar(locations[0]);
     const int offsetSize = uchar(locations[4]) >> 4, lengthSize = uchar(locations[4]) & 15;
@@ -281,85 +277,173 @@ CodedTile codedTile(const QByteArray& file)
         for (quint64 extent = 0; extent < extents; ++extent) {
             const quint64 offset = number(offsetSize), length = number(lengthSize);
             if (id == primary)
-                tile.picture += QByteArrayView(file).sliced(qsizetype(base + offset), qsizetype(length));
+                coded.data += QByteArrayView(file).sliced(qsizetype(base + offset), qsizetype(length));
         }
     }
-    return tile;
+    return coded;
+}
+
+// A property box's 1-based place among the properties, added when new.
+int propertyIndex(QList<QByteArray>& properties, const QByteArray& property)
+{
+    qsizetype index = properties.indexOf(property);
+    if (index < 0) {
+        properties.append(property);
+        index = properties.size() - 1;
+    }
+    return int(index) + 1;
+}
+
+QByteArray sizeProperty(QSize size)
+{
+    return fullBox("ispe", 0, 0,
+                   bigEndianBytes(quint32(size.width()), 4) + bigEndianBytes(quint32(size.height()), 4));
 }
 
 } // namespace
 
-QByteArray encodeGrid(const QImage& image, int tileSide, const Options& options)
+CodedPicture codePicture(const QImage& image, const Options& options)
 {
-    Options tileOptions;
-    tileOptions.bitDepth = options.bitDepth;
-    tileOptions.chroma = options.chroma;
-    tileOptions.quality = options.quality;
-    const int columns = (image.width() + tileSide - 1) / tileSide;
-    const int rows = (image.height() + tileSide - 1) / tileSide;
-    QImage padded(columns * tileSide, rows * tileSide, QImage::Format_RGB32);
-    padded.fill(Qt::gray);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(padded.scanLine(y), image.convertToFormat(QImage::Format_RGB32).constScanLine(y),
-                    size_t(image.width()) * 4);
-    QList<CodedTile> tiles;
-    QList<QByteArray> configurations;
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column) {
-            tiles.append(codedTile(
-                encode(padded.copy(column * tileSide, row * tileSide, tileSide, tileSide), tileOptions)));
-            if (!configurations.contains(tiles.last().configuration))
-                configurations.append(tiles.last().configuration);
-        }
+    Options coding;
+    coding.bitDepth = options.bitDepth;
+    coding.chroma = options.chroma;
+    coding.quality = options.quality;
+    return codedPicture(encode(image, coding));
+}
 
-    // Item 1 is the grid; the tiles, hidden, are 2 and on.
-    QByteArray properties = configurations.join();
-    const int tileSize = int(configurations.size()) + 1, gridSize = tileSize + 1;
-    properties +=
-        fullBox("ispe", 0, 0, bigEndianBytes(quint32(tileSide), 4) + bigEndianBytes(quint32(tileSide), 4));
-    properties += fullBox(
-        "ispe", 0, 0, bigEndianBytes(quint32(image.width()), 4) + bigEndianBytes(quint32(image.height()), 4));
-    QByteArray infos = bigEndianBytes(quint32(tiles.size() + 1), 2);
-    infos += fullBox("infe", 2, 0, bigEndianBytes(1, 2) + bigEndianBytes(0, 2) + "grid" + '\0');
-    QByteArray references = bigEndianBytes(1, 2) + bigEndianBytes(quint32(tiles.size()), 2);
-    QByteArray associations =
-        bigEndianBytes(quint32(tiles.size() + 1), 4) + bigEndianBytes(1, 2) + char(1) + char(gridSize);
-    for (int i = 0; i < tiles.size(); ++i) {
-        const quint32 id = quint32(i + 2);
-        infos += fullBox("infe", 2, 1, bigEndianBytes(id, 2) + bigEndianBytes(0, 2) + "hvc1" + '\0');
-        references += bigEndianBytes(id, 2);
-        associations += bigEndianBytes(id, 2) + char(2) +
-                        char(0x80 | (configurations.indexOf(tiles[i].configuration) + 1)) + char(tileSize);
-    }
-    const QByteArray gridData = QByteArray(2, '\0') + char(rows - 1) + char(columns - 1) +
-                                bigEndianBytes(quint32(image.width()), 2) +
-                                bigEndianBytes(quint32(image.height()), 2);
-    const auto meta = [&](quint32 mdatStart) {
-        QByteArray locations =
-            QByteArray(1, char(0x44)) + '\0' + bigEndianBytes(quint32(tiles.size() + 1), 2);
-        locations += bigEndianBytes(1, 2) + bigEndianBytes(1, 2) + bigEndianBytes(0, 2) +
-                     bigEndianBytes(1, 2) + bigEndianBytes(0, 4) +
-                     bigEndianBytes(quint32(gridData.size()), 4);
-        quint32 at = mdatStart;
-        for (int i = 0; i < tiles.size(); ++i) {
-            locations += bigEndianBytes(quint32(i + 2), 2) + bigEndianBytes(0, 2) + bigEndianBytes(0, 2) +
-                         bigEndianBytes(1, 2) + bigEndianBytes(at, 4) +
-                         bigEndianBytes(quint32(tiles[i].picture.size()), 4);
-            at += quint32(tiles[i].picture.size());
+Layout gridLayout(const QImage& image, int tileSide, const Options& options)
+{
+    Layout layout;
+    layout.size = image.size();
+    layout.columns = (image.width() + tileSide - 1) / tileSide;
+    layout.rows = (image.height() + tileSide - 1) / tileSide;
+    QImage padded(layout.columns * tileSide, layout.rows * tileSide, QImage::Format_RGB32);
+    padded.fill(Qt::gray);
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(padded.scanLine(y), rgb.constScanLine(y), size_t(image.width()) * 4);
+    for (int row = 0; row < layout.rows; ++row)
+        for (int column = 0; column < layout.columns; ++column) {
+            layout.places.append(int(layout.tiles.size()));
+            layout.tiles.append(
+                codePicture(padded.copy(column * tileSide, row * tileSide, tileSide, tileSide), options));
         }
-        return fullBox("meta", 0, 0,
-                       fullBox("hdlr", 0, 0, QByteArray(4, '\0') + "pict" + QByteArray(13, '\0')) +
-                           fullBox("pitm", 0, 0, bigEndianBytes(1, 2)) + fullBox("iloc", 1, 0, locations) +
-                           fullBox("iinf", 0, 0, infos) + fullBox("iref", 0, 0, box("dimg", references)) +
-                           box("iprp", box("ipco", properties) + fullBox("ipma", 0, 0, associations)) +
-                           box("idat", gridData));
+    return layout;
+}
+
+QByteArray write(const Layout& layout)
+{
+    // Item 1 is the primary picture: the grid, or the first tile. The tiles of a
+    // grid, hidden, are 2 and on; the auxiliary picture comes after them.
+    const QList<CodedPicture> coded = layout.grid ? layout.tiles : layout.tiles.first(1);
+    const quint32 firstTile = layout.grid ? 2 : 1;
+    const quint32 auxiliaryId = firstTile + quint32(coded.size());
+    const bool auxiliary = !layout.auxiliaryKind.isEmpty();
+
+    QList<QByteArray> properties;
+    QByteArray infos;
+    QByteArray associations;
+    int items = 0;
+    const auto addItem = [&](quint32 id, QByteArrayView type, bool hidden,
+                             const QList<QByteArray>& itemProperties) {
+        infos += fullBox("infe", 2, hidden ? 1 : 0,
+                         bigEndianBytes(id, 2) + bigEndianBytes(0, 2) + type.toByteArray() + '\0');
+        associations += bigEndianBytes(id, 2) + char(itemProperties.size());
+        for (const QByteArray& property : itemProperties) {
+            // The decoder configuration is essential: a reader must know it.
+            const bool essential = property.mid(4, 4) == "hvcC";
+            associations += char((essential ? 0x80 : 0) | propertyIndex(properties, property));
+        }
+        ++items;
+    };
+    const auto codedProperties = [](const CodedPicture& picture) {
+        return QList<QByteArray>{picture.configuration, sizeProperty(picture.size)};
+    };
+    if (layout.grid)
+        addItem(1, "grid", false, QList<QByteArray>{sizeProperty(layout.size)} + layout.primaryProperties);
+    for (int i = 0; i < coded.size(); ++i)
+        addItem(firstTile + quint32(i), "hvc1", layout.grid,
+                codedProperties(coded[i]) + (layout.grid ? QList<QByteArray>() : layout.primaryProperties));
+    if (auxiliary)
+        addItem(auxiliaryId, "hvc1", true,
+                codedProperties(layout.auxiliary) +
+                    QList<QByteArray>{fullBox("auxC", 0, 0, layout.auxiliaryKind + '\0')});
+
+    QByteArray references;
+    if (layout.grid) {
+        QByteArray sources = bigEndianBytes(1, 2) + bigEndianBytes(quint32(layout.places.size()), 2);
+        for (const int place : layout.places)
+            sources += bigEndianBytes(firstTile + quint32(place), 2);
+        references += box("dimg", sources);
+    }
+    if (auxiliary)
+        references +=
+            box("auxl", bigEndianBytes(auxiliaryId, 2) + bigEndianBytes(1, 2) + bigEndianBytes(1, 2));
+
+    const bool wide = layout.size.width() > 0xFFFF || layout.size.height() > 0xFFFF;
+    const QByteArray gridData = layout.grid ? QByteArray(1, '\0') + char(wide ? 1 : 0) +
+                                                  char(layout.rows - 1) + char(layout.columns - 1) +
+                                                  bigEndianBytes(quint32(layout.size.width()), wide ? 4 : 2) +
+                                                  bigEndianBytes(quint32(layout.size.height()), wide ? 4 : 2)
+                                            : QByteArray();
+    QList<CodedPicture> inMediaData = coded;
+    if (auxiliary)
+        inMediaData.append(layout.auxiliary);
+    const auto meta = [&](quint32 mdatStart) {
+        // Version 1: offsets and lengths of 4 bytes, no base offset, no index.
+        QByteArray locations = QByteArray(1, char(0x44)) + '\0' + bigEndianBytes(quint32(items), 2);
+        if (layout.grid) // in 'idat'
+            locations += bigEndianBytes(1, 2) + bigEndianBytes(1, 2) + bigEndianBytes(0, 2) +
+                         bigEndianBytes(1, 2) + bigEndianBytes(0, 4) +
+                         bigEndianBytes(quint32(gridData.size()), 4);
+        quint32 at = mdatStart;
+        for (int i = 0; i < inMediaData.size(); ++i) {
+            locations += bigEndianBytes(firstTile + quint32(i), 2) + bigEndianBytes(0, 2) +
+                         bigEndianBytes(0, 2) + bigEndianBytes(1, 2) + bigEndianBytes(at, 4) +
+                         bigEndianBytes(quint32(inMediaData[i].data.size()), 4);
+            at += quint32(inMediaData[i].data.size());
+        }
+        return fullBox(
+            "meta", 0, 0,
+            fullBox("hdlr", 0, 0, QByteArray(4, '\0') + "pict" + QByteArray(13, '\0')) +
+                fullBox("pitm", 0, 0, bigEndianBytes(1, 2)) + fullBox("iloc", 1, 0, locations) +
+                fullBox("iinf", 0, 0, bigEndianBytes(quint32(items), 2) + infos) +
+                (references.isEmpty() ? QByteArray() : fullBox("iref", 0, 0, references)) +
+                box("iprp", box("ipco", properties.join()) +
+                                fullBox("ipma", 0, 0, bigEndianBytes(quint32(items), 4) + associations)) +
+                (layout.grid ? box("idat", gridData) : QByteArray()));
     };
     const QByteArray type = box("ftyp", QByteArray("heic\0\0\0\0mif1heic", 16));
     const quint32 mdatStart = quint32(type.size() + meta(0).size() + 8);
-    QByteArray coded;
-    for (const CodedTile& tile : tiles)
-        coded += tile.picture;
-    return type + meta(mdatStart) + box("mdat", coded);
+    QByteArray mediaData;
+    for (const CodedPicture& picture : inMediaData)
+        mediaData += picture.data;
+    return type + meta(mdatStart) + box("mdat", mediaData);
+}
+
+QByteArray encodeGrid(const QImage& image, int tileSide, const Options& options)
+{
+    return write(gridLayout(image, tileSide, options));
+}
+
+QByteArray rotation(int quarterTurns)
+{
+    return box("irot", QByteArray(1, char(quarterTurns & 3)));
+}
+
+QByteArray mirror(int axis)
+{
+    return box("imir", QByteArray(1, char(axis & 1)));
+}
+
+QByteArray fillerUnit(int bytes)
+{
+    // nal_unit_type 38 in the first header byte, then the payload of 0xFF bytes
+    // that filler data is, ended by the stop bit.
+    const int payload = qMax(bytes, 3);
+    QByteArray unit =
+        QByteArray(1, char(38 << 1)) + char(1) + QByteArray(payload - 3, char(0xFF)) + char(0x80);
+    return bigEndianBytes(quint32(unit.size()), 4) + unit;
 }
 
 } // namespace HeifFixtures

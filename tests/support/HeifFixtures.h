@@ -46,11 +46,62 @@ QByteArray withDeclaredSize(QByteArray file, QSize size);
 // The file with its pointer to the primary picture ('pitm' box) renamed away.
 QByteArray withoutPrimary(QByteArray file);
 
+// A coded HEVC picture as a HEIC item holds it: its decoder configuration (the
+// whole 'hvcC' box), its NAL units each after its length in four bytes, and the
+// size it declares ('ispe').
+struct CodedPicture
+{
+    QByteArray configuration;
+    QByteArray data;
+    QSize size;
+};
+
+// The image coded alone, with the depth, chroma and quality of options, and
+// taken out of the file libheif writes. Sides of 64 or more: libheif codes a
+// smaller picture in a way a tile cannot hold.
+CodedPicture codePicture(const QImage& image, const Options& options = {});
+
+// A HEIC written box by box, for the files phones write and libheif's encoder
+// does not, and for damaged ones: its items and how they are tied together.
+struct Layout
+{
+    // The primary picture: a grid of the tiles ('grid'), or tiles[0] alone.
+    bool grid = true;
+    QSize size; // the grid's, as its data and its 'ispe' declare it
+    int rows = 1;
+    int columns = 1;
+    QList<CodedPicture> tiles; // an item each
+    QList<int> places;         // which tile each place of the grid shows, row after row
+    // Further properties of the primary picture, in order: rotation() and mirror().
+    QList<QByteArray> primaryProperties;
+    // A picture beside the primary ('auxl'), of the kind its 'auxC' names; none
+    // when the kind is empty.
+    QByteArray auxiliaryKind;
+    CodedPicture auxiliary;
+};
+
+// The kinds of auxiliary picture phones and encoders write.
+inline constexpr char alphaPlane[] = "urn:mpeg:hevc:2015:auxid:1";
+inline constexpr char depthMap[] = "urn:mpeg:hevc:2015:auxid:2";
+inline constexpr char hdrGainMap[] = "urn:com:apple:photo:2020:aux:hdrgainmap";
+
 // The image as phones write a HEIC: cut into tiles of tileSide pixels square
-// (the last row and column padded), each coded on its own, and a 'grid' item,
-// the primary picture, that puts them together at the image's size. The tiles
-// are coded with the depth, chroma and quality of options. tileSide must be 64
-// or more: libheif codes a smaller picture in a way the tiles here cannot hold.
+// (the last row and column padded), each coded on its own, and a grid that puts
+// them together at the image's size.
+Layout gridLayout(const QImage& image, int tileSide, const Options& options = {});
+
+QByteArray write(const Layout& layout);
+
+// gridLayout(), written.
 QByteArray encodeGrid(const QImage& image, int tileSide, const Options& options = {});
+
+// An 'irot' property: quarter turns anticlockwise. An 'imir' property: 0 swaps
+// top and bottom, 1 left and right, as libheif 1.15 reads it.
+QByteArray rotation(int quarterTurns);
+QByteArray mirror(int axis);
+
+// A filler NAL unit after its length, to append to a coded picture's data: it
+// makes the data as large as wanted and changes no pixel.
+QByteArray fillerUnit(int bytes);
 
 } // namespace HeifFixtures
