@@ -234,6 +234,13 @@ void jpegSeeds(const QString& root)
               flowers);
     seeds.add("baseline-eighth-420", encode(large, [](Options&) {}), flowers);
     seeds.add("baseline-eighth-grey", encode(large, [](Options& o) { o.colours = Colours::Grey; }), flowers);
+    seeds.add("baseline-eighth-422-restarts",
+              encode(large,
+                     [](Options& o) {
+                         o.lumaV = 1;
+                         o.restartInterval = 5;
+                     }),
+              flowers);
     seeds.add("baseline-eighth-411",
               encode(large,
                      [](Options& o) {
