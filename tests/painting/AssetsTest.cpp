@@ -486,21 +486,38 @@ void AssetsTest::windowIconHasTwoSixteenColourImages()
     QCOMPARE(qAlpha(large.pixel(15, 20)), 255);
 }
 
+// Windows shows a program's icon at 16, 32 and 48 pixels, and at 256 in large
+// views: the window's own pictures at 16 and 32, and the same art enlarged by
+// whole numbers, every art pixel a square of equal pixels, at 48 and 256.
 void AssetsTest::programIconHoldsTheSizesWindowsShows()
 {
     QFile file(QStringLiteral(EASELCRAFT_SOURCE_DIR "/assets/program-icon.ico"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<QImage> images = readIconImages(file.readAll());
+    QList<QImage> images = readIconImages(file.readAll());
     QCOMPARE(images.size(), 4);
-    const int sizes[4] = {256, 48, 32, 16};
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(images[i].convertToFormat(QImage::Format_ARGB32), ThemeIcon::draw(sizes[i]));
-    // The small sizes are the window's own icon, pixel for pixel.
+    for (QImage& image : images)
+        image = image.convertToFormat(QImage::Format_ARGB32);
     const QList<QImage> window = readIconImages(resourceBytes(TemplateImages::windowIconName()));
-    QCOMPARE(images[2].convertToFormat(QImage::Format_ARGB32),
-             window[0].convertToFormat(QImage::Format_ARGB32));
-    QCOMPARE(images[3].convertToFormat(QImage::Format_ARGB32),
-             window[1].convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(window.size(), 2);
+    const QImage window32 = window[0].convertToFormat(QImage::Format_ARGB32);
+    const QImage window16 = window[1].convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(images[2], window32);
+    QCOMPARE(images[3], window16);
+    const struct
+    {
+        const QImage& icon;
+        const QImage& art;
+        int factor;
+    } enlarged[] = {{images[0], window32, 8}, {images[1], window16, 3}};
+    for (const auto& [icon, art, factor] : enlarged) {
+        QCOMPARE(icon.size(), art.size() * factor);
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QRgb pixel = icon.pixel(x, y), expected = art.pixel(x / factor, y / factor);
+                QVERIFY2(pixel == expected || (qAlpha(pixel) == 0 && qAlpha(expected) == 0),
+                         qPrintable(QStringLiteral("%1 by %1 at %2,%3").arg(icon.width()).arg(x).arg(y)));
+            }
+    }
 }
 
 void AssetsTest::theProgramReadsItsBmpsAsQtDoes()

@@ -3,9 +3,11 @@
 
 #include "painting/SkewRenderer.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -37,7 +39,7 @@ private slots:
     void twoTileAndTwoViewTemplatesAreTold();
     void secondTileIsTheFirstMovedLeftAndDown();
     void everyPlacementLandsInsideItsSprite();
-    void flowersRunsItsPlacementsInCatalogueOrder();
+    void flowersFramesStackAsItsBoxesAreListed();
     void proposedFileNamesAreTheOutsideToolsOwn();
 };
 
@@ -187,21 +189,23 @@ void TemplateCatalogueTest::twoTileAndTwoViewTemplatesAreTold()
     QCOMPARE(negativeAngles, 3);
 }
 
-// A painting across two wall tiles goes on in tile 2 where it leaves tile 1:
-// rendered, tile 2's first column shows the source column that the game's next
-// tile starts with, and nothing of the columns before it.
+// A painting across two wall tiles goes on in tile 2 where it leaves tile 1.
+// The game draws the next tile of a wall 64 pixels across and 32 down from the
+// first: rendered, tile 2's first column shows the source column that crosses
+// that border in tile 1 (the game's own rounding may put it a column off),
+// and nothing of the columns before it.
 void TemplateCatalogueTest::secondTileIsTheFirstMovedLeftAndDown()
 {
-    const QMap<QString, int> firstColumnOfTile2 = {
-        {"Mondrian", 35}, {"Vegas2", 23},      {"Castle 5", 44}, {"Pet Store - Large", 54},
-        {"Retro 2", 42},  {"Black Light", 18}, {"Neon", 50}};
     int twoTile = 0;
     for (const PaintingTemplate& record : TemplateCatalogue::all()) {
         if (!isTwoTile(record))
             continue;
         ++twoTile;
         const QString caption = text(record.ChooserCaption);
+        const SkewPlacement& first = record.Placements[0];
         const SkewPlacement& second = record.Placements[1];
+        QCOMPARE(second.SkewAngle, first.SkewAngle);
+        QVERIFY2(qAbs(second.DestinationY - (first.DestinationY + 32)) <= 1, qPrintable(caption));
         const SourceBox* box = record.sourceBox(second.Source);
         // Each source column in a colour of its own, told back by its red.
         QImage columns(box->Width, box->Height, QImage::Format_RGB32);
@@ -217,7 +221,14 @@ void TemplateCatalogueTest::secondTileIsTheFirstMovedLeftAndDown()
         for (int y = 0; y < 384; ++y)
             if (tile.Image().pixel(0, y) != qRgb(255, 255, 255))
                 shownInColumn0 << qRed(tile.Image().pixel(0, y));
-        QCOMPARE(shownInColumn0, QSet<int>{firstColumnOfTile2[caption]});
+        QCOMPARE(shownInColumn0.size(), 1);
+        const int crossing = 64 - first.DestinationX; // the source column at tile 1's x = 64
+        QVERIFY2(
+            qAbs(*shownInColumn0.begin() - crossing) <= 1,
+            qPrintable(QStringLiteral("%1: tile 2 starts with column %2, tile 1 crosses the border at %3")
+                           .arg(caption)
+                           .arg(*shownInColumn0.begin())
+                           .arg(crossing)));
     }
     QCOMPARE(twoTile, 7);
 }
@@ -240,38 +251,62 @@ void TemplateCatalogueTest::everyPlacementLandsInsideItsSprite()
     }
 }
 
-void TemplateCatalogueTest::flowersRunsItsPlacementsInCatalogueOrder()
+// The batch command takes Flowers' three pictures top to bottom, in the order
+// its source boxes are listed: each box's frame lies below the one before, in
+// one column of frames that do not overlap.
+void TemplateCatalogueTest::flowersFramesStackAsItsBoxesAreListed()
 {
     const PaintingTemplate* flowers = TemplateCatalogue::byChooserOption(5);
     QCOMPARE(flowers->Layout, LayoutKind::ThreeFrame);
-    QStringList order;
-    QList<int> rows;
-    for (const SkewPlacement& placement : flowers->Placements) {
-        order << text(placement.Source);
-        rows << placement.DestinationY;
-        QCOMPARE(text(placement.Destination), QStringLiteral("Picture1"));
+    QCOMPARE(flowers->Placements.size(), flowers->SourceBoxes.size());
+    const SkewPlacement* above = nullptr;
+    for (const SourceBox& box : flowers->SourceBoxes) {
+        const auto reads =
+            std::find_if(flowers->Placements.begin(), flowers->Placements.end(),
+                         [&box](const SkewPlacement& p) { return text(p.Source) == text(box.BoxName); });
+        QVERIFY2(reads != flowers->Placements.end(), box.BoxName);
+        QCOMPARE(text(reads->Destination), QStringLiteral("Picture1"));
+        if (above) {
+            QCOMPARE(reads->DestinationX, above->DestinationX);
+            QVERIFY2(reads->DestinationY > above->DestinationY + above->SourceHeight, box.BoxName);
+        }
+        above = &*reads;
     }
-    QCOMPARE(order, QStringList({"Picture2", "Picture3", "Picture4"}));
-    QCOMPARE(rows, QList<int>({167, 129, 204}));
 }
 
+// The outside tool names an object's sprites OBJECT_large_VIEW_p.bmp: the
+// front view, or ne and se for an object drawn in two views. A painting across
+// two wall tiles is two objects, a sprite each.
 void TemplateCatalogueTest::proposedFileNamesAreTheOutsideToolsOwn()
 {
+    const QRegularExpression name(QStringLiteral("^([A-Za-z0-9-]+)_large_(front|ne|se)_p\\.bmp$"));
     QMap<QString, QStringList> proposedBy;
-    for (const PaintingTemplate& record : TemplateCatalogue::all())
+    for (const PaintingTemplate& record : TemplateCatalogue::all()) {
+        QStringList objects, views;
         for (const DestinationBox& box : record.DestinationBoxes) {
+            const QRegularExpressionMatch match = name.match(text(box.DefaultFileName));
+            QVERIFY2(match.hasMatch(), box.DefaultFileName);
+            objects << match.captured(1);
+            views << match.captured(2);
             proposedBy[text(box.DefaultFileName)] << text(record.ChooserCaption);
-            QVERIFY(text(box.DefaultFileName).endsWith(QStringLiteral("_p.bmp")));
         }
-    QCOMPARE(proposedBy.size(), 33); // 34 sprites, one name shared
-    QCOMPARE(proposedBy["Flowers_large_front_p.bmp"], QStringList({"Still Life Fruit", "Flowers"}));
-    QCOMPARE(proposedBy["Vegas-2_large_front_p.bmp"], QStringList({"Retro 1"}));
-    QCOMPARE(proposedBy["Vegas-2-tile-1_large_front_p.bmp"], QStringList({"Vegas2"}));
-    QCOMPARE(proposedBy["Vegas-2-tile-2_large_front_p.bmp"], QStringList({"Vegas2"}));
-    QCOMPARE(proposedBy["tile-1_large_ne_p.bmp"], QStringList({"M Abstract"}));
-    QCOMPARE(proposedBy["tile-1_large_se_p.bmp"], QStringList({"M Abstract"}));
-    QCOMPARE(proposedBy["tile-1_large_front_p.bmp"], QStringList({"Mondrian"}));
-    QCOMPARE(proposedBy["tile-2_large_front_p.bmp"], QStringList({"Mondrian"}));
+        if (isTwoTile(record)) {
+            QCOMPARE(views, QStringList({"front", "front"}));
+            QVERIFY2(objects[0] != objects[1], record.ChooserCaption);
+        } else if (record.Layout == LayoutKind::TwoPart) {
+            QCOMPARE(views, QStringList({"ne", "se"}));
+            QCOMPARE(objects[0], objects[1]);
+        } else {
+            QCOMPARE(views, QStringList({"front"}));
+        }
+    }
+    // Still Life Fruit is the outside tool's Flowers object, as the Flowers
+    // painting is; every other sprite has a name of its own.
+    for (auto proposed = proposedBy.cbegin(); proposed != proposedBy.cend(); ++proposed)
+        if (proposed.value().size() > 1) {
+            QCOMPARE(proposed.key(), QStringLiteral("Flowers_large_front_p.bmp"));
+            QCOMPARE(proposed.value(), QStringList({"Still Life Fruit", "Flowers"}));
+        }
 }
 
 QTEST_GUILESS_MAIN(TemplateCatalogueTest)
