@@ -124,6 +124,7 @@ struct Run
     BitReader reader;
     qint64 until = 0; // the units beginning before this bit are this part's
     bool placesAsItReads = false;
+    bool readOnByTheFirst = false; // the first part's thread came to it before any other
     // Room for as many units as the data from the part's start could hold, taken
     // from the kernel as it is written to; none for a run that places as it reads.
     qsizetype capacity = 0;
@@ -142,6 +143,32 @@ struct Run
     std::array<qint64, 3> prediction{}; // the true DC predictions before unit sync
     bool outOfRange = false;            // a DC value placed out of the range libjpeg-turbo computes in
 };
+
+// Which parts a thread has begun: each is read by the thread that claims it first.
+class Claims
+{
+public:
+    explicit Claims(int parts) : m_claimed(size_t(parts)) {}
+    bool claim(int part) { return !m_claimed[size_t(part)].exchange(true); }
+
+private:
+    std::vector<std::atomic<bool>> m_claimed;
+};
+
+// The parts the data is split into, and the threads that read them.
+struct Shares
+{
+    int parts;
+    int threads;
+};
+
+Shares sharesOf(qint64 bytes, const JpegScanSplit& split)
+{
+    const int cores = Cores::count();
+    const int most = split.maximumParts > 0 ? split.maximumParts : 4 * cores;
+    const int parts = int(std::clamp<qint64>(bytes / std::max<qsizetype>(split.minimumBytes, 1), 1, most));
+    return {parts, std::min(parts, split.maximumThreads > 0 ? split.maximumThreads : cores)};
+}
 
 // Where each block of a unit goes.
 struct Block
@@ -461,8 +488,7 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
         return decodeIntervals(coded, split);
 
     const qint64 bytes = m_bits / 8;
-    const int most = split.maximumParts > 0 ? split.maximumParts : Cores::count();
-    const int parts = int(std::clamp<qint64>(bytes / std::max<qsizetype>(split.minimumBytes, 1), 1, most));
+    const auto [parts, threads] = sharesOf(bytes, split);
     std::vector<Run> runs{size_t(parts)};
     for (int i = 0; i < parts; ++i) {
         Run& run = runs[size_t(i)];
@@ -486,8 +512,23 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
             split.report->acBytesReserved += qint64(run.capacity) * m_keptPerUnit * qint64(sizeof(AcBlock));
     }
     std::atomic<bool> abandoned = false;
-    const bool ran =
-        split.runParts(parts, [this, &runs, &abandoned](int i) { read(runs[size_t(i)], i > 0, abandoned); });
+    Claims claims(parts);
+    const bool ran = split.runSideBySide(threads, [this, &runs, &claims, &abandoned, parts](int thread) {
+        if (thread > 0) {
+            for (int i = parts - 1; i > 0; --i)
+                if (claims.claim(i))
+                    read(runs[size_t(i)], true, abandoned);
+            return;
+        }
+        claims.claim(0);
+        Run& first = runs.front();
+        read(first, false, abandoned);
+        for (int i = 1; i < parts && !abandoned.load(std::memory_order_relaxed) && claims.claim(i); ++i) {
+            runs[size_t(i)].readOnByTheFirst = true;
+            first.until = runs[size_t(i)].until;
+            read(first, false, abandoned);
+        }
+    });
     if (split.report)
         for (const Run& run : runs)
             split.report->unitsDecoded.push_back(run.count);
@@ -497,21 +538,26 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
     // Each part read on into the next until the two meet; the first is true from
     // its start (it has no failures, or every part was abandoned), each after it
     // from where the one before met it, and must not fail after that.
-    for (int i = 0; i + 1 < parts; ++i) {
-        Run& run = runs[size_t(i)];
+    std::vector<Run*> apart; // the parts not read on into by the first
+    for (Run& run : runs)
+        if (!run.readOnByTheFirst)
+            apart.push_back(&run);
+    const int reads = int(apart.size());
+    for (int i = 0; i + 1 < reads; ++i) {
+        Run& run = *apart[size_t(i)];
         if (!run.failures.empty() && run.failures.back() > run.sync)
             return -1;
         try {
-            if (!joinNext(run, runs[size_t(i + 1)]))
+            if (!joinNext(run, *apart[size_t(i + 1)]))
                 return -1;
         } catch (const std::bad_alloc&) {
             return -1;
         }
     }
-    Run& last = runs.back();
+    Run& last = *apart.back();
     qint64 found = 0;
-    for (int i = 0; i + 1 < parts; ++i)
-        found += runs[size_t(i)].end - runs[size_t(i)].sync;
+    for (int i = 0; i + 1 < reads; ++i)
+        found += apart[size_t(i)]->end - apart[size_t(i)]->sync;
     if (found > m_total || last.count - last.sync < m_total - found)
         return -1; // the data ends before the last unit
     last.end = last.sync + qsizetype(m_total - found);
@@ -524,7 +570,8 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
     // have run on to its end.
     std::array<qint64, 3> prediction = runs.front().prediction;
     qint64 unit = runs.front().end;
-    for (Run& run : runs) {
+    for (Run* each : apart) {
+        Run& run = *each;
         if (run.placesAsItReads)
             continue;
         run.firstTrue = unit;
@@ -535,7 +582,8 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
                 prediction[size_t(m_blocks[size_t(b)].scanIndex)] += run.dc[n * m_blocksPerUnit + b];
     }
     std::atomic<bool> outOfRange = false;
-    if (!split.runParts(parts, [this, &runs, &outOfRange](int i) { place(runs[size_t(i)], outOfRange); }))
+    if (!split.runSideBySide(reads,
+                             [this, &apart, &outOfRange](int i) { place(*apart[size_t(i)], outOfRange); }))
         return -1;
     return outOfRange ? -1 : coded.markerAt;
 }
@@ -559,8 +607,7 @@ qsizetype ScanDecoder::decodeIntervals(const CodedBits& coded, const JpegScanSpl
     starts.push_back(m_bits / 8);
 
     const qint64 bytes = m_bits / 8;
-    const int most = split.maximumParts > 0 ? split.maximumParts : Cores::count();
-    const int parts = int(std::clamp<qint64>(bytes / std::max<qsizetype>(split.minimumBytes, 1), 1, most));
+    const auto [parts, threads] = sharesOf(bytes, split);
     // Part i takes the intervals that begin in its share of the bytes.
     std::vector<qint64> firsts(size_t(parts) + 1, intervals);
     for (int i = parts - 1; i >= 0; --i) {
@@ -571,8 +618,20 @@ qsizetype ScanDecoder::decodeIntervals(const CodedBits& coded, const JpegScanSpl
     }
     std::vector<Run> runs{size_t(parts)};
     std::atomic<bool> abandoned = false;
-    const bool ran = split.runParts(parts, [this, &runs, &firsts, &starts, &abandoned](int i) {
-        readIntervals(runs[size_t(i)], firsts[size_t(i)], firsts[size_t(i) + 1], starts, abandoned);
+    Claims claims(parts);
+    // The calling thread reads every part it comes to into the first run.
+    const auto readPart = [this, &runs, &firsts, &starts, &abandoned](int i, int into) {
+        readIntervals(runs[size_t(into)], firsts[size_t(i)], firsts[size_t(i) + 1], starts, abandoned);
+    };
+    const bool ran = split.runSideBySide(threads, [&claims, &readPart, parts](int thread) {
+        if (thread > 0) {
+            for (int i = parts - 1; i > 0; --i)
+                if (claims.claim(i))
+                    readPart(i, i);
+            return;
+        }
+        for (int i = 0; i < parts && claims.claim(i); ++i)
+            readPart(i, 0);
     });
     if (split.report)
         for (const Run& run : runs)

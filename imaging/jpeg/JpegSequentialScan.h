@@ -20,14 +20,17 @@ struct JpegScanReport
 };
 
 // How the coded data of a sequential scan is split among threads: into parts
-// of at least minimumBytes, one per core at most, or at most maximumParts.
+// of at least minimumBytes, four a core at most, or at most maximumParts, read
+// by a thread a core at most, or at most maximumThreads.
 struct JpegScanSplit
 {
     qsizetype minimumBytes = 256 * 1024;
-    int maximumParts = 0; // 0: as many as there are cores
-    // Runs the parts, as Cores::runSideBySide does; a test runs them one after
-    // another in an order it chooses.
-    std::function<bool(int parts, const std::function<void(int part)>& part)> runParts = Cores::runSideBySide;
+    int maximumParts = 0;   // 0: four a core
+    int maximumThreads = 0; // 0: one a core
+    // Runs the threads, as Cores::runSideBySide does; a test runs them one
+    // after another in an order it chooses.
+    std::function<bool(int threads, const std::function<void(int thread)>& work)> runSideBySide =
+        Cores::runSideBySide;
     JpegScanReport* report = nullptr; // filled in when given
 };
 
@@ -37,8 +40,13 @@ struct JpegScanSplit
 // decoded at two pixels a block (JpegEighth.h). The other coefficients are
 // decoded and passed over.
 //
-// The coded data is split among the cores, and each part after the first is
-// read from a guess: its first byte, as if a unit (MCU) began there. A Huffman
+// The coded data is split into parts, which the threads claim as they come to
+// them: the calling thread reads from the first part on, into each next one
+// no other thread has begun, the other threads from the last part down, so
+// that where they get no core the calling thread reads the scan alone, as
+// fast as in one part, and where they do the threads meet in the middle.
+// Each part after the first that another thread reads is read from a guess:
+// its first byte, as if a unit (MCU) began there. A Huffman
 // decoder started off its step falls into it within a few blocks, and from the
 // first unit it finds beginning on the very bit where the reading before it
 // finds one too, it reads what that reading would: the same blocks, their DC

@@ -64,6 +64,21 @@ QList<Segment> scansOf(const QByteArray& jpeg)
     return scans;
 }
 
+// A sequential scan split into parts, each on a thread of its own, the
+// threads run one after another: the calling thread's first, so that it comes
+// to every part before the others and reads them all, or last, so that every
+// part after the first is read apart, from a guess or from a restart marker.
+JpegScanSplit inTurn(int parts, bool callerFirst)
+{
+    JpegScanSplit split{1024, parts, parts};
+    split.runSideBySide = [callerFirst](int threads, const std::function<void(int)>& work) {
+        for (int i = 0; i < threads; ++i)
+            work(callerFirst ? i : threads - 1 - i);
+        return true;
+    };
+    return split;
+}
+
 QString firstDifference(const QImage& ours, const QImage& reference)
 {
     if (ours.size() != reference.size())
@@ -225,6 +240,8 @@ private slots:
     void restartMarkersAmissAreLeftToLibjpeg_data();
     void restartMarkersAmissAreLeftToLibjpeg();
     void partsStopWhenTheFirstFails();
+    void partsAreReadByTheFirstThreadToComeToThem_data();
+    void partsAreReadByTheFirstThreadToComeToThem();
     void acRoomOnlyWhereKept_data();
     void acRoomOnlyWhereKept();
     void tooManyScansAreRefused();
@@ -360,7 +377,7 @@ void JpegReaderTest::reducedDecodeEqualsLibjpeg()
     const QImage reference = JpegWriter::libjpegDecode(jpeg, 1);
     QVERIFY(!reference.isNull());
 
-    const QImage ours = decodeJpegAtEighth(jpeg, parts > 0 ? JpegScanSplit{1024, parts} : JpegScanSplit{});
+    const QImage ours = decodeJpegAtEighth(jpeg, parts > 0 ? inTurn(parts, false) : JpegScanSplit{});
     QVERIFY2(!ours.isNull(), "the reduced decoder left a file of its own kind to libjpeg-turbo");
     QCOMPARE(ours.format(), QImage::Format_RGB32);
     const QString difference = firstDifference(ours, reference);
@@ -647,12 +664,14 @@ void JpegReaderTest::damagedSequentialScansAreLeftToLibjpeg()
     int decoded = 0, leftOver = 0;
     for (int round = 0; round < 300; ++round) {
         QByteArray jpeg = whole;
+        // Threads side by side, or one after another so that every part is read apart.
+        const JpegScanSplit split = round % 2 == 0 ? JpegScanSplit{1024, 4} : inTurn(4, false);
         const int changes = 1 + random.bounded(3);
         for (int i = 0; i < changes; ++i)
             jpeg[scan.bodyEnd + random.bounded(span)] = char(random.bounded(256));
         if (round % 3 == 2)
             jpeg.truncate(scan.bodyEnd + random.bounded(span));
-        const QImage ours = decodeJpegAtEighth(jpeg, JpegScanSplit{1024, 4});
+        const QImage ours = decodeJpegAtEighth(jpeg, split);
         if (ours.isNull()) {
             ++leftOver;
             continue;
@@ -702,7 +721,7 @@ void JpegReaderTest::restartMarkersAmissAreLeftToLibjpeg()
 {
     QFETCH(QByteArray, jpeg);
     QFETCH(bool, decodes);
-    const QImage ours = decodeJpegAtEighth(jpeg, JpegScanSplit{256, 3});
+    const QImage ours = decodeJpegAtEighth(jpeg, inTurn(3, false));
     QCOMPARE(!ours.isNull(), decodes);
     if (decodes) {
         const QString difference = firstDifference(ours, JpegWriter::libjpegDecode(jpeg, 1));
@@ -714,8 +733,8 @@ void JpegReaderTest::partsStopWhenTheFirstFails()
 {
     // The first part reads from the true start of the data: when it fails the
     // file is damaged, and what the other parts read would be thrown away.
-    // They are run here one after another, the first first, so that each has
-    // its chance to see that it should stop.
+    // The threads are run here one after another, the calling thread's first,
+    // so that each other has its chance to see that it should stop.
     QByteArray jpeg = JpegWriter::encode(JpegWriter::photoLike(640, 480, 3), Options{});
     const Segment scan = scansOf(jpeg).first();
     for (qsizetype i = scan.bodyEnd; i < scan.bodyEnd + 32; i += 2) {
@@ -723,16 +742,46 @@ void JpegReaderTest::partsStopWhenTheFirstFails()
         jpeg[i + 1] = char(0x00);
     }
     JpegScanReport report;
-    JpegScanSplit split{1024, 4};
+    JpegScanSplit split = inTurn(4, true);
     split.report = &report;
-    split.runParts = [](int parts, const std::function<void(int)>& part) {
-        for (int i = 0; i < parts; ++i)
-            part(i);
-        return true;
-    };
     QVERIFY(decodeJpegAtEighth(jpeg, split).isNull());
     QCOMPARE(report.unitsDecoded.size(), size_t(4));
     QCOMPARE(report.unitsDecoded, std::vector<qint64>(4, 0));
+}
+
+void JpegReaderTest::partsAreReadByTheFirstThreadToComeToThem_data()
+{
+    QTest::addColumn<int>("restartInterval");
+    QTest::addColumn<bool>("callerFirst");
+    QTest::newRow("the other threads get no core: the calling thread reads every part") << 0 << true;
+    QTest::newRow("the other threads come first: each part read apart from a guess") << 0 << false;
+    QTest::newRow("restart markers, the other threads get no core") << 5 << true;
+    QTest::newRow("restart markers, the other threads come first") << 5 << false;
+}
+
+void JpegReaderTest::partsAreReadByTheFirstThreadToComeToThem()
+{
+    QFETCH(int, restartInterval);
+    QFETCH(bool, callerFirst);
+    Options options;
+    options.restartInterval = restartInterval;
+    const QByteArray jpeg = JpegWriter::encode(JpegWriter::photoLike(640, 480, 17), options);
+    JpegScanReport report;
+    JpegScanSplit split = inTurn(4, callerFirst);
+    split.report = &report;
+    const QString difference =
+        firstDifference(decodeJpegAtEighth(jpeg, split), JpegWriter::libjpegDecode(jpeg, 1));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    // 40 by 30 MCUs of 16 by 16 pixels.
+    const std::vector<qint64>& units = report.unitsDecoded;
+    QCOMPARE(units.size(), size_t(4));
+    if (callerFirst) {
+        QCOMPARE(units, (std::vector<qint64>{1200, 0, 0, 0}));
+    } else {
+        for (const qint64 count : units)
+            QVERIFY2(count > 0 && count < 1200, qPrintable(QStringLiteral("%1 units").arg(count)));
+    }
 }
 
 void JpegReaderTest::acRoomOnlyWhereKept_data()
