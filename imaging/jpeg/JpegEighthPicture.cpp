@@ -206,7 +206,7 @@ void paintRows(const Frame& frame, int from, int end, uchar* pixels, qsizetype b
 
 } // namespace
 
-QImage jpegEighthPicture(const Frame& frame, int mostBands)
+QImage jpegEighthPicture(const Frame& frame, int mostThreads)
 {
     const int outWidth = (frame.width + 7) / 8;
     const int outHeight = (frame.height + 7) / 8;
@@ -218,10 +218,15 @@ QImage jpegEighthPicture(const Frame& frame, int mostBands)
     uchar* const pixels = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
 
-    // A band takes the block rows at its edges again; fewer rows than this
-    // would not pay for the thread.
+    // The rows are painted in bands, four to a thread so that the threads end
+    // together, each band by whichever thread comes to it first: where the
+    // other threads get no core, the calling thread paints them all rather than
+    // wait. A band takes the block rows at its edges again, and fewer rows than
+    // this would not pay for that.
     constexpr int leastRows = 8;
-    const int bands = std::clamp(outHeight / leastRows, 1, std::max(mostBands, 1));
+    const int threads = std::clamp(outHeight / leastRows, 1, std::max(mostThreads, 1));
+    const int bands = std::clamp(outHeight / leastRows, 1, 4 * threads);
+    std::atomic<int> nextBand = 0;
     std::atomic<bool> outOfMemory = false;
     const auto paint = [&](int from, int end) {
         try {
@@ -230,12 +235,13 @@ QImage jpegEighthPicture(const Frame& frame, int mostBands)
             outOfMemory = true;
         }
     };
-    const auto paintBand = [&](int band) {
-        paint(int(qint64(outHeight) * band / bands), int(qint64(outHeight) * (band + 1) / bands));
+    const auto paintBands = [&](int) {
+        for (int band = nextBand++; band < bands; band = nextBand++)
+            paint(int(qint64(outHeight) * band / bands), int(qint64(outHeight) * (band + 1) / bands));
     };
     // Where threads cannot be had, whatever the bands begun have painted is
     // painted again here, all of it.
-    if (bands == 1 || !Cores::runSideBySide(bands, paintBand))
+    if (threads == 1 || !Cores::runSideBySide(threads, paintBands))
         paint(0, outHeight);
     if (outOfMemory)
         throw PictureError::outOfMemory();

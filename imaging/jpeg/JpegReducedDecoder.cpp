@@ -189,7 +189,7 @@ QImage Decoder::run()
         for (int bits : m_frame.components[c].coefBits)
             if (bits != 0)
                 JpegEntropyReader::throwIncomplete();
-    return jpegEighthPicture(m_frame, m_split.maximumParts > 0 ? m_split.maximumParts : Cores::count());
+    return jpegEighthPicture(m_frame, m_split.maximumThreads > 0 ? m_split.maximumThreads : Cores::count());
 }
 
 bool Decoder::readFrame(qsizetype end)
