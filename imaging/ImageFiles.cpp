@@ -1,8 +1,8 @@
 #include "imaging/ImageFiles.h"
 
+#include "imaging/PictureFile.h"
 #include "imaging/PictureLoader.h"
 #include "imaging/PictureSaves.h"
-#include "imaging/ZeroedArray.h"
 #include "imaging/colour/ColourProfile.h"
 
 #include <QBuffer>
@@ -15,60 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-// The file's bytes, read into memory. A map of the file would save the copy, but
-// a file that shrinks under it (another program writing it, a USB stick pulled
-// out, a network folder that fails) ends the whole program with a bus error
-// instead of refusing the one picture. Its first bytes are read alone first: a
-// file that is no picture (a video handed over as a photo) or larger than any
-// picture the limits let through is refused before the rest is read.
-class FileBytes
-{
-public:
-    explicit FileBytes(const QString& fileName)
-    {
-        const QFileInfo info(fileName);
-        if (!info.exists())
-            throw PictureError(QStringLiteral("The file does not exist."));
-        if (info.isDir())
-            throw PictureError(QStringLiteral("This is a folder, not a picture."));
-        // A named pipe, a socket or a device such as /dev/zero would block the
-        // program or never end: only plain files are opened.
-        if (!info.isFile())
-            throw PictureError(QStringLiteral("This is not a file but a device, a pipe or a socket."));
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
-        const qint64 size = file.size();
-        if (size == 0)
-            throw PictureError::emptyFile();
-        pictureLoaderOrRefuse(file.peek(PictureLoader::recognitionBytes));
-        if (size > ImageLimits::maxFileBytes)
-            throw PictureError::fileTooLarge(size, ImageLimits::maxFileBytes);
-        // Fresh pages from the kernel, huge ones where it offers them: filling
-        // ordinary fresh memory costs a page fault every 4 KiB, a tenth of the
-        // time it takes to read a 24-megapixel photo.
-        m_data = ZeroedArray<char>(size);
-        while (m_size < size) {
-            const qint64 more = file.read(m_data.get() + m_size, size - m_size);
-            if (more < 0)
-                throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
-            if (more == 0)
-                break;
-            m_size += more;
-        }
-        // Cut short while it was read: what is there may be half a picture.
-        if (m_size != size)
-            throw PictureError(
-                QStringLiteral("The file cannot be read: it changed while it was being read."));
-    }
-
-    QByteArrayView bytes() const { return {m_data.get(), m_size}; }
-
-private:
-    ZeroedArray<char> m_data;
-    qint64 m_size = 0;
-};
 
 // The picture turned as an EXIF orientation says it must be shown: 2 to 4 mirror
 // or turn it half round, 5 to 8 turn it a quarter and so swap its sides.
@@ -110,11 +56,15 @@ QImage oriented(const QImage& image, int orientation)
 
 QImage LoadPicture(const QString& fileName, QSize atLeast)
 {
-    const FileBytes file(fileName);
-    return decodePicture(file.bytes(), atLeast);
+    return PictureFile::read(fileName).decode(atLeast).image;
 }
 
 QImage decodePicture(QByteArrayView bytes, QSize atLeast)
+{
+    return decodeShownPicture(bytes, atLeast).image;
+}
+
+ShownPicture decodeShownPicture(QByteArrayView bytes, QSize atLeast)
 {
     if (bytes.isEmpty())
         throw PictureError::emptyFile();
@@ -125,7 +75,15 @@ QImage decodePicture(QByteArrayView bytes, QSize atLeast)
     loader->check(input);
     const DecodedPicture picture = loader->decode(input, atLeast);
     // Every picture is shown in sRGB, the right way round, whatever its format.
-    return oriented(toSrgb(picture), picture.orientation);
+    ShownPicture shown;
+    shown.image = oriented(toSrgb(picture), picture.orientation);
+    // The full size the way the picture is shown: a reader may give it as
+    // stored or as turned.
+    shown.fullSize = picture.storedSize.isValid() ? picture.storedSize : shown.image.size();
+    if ((shown.fullSize.width() > shown.fullSize.height()) != (shown.image.width() > shown.image.height()) &&
+        shown.image.width() != shown.image.height())
+        shown.fullSize.transpose();
+    return shown;
 }
 
 QImage decodeKnownFormat(const QByteArray& bytes, const char* format)

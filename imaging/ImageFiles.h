@@ -20,10 +20,19 @@
 // including files cut short and files that declare dimensions too large to hold.
 QImage LoadPicture(const QString& fileName, QSize atLeast = {});
 
+// A picture as it is shown, with the size it has whole (turned as shown): a
+// reduced decode is smaller than that.
+struct ShownPicture
+{
+    QImage image;
+    QSize fullSize;
+};
+
 // What LoadPicture does once it holds the file's bytes: the same picture, or the
 // same PictureError, for bytes that come from anywhere. The bytes must stay
 // unchanged until it returns.
 QImage decodePicture(QByteArrayView bytes, QSize atLeast = {});
+ShownPicture decodeShownPicture(QByteArrayView bytes, QSize atLeast = {});
 
 // Decodes bytes whose format is already known ("bmp", "png", ...) with Qt's reader
 // for that format alone. Left to guess, Qt loads and asks every image plugin it

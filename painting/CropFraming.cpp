@@ -1,5 +1,7 @@
 #include "painting/CropFraming.h"
 
+#include "painting/PicturePyramid.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,10 +25,17 @@ double limitedFraction(double fraction, double span)
 
 } // namespace
 
+double CropFraming::maxZoom(QSize picture, QSize box)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return 1.0;
+    return std::max(1.0, 1.0 / scaleOf(picture, box, 1.0));
+}
+
 CropFraming CropFraming::limited(QSize picture, QSize box) const
 {
     CropFraming out;
-    out.zoom = std::isfinite(zoom) ? std::clamp(zoom, 1.0, maxZoom) : 1.0;
+    out.zoom = std::isfinite(zoom) ? std::clamp(zoom, 1.0, maxZoom(picture, box)) : 1.0;
     if (picture.isEmpty() || box.isEmpty())
         return out;
     const double scale = scaleOf(picture, box, out.zoom);
@@ -77,4 +86,9 @@ QImage CropFraming::render(const QImage& picture, QSize box) const
     if (region.isEmpty())
         return {};
     return picture.copy(region).scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage CropFraming::render(const PicturePyramid& picture, QSize box) const
+{
+    return picture.render(visibleRegion(picture.size(), box), box);
 }

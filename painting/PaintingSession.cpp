@@ -21,6 +21,7 @@ PaintingSession::PaintingSession(const PaintingTemplate& record) : m_record(reco
         Source source;
         source.box = PictureImage(QSize(box.Width, box.Height), defaultImage, sourceBackColour);
         source.picture = defaultImage;
+        source.fullSize = defaultImage.size();
         m_sources.push_back(source);
     }
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
@@ -46,39 +47,31 @@ const PictureImage& PaintingSession::source(const QString& boxName) const
     return m_sources[index].box;
 }
 
-// Stretching needs a picture as large as the box; cropping one large enough that
-// the closest zoom still has a pixel of the picture for every pixel of the box.
-QSize PaintingSession::neededSize(int sourceIndex, Fit fit) const
+// A picture far larger than the closest crop can show is kept no larger: a
+// pasted screenshot of a huge photo, or a file decoded whole.
+QImage PaintingSession::withinCropPixels(const QImage& picture)
 {
-    const QSize box = m_sources[sourceIndex].box.clientSize();
-    return fit == Fit::Crop ? box * int(CropFraming::maxZoom) : box;
-}
-
-// A large photo is kept no larger than cropping needs: what covers four times the
-// box once its proportions are kept.
-QImage PaintingSession::keptForCropping(const QImage& picture, QSize box) const
-{
-    const QSize needed = box * int(CropFraming::maxZoom);
-    const double scale =
-        std::max(double(needed.width()) / picture.width(), double(needed.height()) / picture.height());
-    if (scale >= 0.5)
+    const qint64 pixels = qint64(picture.width()) * picture.height();
+    if (pixels <= cropPixels)
         return picture;
-    const QSize kept(int(std::ceil(picture.width() * scale)), int(std::ceil(picture.height() * scale)));
+    const double scale = std::sqrt(double(cropPixels) / double(pixels));
+    const QSize kept(std::max(1, int(picture.width() * scale)), std::max(1, int(picture.height() * scale)));
     return picture.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// Shows a newly opened or newly fitted picture in its box: stretched, or kept for
-// cropping and cropped from the centre.
-void PaintingSession::fitPicture(int sourceIndex, const QImage& picture)
+// Shows a newly opened or newly fitted picture in its box: stretched, or
+// cropped, from the centre for a picture just opened.
+void PaintingSession::fitPicture(int sourceIndex)
 {
     Source& source = m_sources[sourceIndex];
     if (source.fit == Fit::Crop) {
-        source.cropPicture = keptForCropping(picture, source.box.clientSize());
+        // Halved copies go no smaller than the box: none is ever shown smaller.
+        if (source.cropPicture.isNull())
+            source.cropPicture = PicturePyramid(source.picture, source.box.clientSize());
         source.crop = {};
         showCrop(sourceIndex);
     } else {
-        source.cropPicture = QImage();
-        source.box.PaintPicture(picture);
+        source.box.PaintPicture(source.picture);
     }
 }
 
@@ -87,6 +80,46 @@ void PaintingSession::showCrop(int sourceIndex)
     Source& source = m_sources[sourceIndex];
     source.crop = source.crop.limited(source.cropPicture.size(), source.box.clientSize());
     source.box.PaintPicture(source.crop.render(source.cropPicture, source.box.clientSize()));
+}
+
+QSize PaintingSession::finerPictureWanted(int sourceIndex) const
+{
+    const Source& source = m_sources[sourceIndex];
+    if (source.fit != Fit::Crop || source.file.isEmpty() || source.fullSize.isEmpty())
+        return {};
+    const qint64 pixels = qint64(source.fullSize.width()) * source.fullSize.height();
+    const double scale = pixels > cropPixels ? std::sqrt(double(cropPixels) / double(pixels)) : 1.0;
+    const QSize wanted(std::max(1, int(source.fullSize.width() * scale)),
+                       std::max(1, int(source.fullSize.height() * scale)));
+    const QSize kept = source.cropPicture.isNull() ? source.picture.size() : source.cropPicture.size();
+    if (kept.width() >= wanted.width() && kept.height() >= wanted.height())
+        return {};
+    return wanted;
+}
+
+void PaintingSession::refinePicture(int sourceIndex, const QImage& finer)
+{
+    Source& source = m_sources[sourceIndex];
+    if (finer.isNull())
+        throw PictureError(QStringLiteral("There is no picture to open."));
+    source.cropPicture =
+        PicturePyramid(withinCropPixels(finer.convertToFormat(
+                           finer.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32)),
+                       source.box.clientSize());
+    if (source.fit != Fit::Crop)
+        return;
+    const QImage before = source.box.Image();
+    showCrop(sourceIndex);
+    if (source.box.Image() == before)
+        return;
+    sourceChanged(sourceIndex);
+    paintAgainIfPainted();
+}
+
+void PaintingSession::refineCrop(int sourceIndex)
+{
+    if (const QSize wanted = finerPictureWanted(sourceIndex); wanted.isValid())
+        refinePicture(sourceIndex, m_sources[sourceIndex].file.decode(wanted).image);
 }
 
 void PaintingSession::paintAgainIfPainted()
@@ -109,19 +142,25 @@ void PaintingSession::sourceChanged(int sourceIndex)
 void PaintingSession::openImage(int sourceIndex, const QString& fileName)
 {
     // Read first: a picture that cannot be read leaves the box as it was.
-    openPicture(sourceIndex, LoadPicture(fileName, wantedSize(sourceIndex)), fileName);
+    const PictureFile file = PictureFile::read(fileName);
+    const ShownPicture shown = file.decode(wantedSize(sourceIndex));
+    openPicture(sourceIndex, shown.image, fileName, file, shown.fullSize);
+    refineCrop(sourceIndex);
 }
 
-void PaintingSession::openPicture(int sourceIndex, const QImage& picture, const QString& fileName)
+void PaintingSession::openPicture(int sourceIndex, const QImage& picture, const QString& fileName,
+                                  const PictureFile& file, QSize fullSize)
 {
     if (picture.isNull())
         throw PictureError(QStringLiteral("There is no picture to open."));
     Source& source = m_sources[sourceIndex];
     source.fileName = fileName;
-    source.picture = keptForCropping(
-        picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32),
-        source.box.clientSize());
-    fitPicture(sourceIndex, picture);
+    source.file = file;
+    source.fullSize = fullSize.isValid() ? fullSize : picture.size();
+    source.picture = withinCropPixels(
+        picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+    source.cropPicture = PicturePyramid();
+    fitPicture(sourceIndex);
     sourceChanged(sourceIndex);
     paintAgainIfPainted();
 }
@@ -132,7 +171,7 @@ void PaintingSession::setFit(int sourceIndex, Fit fit)
     if (source.fit == fit)
         return;
     source.fit = fit;
-    fitPicture(sourceIndex, source.picture);
+    fitPicture(sourceIndex);
     sourceChanged(sourceIndex);
     paintAgainIfPainted();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "painting/CropFraming.h"
+#include "painting/PicturePyramid.h"
+
+#include "imaging/PictureFile.h"
 
 #include "painting/PaintingTemplate.h"
 #include "painting/PictureImage.h"
@@ -42,15 +45,30 @@ public:
     int sourceIndex(const QString& boxName) const; // -1 for no such box
 
     // Open Image: the picture in the file, fitted to the box as the box's fit says
-    // (a new crop starts centred). Once the painting has been created, it is
-    // painted again at once.
+    // (a new crop starts centred, with every pixel its closest zoom shows). Once
+    // the painting has been created, it is painted again at once.
     void openImage(int sourceIndex, const QString& fileName);
     // The same for a picture that comes without a file (pasted, dropped), or that
-    // a window read from fileName itself, at wantedSize, on a thread of its own:
-    // reading a large photo may take a moment.
-    void openPicture(int sourceIndex, const QImage& picture, const QString& fileName = {});
-    // The size a picture opened into the box now is wanted at, no smaller.
-    QSize wantedSize(int sourceIndex) const { return neededSize(sourceIndex, m_sources[sourceIndex].fit); }
+    // a window read from its file itself, at wantedSize, on a thread of its own:
+    // reading a large photo may take a moment. file holds the bytes it was
+    // decoded from, for a closer crop (see finerPictureWanted); fullSize is its
+    // whole size as shown, where it was decoded smaller.
+    void openPicture(int sourceIndex, const QImage& picture, const QString& fileName = {},
+                     const PictureFile& file = {}, QSize fullSize = {});
+    // The size a picture opened into the box is wanted at first, no smaller.
+    QSize wantedSize(int sourceIndex) const { return m_sources[sourceIndex].box.clientSize(); }
+
+    // With Crop to Fill, the closest zoom shows the photo pixel for pixel, up to
+    // cropPixels in all: the size to decode the opened file's bytes at for that
+    // once, when the picture kept for cropping is smaller. Invalid when nothing
+    // finer is wanted or can be had (another fit, a picture without a file).
+    static constexpr qint64 cropPixels = 24LL * 1024 * 1024;
+    QSize finerPictureWanted(int sourceIndex) const;
+    const PictureFile& pictureFile(int sourceIndex) const { return m_sources[sourceIndex].file; }
+    // The finer picture, decoded from pictureFile at finerPictureWanted; the
+    // crop keeps its place and zoom. refineCrop does both at once, here.
+    void refinePicture(int sourceIndex, const QImage& finer);
+    void refineCrop(int sourceIndex);
 
     // The file a source box's picture was opened from; empty for a picture that
     // came without one (pasted, dropped, the built-in one).
@@ -58,8 +76,7 @@ public:
 
     Fit fit(int sourceIndex) const { return m_sources[sourceIndex].fit; }
     CropFraming crop(int sourceIndex) const { return m_sources[sourceIndex].crop; }
-    // The size the picture is kept at for cropping: enough for the closest zoom,
-    // no more.
+    // The size the picture is kept at for cropping.
     QSize croppedPictureSize(int sourceIndex) const { return m_sources[sourceIndex].cropPicture.size(); }
     // Changing the fit fits the picture as it was read when opened: the file is
     // not read again, so a photo changed or gone since still shows as it was.
@@ -110,21 +127,22 @@ public:
     bool looksLikeItsSprite(int destinationIndex, const QImage& sprite) const;
 
 private:
-    // A source box and the picture it shows, kept as it was opened (no larger
-    // than the closest crop needs) so that another fit can be made from it.
+    // A source box and the picture it shows, kept as it was opened so that
+    // another fit can be made from it.
     struct Source
     {
         PictureImage box;
-        QString fileName; // where the picture was read from; empty for none
-        QImage picture;
-        QImage cropPicture; // with Crop to Fill: enough pixels for the closest zoom
+        QString fileName;           // where the picture was read from; empty for none
+        PictureFile file;           // the bytes it was decoded from; empty for none
+        QImage picture;             // as opened, no larger than cropPixels
+        QSize fullSize;             // the photo's whole size as shown
+        PicturePyramid cropPicture; // for Crop to Fill, made when first needed
         Fit fit = Fit::Stretch;
         CropFraming crop;
     };
 
-    QSize neededSize(int sourceIndex, Fit fit) const;
-    QImage keptForCropping(const QImage& picture, QSize box) const;
-    void fitPicture(int sourceIndex, const QImage& picture);
+    static QImage withinCropPixels(const QImage& picture);
+    void fitPicture(int sourceIndex);
     void showCrop(int sourceIndex);
     void paintAgainIfPainted();
     void runPlacements();

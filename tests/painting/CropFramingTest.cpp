@@ -31,7 +31,8 @@ class CropFramingTest : public QObject
 private slots:
     void aCentredCropKeepsTheMiddle_data();
     void aCentredCropKeepsTheMiddle();
-    void zoomStaysBetweenFillingAndFourTimes();
+    void zoomStaysBetweenFillingAndOnePixelForOne_data();
+    void zoomStaysBetweenFillingAndOnePixelForOne();
     void draggingStopsAtTheEdges();
     void draggingRightBringsTheLeftIntoView();
     void theCropShowsOnlyTheMiddleBand();
@@ -65,18 +66,32 @@ void CropFramingTest::aCentredCropKeepsTheMiddle()
     QCOMPARE(CropFraming({0.5, 0.5}, zoom).visibleRegion(picture, box), region);
 }
 
-void CropFramingTest::zoomStaysBetweenFillingAndFourTimes()
+void CropFramingTest::zoomStaysBetweenFillingAndOnePixelForOne_data()
 {
-    const QSize picture(600, 400);
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("closest"); // what the closest zoom shows
+    QTest::newRow("a small photo: a face can fill the box") << QSize(600, 400) << QSize(55, 59);
+    QTest::newRow("24 megapixels") << QSize(6000, 4000) << QSize(55, 59);
+    QTest::newRow("portrait") << QSize(3000, 4000) << QSize(55, 59);
+    QTest::newRow("no larger than the box: no closer than filling it") << QSize(50, 40) << QSize(37, 40);
+}
+
+void CropFramingTest::zoomStaysBetweenFillingAndOnePixelForOne()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, closest);
     const QSize box(55, 59);
     CropFraming framing;
-    for (int notch = 0; notch < 20; ++notch)
+    // A wheel turned on and on, a notch at a time.
+    for (int notch = 0; notch < 200; ++notch)
         framing = framing.zoomedBy(picture, box, 1.25);
-    QCOMPARE(framing.zoom, 4.0);
-    for (int notch = 0; notch < 20; ++notch)
+    QCOMPARE(framing.zoom, CropFraming::maxZoom(picture, box));
+    QCOMPARE(framing.visibleRegion(picture, box).size(), closest);
+    for (int notch = 0; notch < 200; ++notch)
         framing = framing.zoomedBy(picture, box, 0.8);
     QCOMPARE(framing.zoom, 1.0);
-    QCOMPARE(framing.visibleRegion(picture, box).height(), 400); // filling the box again
+    const QRect filling = framing.visibleRegion(picture, box);
+    QVERIFY(filling.width() == picture.width() || filling.height() == picture.height());
 }
 
 void CropFramingTest::draggingStopsAtTheEdges()

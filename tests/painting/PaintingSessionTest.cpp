@@ -61,7 +61,8 @@ private slots:
     void bothSpritesUnderOneNameAreRefusedBeforeAnyIsWritten();
     void aSpriteOfTheUsersOwnKeepsItsFrame();
     void cropToFillShowsTheMiddleOfThePhoto();
-    void aCropIsDecodedLargeEnoughForTheClosestZoom();
+    void theClosestCropShowsThePhotoPixelForPixel_data();
+    void theClosestCropShowsThePhotoPixelForPixel();
     void movingTheCropRepaintsOnceThePaintingIsMade();
     void aPictureWithoutAFileCropsToo();
     void theBuiltInSpriteComesBack();
@@ -407,21 +408,41 @@ void PaintingSessionTest::cropToFillShowsTheMiddleOfThePhoto()
     QCOMPARE(stretched, fresh.source(0).Image());
 }
 
-void PaintingSessionTest::aCropIsDecodedLargeEnoughForTheClosestZoom()
+void PaintingSessionTest::theClosestCropShowsThePhotoPixelForPixel_data()
 {
-    const QString photo = m_dir->filePath(QStringLiteral("camera.jpg"));
-    QVERIFY(testPhoto(3000, 2000).save(photo, "JPEG", 85));
-    PaintingSession session(byCaption("Still Life Fruit")); // 55 by 59: four times is 220 by 236
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<QSize>("kept");
+    QTest::addColumn<QSize>("closest"); // in photo pixels
+    QTest::newRow("a 6 megapixel photo, whole") << QSize(3000, 2000) << QSize(3000, 2000) << QSize(55, 59);
+    QTest::newRow("a 27 megapixel photo, within the pixels kept for cropping")
+        << QSize(6000, 4500) << QSize(5792, 4344) << QSize(57, 61);
+}
+
+void PaintingSessionTest::theClosestCropShowsThePhotoPixelForPixel()
+{
+    QFETCH(QSize, photo);
+    QFETCH(QSize, kept);
+    QFETCH(QSize, closest);
+    const QString file = m_dir->filePath(QStringLiteral("camera.jpg"));
+    QVERIFY(testPhoto(photo.width(), photo.height()).save(file, "JPEG", 85));
+    PaintingSession session(byCaption("Still Life Fruit")); // 55 by 59
     session.setFit(0, PaintingSession::Fit::Crop);
-    session.openImage(0, photo);
-    const QSize kept = session.croppedPictureSize(0);
-    QVERIFY2(kept.width() >= 220 && kept.height() >= 236,
-             qPrintable(QStringLiteral("%1 by %2").arg(kept.width()).arg(kept.height())));
-    QVERIFY2(kept.height() < 2 * 236, "kept far larger than the closest zoom needs");
-    // At the closest zoom every box pixel still has a pixel of the photo.
-    session.zoomCrop(0, 100);
-    QCOMPARE(session.crop(0).zoom, 4.0);
-    QVERIFY(session.crop(0).visibleRegion(kept, {55, 59}).height() >= 59);
+    session.openImage(0, file);
+    QCOMPARE(session.croppedPictureSize(0), kept);
+    QVERIFY(!session.finerPictureWanted(0).isValid());
+    // A face in a group photo: the wheel turned until it goes no closer.
+    for (int notch = 0; notch < 40; ++notch)
+        session.zoomCrop(0, 1.25);
+    const QRect region = session.crop(0).visibleRegion(kept, {55, 59});
+    const QSizeF inPhoto(region.width() * double(photo.width()) / kept.width(),
+                         region.height() * double(photo.height()) / kept.height());
+    QCOMPARE(inPhoto.toSize(), closest);
+
+    // Stretched again, the photo is as it was opened: read once, its bytes kept.
+    QVERIFY(QFile::remove(file));
+    session.setFit(0, PaintingSession::Fit::Stretch);
+    session.setFit(0, PaintingSession::Fit::Crop);
+    QCOMPARE(session.croppedPictureSize(0), kept);
 }
 
 void PaintingSessionTest::movingTheCropRepaintsOnceThePaintingIsMade()

@@ -630,11 +630,12 @@ void PaintingEditorTest::theMouseAndKeysMoveTheCrop()
     QVERIFY(window->session().crop(0).focus.x() < before);
     QCOMPARE(box->Image(), window->session().source(0).Image());
 
-    // The wheel zooms in, up to four times.
+    // The wheel zooms in until a pixel of the photo fills a pixel of the box.
     QWheelEvent notch(QPointF(20, 20), box->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, 120 * 20),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(box, &notch);
-    QCOMPARE(window->session().crop(0).zoom, 4.0);
+    QCOMPARE(window->session().croppedPictureSize(0), QSize(900, 300));
+    QCOMPARE(window->session().crop(0).visibleRegion(QSize(900, 300), QSize(55, 59)).size(), QSize(55, 59));
     QCOMPARE(box->Image(), window->session().source(0).Image());
 
     // In stretch mode the mouse and the arrow keys move nothing.

@@ -5,6 +5,7 @@
 
 #include "imaging/ImageFiles.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureFile.h"
 #include "imaging/PictureLoader.h"
 #include "painting/PaintingTemplate.h"
 #include "painting/TemplateImages.h"
@@ -340,10 +341,14 @@ void PaintingEditorWindow::openImageFile(int sourceIndex, const QString& fileNam
         // The reading touches nothing of the window's: the picture it returns is
         // put into the session here, on the window's own thread.
         const QSize wanted = m_session.wantedSize(sourceIndex);
-        const QImage picture = whileBusy([fileName, wanted] { return LoadPicture(fileName, wanted); });
-        m_session.openPicture(sourceIndex, picture, fileName);
+        const auto [file, shown] = whileBusy([fileName, wanted] {
+            const PictureFile read = PictureFile::read(fileName);
+            return std::pair{read, read.decode(wanted)};
+        });
+        m_session.openPicture(sourceIndex, shown.image, fileName, file, shown.fullSize);
         showSources();
         showDestinations();
+        refineCrop(sourceIndex);
     } catch (const PictureError& error) {
         reportError(QStringLiteral("The picture \"%1\" cannot be opened.\n\n%2")
                         .arg(native(fileName), error.reason()));
@@ -368,12 +373,16 @@ void PaintingEditorWindow::paste(int sourceIndex)
     if (!encoded.isEmpty() || (clipboard && clipboard->hasImage())) {
         try {
             const QSize wanted = m_session.wantedSize(sourceIndex);
-            const QImage picture =
-                encoded.isEmpty() ? qvariant_cast<QImage>(clipboard->imageData())
-                                  : whileBusy([encoded, wanted] { return decodePicture(encoded, wanted); });
-            m_session.openPicture(sourceIndex, picture);
+            if (encoded.isEmpty()) {
+                m_session.openPicture(sourceIndex, qvariant_cast<QImage>(clipboard->imageData()));
+            } else {
+                const PictureFile file = PictureFile::fromBytes(encoded);
+                const ShownPicture shown = whileBusy([file, wanted] { return file.decode(wanted); });
+                m_session.openPicture(sourceIndex, shown.image, QString(), file, shown.fullSize);
+            }
             showSources();
             showDestinations();
+            refineCrop(sourceIndex);
         } catch (const PictureError& error) {
             reportError(QStringLiteral("The copied picture cannot be pasted.\n\n%1").arg(error.reason()));
         }
@@ -404,6 +413,30 @@ void PaintingEditorWindow::setFit(int sourceIndex, PaintingSession::Fit fit)
     m_session.setFit(sourceIndex, fit);
     showSources();
     showDestinations();
+    refineCrop(sourceIndex);
+}
+
+// Crop to Fill zooms in until one photo pixel fills one box pixel: the photo is
+// decoded again for that from the bytes read when it was opened, once, in the
+// background. Until then, and when that fails, the crop works from the picture
+// as first decoded, which covers every zoom but the closest.
+void PaintingEditorWindow::refineCrop(int sourceIndex)
+{
+    const QSize wanted = m_session.finerPictureWanted(sourceIndex);
+    if (!wanted.isValid())
+        return;
+    const PictureFile file = m_session.pictureFile(sourceIndex);
+    try {
+        const QImage finer = whileBusy([file, wanted] { return file.decode(wanted).image; });
+        m_session.refinePicture(sourceIndex, finer);
+        showSources();
+        showDestinations();
+    } catch (const PictureError& error) {
+        reportError(
+            QStringLiteral("The photo could not be read again for the closest zooms.\n\n%1\n\nThe crop "
+                           "goes on with the picture as it was first read.")
+                .arg(error.reason()));
+    }
 }
 
 void PaintingEditorWindow::resetCrop(int sourceIndex)

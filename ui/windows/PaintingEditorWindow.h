@@ -44,6 +44,7 @@ public:
     void pasteWhereItBelongs();
     void setFit(int sourceIndex, PaintingSession::Fit fit);
     void resetCrop(int sourceIndex);
+    void refineCrop(int sourceIndex);
 
     // The destination boxes' menus and drops.
     void openSprite(int destinationIndex);

@@ -1,0 +1,98 @@
+#include "imaging/PictureFile.h"
+
+#include "imaging/ImageLimits.h"
+#include "imaging/PictureError.h"
+#include "imaging/PictureLoader.h"
+#include "imaging/ZeroedArray.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The file's bytes, read into memory. A map of the file would save the copy, but
+// a file that shrinks under it (another program writing it, a USB stick pulled
+// out, a network folder that fails) ends the whole program with a bus error
+// instead of refusing the one picture. Its first bytes are read alone first: a
+// file that is no picture (a video handed over as a photo) or larger than any
+// picture the limits let through is refused before the rest is read.
+class FileBytes
+{
+public:
+    explicit FileBytes(const QString& fileName)
+    {
+        const QFileInfo info(fileName);
+        if (!info.exists())
+            throw PictureError(QStringLiteral("The file does not exist."));
+        if (info.isDir())
+            throw PictureError(QStringLiteral("This is a folder, not a picture."));
+        // A named pipe, a socket or a device such as /dev/zero would block the
+        // program or never end: only plain files are opened.
+        if (!info.isFile())
+            throw PictureError(QStringLiteral("This is not a file but a device, a pipe or a socket."));
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
+        const qint64 size = file.size();
+        if (size == 0)
+            throw PictureError::emptyFile();
+        pictureLoaderOrRefuse(file.peek(PictureLoader::recognitionBytes));
+        if (size > ImageLimits::maxFileBytes)
+            throw PictureError::fileTooLarge(size, ImageLimits::maxFileBytes);
+        // Fresh pages from the kernel, huge ones where it offers them: filling
+        // ordinary fresh memory costs a page fault every 4 KiB, a tenth of the
+        // time it takes to read a 24-megapixel photo.
+        m_data = ZeroedArray<char>(size);
+        while (m_size < size) {
+            const qint64 more = file.read(m_data.get() + m_size, size - m_size);
+            if (more < 0)
+                throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
+            if (more == 0)
+                break;
+            m_size += more;
+        }
+        // Cut short while it was read: what is there may be half a picture.
+        if (m_size != size)
+            throw PictureError(
+                QStringLiteral("The file cannot be read: it changed while it was being read."));
+    }
+
+    QByteArrayView bytes() const { return {m_data.get(), m_size}; }
+
+private:
+    ZeroedArray<char> m_data;
+    qint64 m_size = 0;
+};
+
+} // namespace
+
+class PictureFile::Bytes
+{
+public:
+    explicit Bytes(const QString& fileName) : m_read(std::make_unique<FileBytes>(fileName)) {}
+    explicit Bytes(const QByteArray& bytes) : m_given(bytes) {}
+    QByteArrayView view() const { return m_read ? m_read->bytes() : QByteArrayView(m_given); }
+
+private:
+    std::unique_ptr<FileBytes> m_read;
+    QByteArray m_given;
+};
+
+PictureFile PictureFile::read(const QString& fileName)
+{
+    PictureFile file;
+    file.m_bytes = std::make_shared<const Bytes>(fileName);
+    return file;
+}
+
+PictureFile PictureFile::fromBytes(const QByteArray& bytes)
+{
+    PictureFile file;
+    file.m_bytes = std::make_shared<const Bytes>(bytes);
+    return file;
+}
+
+QByteArrayView PictureFile::bytes() const
+{
+    return m_bytes ? m_bytes->view() : QByteArrayView();
+}
