@@ -5,7 +5,7 @@
 //   easelcraft-bench [--benchmark_...] [PHOTO.jpg...]
 //
 // Each JPEG named on the command line is timed too, as the reader opens it for
-// the largest source box, its sequential scan read in one part and split as the
+// the largest source box, the reduced decoder on one thread and split as the
 // reader splits it, beside libjpeg-turbo's 1/8 decode of the same bytes.
 #include "imaging/ImageFiles.h"
 #include "imaging/jpeg/JpegReader.h"
@@ -132,7 +132,7 @@ void libjpegEighth(benchmark::State& state)
 BENCHMARK(libjpegEighth)->ArgName("progressive")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A photo from the command line: the reader for the largest source box, our
-// reduced decoder with the scan in one part and split as the reader splits it,
+// reduced decoder on one thread and split as the reader splits it,
 // and libjpeg-turbo at 1/8. Real time, as the split's threads are the point.
 void registerPhoto(const QString& path)
 {
@@ -161,12 +161,14 @@ void registerPhoto(const QString& path)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     for (const int parts : {1, 0}) {
-        const std::string label = parts == 1 ? "/one part" : "/split";
+        const std::string label = parts == 1 ? "/one thread" : "/split";
         benchmark::RegisterBenchmark(("reducedDecoder/" + name + label).c_str(),
                                      [bytes, parts](benchmark::State& state) {
                                          JpegScanSplit split;
-                                         if (parts == 1)
+                                         if (parts == 1) {
                                              split.maximumParts = 1;
+                                             split.maximumThreads = 1;
+                                         }
                                          for (auto _ : state) {
                                              const QImage image = decodeJpegAtEighth(*bytes, split);
                                              if (image.isNull())
