@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 using TestSupport::action;
@@ -62,6 +63,7 @@ private slots:
     void whatIsAskedAbout();
     void aSaveThatDoesNotHappenKeepsTheWindow_data();
     void aSaveThatDoesNotHappenKeepsTheWindow();
+    void closingWhileAPhotoLoadsWaitsForIt();
     void exitAsksOnceAboutEveryPaintingNeverSaved_data();
     void exitAsksOnceAboutEveryPaintingNeverSaved();
 
@@ -289,6 +291,37 @@ void EditorClosingTest::aSaveThatDoesNotHappenKeepsTheWindow()
     QCOMPARE(m_desktop.dialogs.last().fileName,
              QStringLiteral("tile-%1_large_front_p.bmp").arg(unsaved.last()));
     QVERIFY(closed(window));
+}
+
+// The photo is read on a thread of its own and put into the window's session
+// when it comes: a window the desktop closes meanwhile must be there to take it,
+// and close as asked once it has.
+void EditorClosingTest::closingWhileAPhotoLoadsWaitsForIt()
+{
+    // 24 megapixels of grain, which compresses badly: reading it takes far longer
+    // than the moment before the window starts turning its event loop.
+    QImage grain(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < grain.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(grain.scanLine(y));
+        for (int x = 0; x < grain.width(); ++x)
+            line[x] = qRgb((x * 7919 + y * 104729) % 251, (x * y) % 253, (x + 3 * y) % 255);
+    }
+    const QString photo = m_dir->filePath(QStringLiteral("grain.png"));
+    QVERIFY(grain.save(photo, "PNG", 90)); // quick to write
+    grain = QImage();
+    QPointer<PaintingEditorWindow> window = open();
+    window->setFit(0, PaintingSession::Fit::Crop); // the whole photo is decoded again for cropping
+    // Asked for before the photo is opened, the close can only be seen by the
+    // event loop the window turns while the photo loads.
+    QTimer::singleShot(0, window, [window] { window->windowHandle()->close(); });
+    window->openImageFile(0, photo);
+    QVERIFY2(window, "the window was deleted while its photo loaded");
+    QCOMPARE(window->session().fileName(0), photo);
+    QCOMPARE(window->session().croppedPictureSize(0), QSize(6000, 4000));
+    QVERIFY(m_desktop.errors.isEmpty());
+    // Nothing was painted, so nothing is lost: the window closed as asked.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(closed(window), "the close asked for while the photo loaded was lost");
 }
 
 void EditorClosingTest::exitAsksOnceAboutEveryPaintingNeverSaved_data()
