@@ -329,6 +329,7 @@ private slots:
     void aTileShownInManyPlacesIsKeptOnce_data();
     void aTileShownInManyPlacesIsKeptOnce();
     void aGridOfMoreTilesThanItsPictureHoldsIsLeftToLibheif();
+    void tileItemsSharingTheirDataAreLeftToLibheif();
     void tilesLibde265CannotPutTogetherAreLeftToLibheif_data();
     void tilesLibde265CannotPutTogetherAreLeftToLibheif();
     void turnsAndMirrorsFoldIntoOneOrientation_data();
@@ -1092,6 +1093,32 @@ void HeifReaderTest::aGridOfMoreTilesThanItsPictureHoldsIsLeftToLibheif()
 
     QVERIFY2(!HeifBoxes(file).hevcGrid(1),
              "a grid of 65,280 places on a picture of one tile is decoded directly");
+}
+
+// Tile items of their own whose data is one and the same part of the file: the
+// file may not be read more times over than it has tiles of its own.
+void HeifReaderTest::tileItemsSharingTheirDataAreLeftToLibheif()
+{
+    HeifFixtures::Layout layout = HeifFixtures::gridLayout(smoothPicture(64, 64), 64);
+    layout.tiles[0].data += HeifFixtures::fillerUnit(64 * 1024);
+    layout.tiles = QList<HeifFixtures::CodedPicture>(4, layout.tiles[0]);
+    layout.size = QSize(128, 128);
+    layout.rows = layout.columns = 2;
+    layout.places = {0, 1, 2, 3};
+    layout.equalDataOnce = true;
+    const QByteArray file = HeifFixtures::write(layout);
+    QVERIFY(file.size() < 2 * 64 * 1024);
+
+    QVERIFY2(!HeifBoxes(file).hevcGrid(1), "four tiles' data read from one place is decoded directly");
+    HeifRoad road = HeifRoad::Libde265;
+    const Outcome ours = outcomeOf(file, HevcDecoding::Fastest, &road);
+    const Outcome libheif = outcomeOf(file, HevcDecoding::LibheifOnly);
+    QCOMPARE(road, HeifRoad::Libheif);
+    QCOMPARE(ours.refusal, libheif.refusal);
+    QCOMPARE(ours.picture.image, libheif.picture.image);
+    // Stored apart, the same tiles are decoded directly.
+    layout.equalDataOnce = false;
+    QVERIFY(HeifBoxes(HeifFixtures::write(layout)).hevcGrid(1));
 }
 
 void HeifReaderTest::tilesLibde265CannotPutTogetherAreLeftToLibheif_data()

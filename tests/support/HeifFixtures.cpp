@@ -5,6 +5,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -397,11 +398,18 @@ QByteArray write(const Layout& layout)
                          bigEndianBytes(1, 2) + bigEndianBytes(0, 4) +
                          bigEndianBytes(quint32(gridData.size()), 4);
         quint32 at = mdatStart;
+        QList<quint32> stored; // where each item's data starts
         for (int i = 0; i < inMediaData.size(); ++i) {
+            const QByteArray& data = inMediaData[i].data;
+            qsizetype same = -1;
+            for (qsizetype earlier = 0; layout.equalDataOnce && earlier < i && same < 0; ++earlier)
+                same = inMediaData[earlier].data == data ? earlier : -1;
+            stored.append(same >= 0 ? stored[same] : at);
             locations += bigEndianBytes(firstTile + quint32(i), 2) + bigEndianBytes(0, 2) +
-                         bigEndianBytes(0, 2) + bigEndianBytes(1, 2) + bigEndianBytes(at, 4) +
-                         bigEndianBytes(quint32(inMediaData[i].data.size()), 4);
-            at += quint32(inMediaData[i].data.size());
+                         bigEndianBytes(0, 2) + bigEndianBytes(1, 2) + bigEndianBytes(stored.last(), 4) +
+                         bigEndianBytes(quint32(data.size()), 4);
+            if (same < 0)
+                at += quint32(data.size());
         }
         return fullBox(
             "meta", 0, 0,
@@ -416,8 +424,14 @@ QByteArray write(const Layout& layout)
     const QByteArray type = box("ftyp", QByteArray("heic\0\0\0\0mif1heic", 16));
     const quint32 mdatStart = quint32(type.size() + meta(0).size() + 8);
     QByteArray mediaData;
-    for (const CodedPicture& picture : inMediaData)
-        mediaData += picture.data;
+    for (int i = 0; i < inMediaData.size(); ++i) {
+        const bool repeated =
+            layout.equalDataOnce &&
+            std::any_of(inMediaData.cbegin(), inMediaData.cbegin() + i,
+                        [&](const CodedPicture& earlier) { return earlier.data == inMediaData[i].data; });
+        if (!repeated)
+            mediaData += inMediaData[i].data;
+    }
     return type + meta(mdatStart) + box("mdat", mediaData);
 }
 

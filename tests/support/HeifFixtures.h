@@ -78,6 +78,9 @@ struct Layout
     // when the kind is empty.
     QByteArray auxiliaryKind;
     CodedPicture auxiliary;
+    // Items whose data is the same kept in one place of the file, each item
+    // pointing there.
+    bool equalDataOnce = false;
 };
 
 // The kinds of auxiliary picture phones and encoders write.
