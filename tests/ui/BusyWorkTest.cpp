@@ -102,7 +102,11 @@ void BusyWorkTest::aWindowClosedMeanwhileWaitsForTheWork()
     });
     QCOMPARE(answer, 42);
     QVERIFY2(watch, "the window was deleted while the work still ran");
-    // Once the work is done, the close it asked for happens.
+    // Work that waits again is not returned into a closed window either.
+    whileBusy([] { QThread::msleep(300); });
+    QVERIFY2(watch && watch->isVisible(), "the window was closed while its code still ran");
+    // Once the code that waited has returned, the close it asked for happens.
+    QCoreApplication::processEvents();
     QVERIFY(watch->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(!watch, "the window's close was lost");

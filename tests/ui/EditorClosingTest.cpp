@@ -319,7 +319,9 @@ void EditorClosingTest::closingWhileAPhotoLoadsWaitsForIt()
     QCOMPARE(window->session().fileName(0), photo);
     QCOMPARE(window->session().croppedPictureSize(0), QSize(6000, 4000));
     QVERIFY(m_desktop.errors.isEmpty());
-    // Nothing was painted, so nothing is lost: the window closed as asked.
+    // Nothing was painted, so nothing is lost: once the opening has returned to
+    // the event loop, the window closes as asked.
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(closed(window), "the close asked for while the photo loaded was lost");
 }

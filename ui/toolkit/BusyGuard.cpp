@@ -13,9 +13,12 @@ BusyGuard::~BusyGuard()
 {
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
+    // Asked again from the event loop, not here: the code that waited may wait
+    // again (a photo read, then read again for its crop), and a window closed
+    // now would be deleted under it by the next wait's loop.
     for (const QPointer<QObject>& window : std::as_const(m_closedWindows))
         if (window)
-            QMetaObject::invokeMethod(window.data(), "close");
+            QMetaObject::invokeMethod(window.data(), "close", Qt::QueuedConnection);
 }
 
 bool BusyGuard::eventFilter(QObject* watched, QEvent* event)

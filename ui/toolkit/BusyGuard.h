@@ -9,7 +9,8 @@
 // turning so that windows repaint (the user's input waits in the loop's queue):
 // - a window the desktop closes would be deleted under the waiting code, which
 //   would return into a window that no longer exists: every close is held back,
-//   and those windows are closed as asked once the work is done;
+//   and asked again of the event loop once the work is done, so that it
+//   happens when the waiting code has returned;
 // - a file dropped on a window would start a second wait inside the first, whose
 //   picture would arrive before the first one's (the desktop does not count a
 //   drop as the user's input that the loop holds back): drops are refused.
