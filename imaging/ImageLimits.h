@@ -8,11 +8,16 @@
 // reason, never decoded in part.
 namespace ImageLimits {
 
-// No picture larger than this is decoded: 4 bytes a pixel, 256 MiB.
+// No picture larger than this is decoded whole: 4 bytes a pixel, 256 MiB. The
+// formats decoded whole (BMP, GIF, TIFF, 16-bit and other PNGs, HEIC) open
+// pictures up to this size.
 inline constexpr qint64 maxDecodedPixels = 64LL * 1024 * 1024;
 
 // Declared sizes above this are refused before anything is decoded, even where a
-// reduced-size decode would fit: no camera makes them, image bombs do.
+// reduced-size decode would fit: no camera makes them, image bombs do. A reader
+// that shrinks a picture as it reads it, never holding it whole (JPEG's reduced
+// decodes, PNG's rows, WebP's scaler), opens pictures up to this size, shrunk as
+// far as maxDecodedPixels needs.
 inline constexpr qint64 maxDeclaredPixels = 1024LL * 1024 * 1024;
 
 // The most memory either JPEG decoder may hold for coefficients: a progressive
@@ -43,6 +48,17 @@ inline constexpr qint64 maxFileBytes = 1000LL * 1000 * 1000;
 inline bool exceeds(QSize size, qint64 limit)
 {
     return qint64(size.width()) * size.height() > limit;
+}
+
+// The least whole factor that shrinks a picture of this size, each block of
+// factor by factor pixels becoming one, to no more than maxDecodedPixels.
+inline int shrinkToFit(QSize size)
+{
+    int factor = 1;
+    while (exceeds(QSize((size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor),
+                   maxDecodedPixels))
+        ++factor;
+    return factor;
 }
 
 } // namespace ImageLimits

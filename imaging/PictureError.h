@@ -48,15 +48,21 @@ public:
         return PictureError(QStringLiteral("The picture is damaged or incomplete (%1).").arg(detail));
     }
 
-    // Declared sides beyond what any camera makes: refused before decoding.
-    static PictureError tooLarge(qint64 width, qint64 height)
+    // A picture larger than the program opens: its size, and the most the
+    // program opens of pictures like it (ImageLimits.h says which).
+    static PictureError tooLarge(qint64 width, qint64 height, qint64 largestPixels)
     {
         return PictureError(
-            QStringLiteral("The picture declares %1 by %2 pixels, far more than this program can open.")
+            QStringLiteral("The picture is %1 by %2 pixels (%3); this program opens pictures like "
+                           "it up to %4.")
                 .arg(width)
-                .arg(height));
+                .arg(height)
+                .arg(pixelCount(double(width) * double(height)), pixelCount(double(largestPixels))));
     }
-    static PictureError tooLarge(QSize size) { return tooLarge(size.width(), size.height()); }
+    static PictureError tooLarge(QSize size, qint64 largestPixels)
+    {
+        return tooLarge(size.width(), size.height(), largestPixels);
+    }
 
     // A file larger than any picture the program opens, refused unread.
     static PictureError fileTooLarge(qint64 bytes, qint64 largest)
@@ -79,6 +85,16 @@ public:
     }
 
 private:
+    // Pixels as cameras count them: "80 megapixels", "1.1 gigapixels".
+    static QString pixelCount(double pixels)
+    {
+        if (pixels >= 1e9)
+            return QStringLiteral("%1 gigapixels").arg(pixels / 1e9, 0, 'f', 1);
+        if (pixels >= 1e6)
+            return QStringLiteral("%1 megapixels").arg(std::round(pixels / 1e6));
+        return QStringLiteral("%1 pixels").arg(pixels, 0, 'f', 0);
+    }
+
     // A size in the units a file manager shows: "3.1 GB", "640 KB".
     static QString byteCount(qint64 bytes)
     {

@@ -40,7 +40,7 @@ DecodedPicture read(const PictureInput& input, const Format& format, QSize atLea
         throw PictureError(QStringLiteral(
             "The picture cannot be read: its header is damaged or of a kind this program does not know."));
     if (ImageLimits::exceeds(declared, ImageLimits::maxDecodedPixels))
-        throw PictureError::tooLarge(declared);
+        throw PictureError::tooLarge(declared, ImageLimits::maxDecodedPixels);
 
     DecodedPicture picture;
     picture.storedSize = declared;

@@ -34,7 +34,7 @@ void checkBmp(const PictureInput& input)
         throw PictureError::incomplete();
     if (const QSize declared = bmpDeclaredSize(input.bytes);
         ImageLimits::exceeds(declared, ImageLimits::maxDecodedPixels))
-        throw PictureError::tooLarge(declared);
+        throw PictureError::tooLarge(declared, ImageLimits::maxDecodedPixels);
 }
 
 } // namespace

@@ -372,7 +372,7 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast, HeifRoad* r
     if (shown.isEmpty())
         throw PictureError(QStringLiteral("The picture cannot be read: its header gives it no size."));
     if (qint64(shown.width()) * shown.height() > ImageLimits::maxDeclaredPixels)
-        throw PictureError::tooLarge(shown);
+        throw PictureError::tooLarge(shown, ImageLimits::maxDeclaredPixels);
     if (!heif_have_decoder_for_format(codec))
         throw PictureError(missingDecoderReason(codec));
 
@@ -380,7 +380,7 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast, HeifRoad* r
     Choice choice = choosePicture(context.get(), boxes, primaryHandle, atLeast);
     const heif_image_handle* chosen = choice.handle ? choice.handle.get() : primaryHandle;
     if (qint64(choice.shown.width()) * choice.shown.height() > ImageLimits::maxDecodedPixels)
-        throw PictureError::tooLarge(shown);
+        throw PictureError::tooLarge(shown, ImageLimits::maxDecodedPixels);
     // A grid or an overlay is put together on a canvas of the size its own data
     // declares, which libheif neither checks against the size the file gives the
     // picture nor limits; a grid's tiles may be overlays in turn.
@@ -389,7 +389,7 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast, HeifRoad* r
             throw PictureError::damagedOrIncomplete(
                 QStringLiteral("how its parts are put together cannot be read"));
         if (qint64(canvas->width()) * canvas->height() > ImageLimits::maxDecodedPixels)
-            throw PictureError::tooLarge(*canvas);
+            throw PictureError::tooLarge(*canvas, ImageLimits::maxDecodedPixels);
     }
 
     const HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc(), release());

@@ -191,15 +191,17 @@ int orientationOf(const jpeg_decompress_struct& cinfo)
 // wanted size in the stored orientation.
 int scaleFor(QSize stored, QSize atLeast)
 {
-    if (atLeast.isEmpty())
-        return 8;
-    for (int m = 1; m < 8; ++m) {
-        const qint64 width = (qint64(stored.width()) * m + 7) / 8;
-        const qint64 height = (qint64(stored.height()) * m + 7) / 8;
-        if (width >= atLeast.width() && height >= atLeast.height())
-            return m;
-    }
-    return 8;
+    const auto scaled = [stored](int m) {
+        return QSize(int((qint64(stored.width()) * m + 7) / 8), int((qint64(stored.height()) * m + 7) / 8));
+    };
+    int m = 1;
+    while (m < 8 && (atLeast.isEmpty() || scaled(m).width() < atLeast.width() ||
+                     scaled(m).height() < atLeast.height()))
+        ++m;
+    // A picture too large to hold whole is decoded as far reduced as that needs.
+    while (m > 1 && ImageLimits::exceeds(scaled(m), ImageLimits::maxDecodedPixels))
+        --m;
+    return m;
 }
 
 // The whole-image coefficient buffer libjpeg-turbo allocates for a file of
@@ -262,7 +264,7 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast, const JpegScanSplit&
     DecodedPicture picture;
     picture.storedSize = QSize(int(cinfo.image_width), int(cinfo.image_height));
     if (qint64(cinfo.image_width) * cinfo.image_height > ImageLimits::maxDeclaredPixels)
-        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height);
+        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height, ImageLimits::maxDeclaredPixels);
     picture.orientation = orientationOf(cinfo);
 
     JOCTET* profile = nullptr;
@@ -284,14 +286,16 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast, const JpegScanSplit&
     if (!chooseOutput(session, scale, colours))
         throwFailure(session);
     if (qint64(cinfo.output_width) * cinfo.output_height > ImageLimits::maxDecodedPixels)
-        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height);
+        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height, ImageLimits::maxDeclaredPixels);
     const bool multipleScans = jpeg_has_multiple_scans(&cinfo);
     // What is needed after the decode, when libjpeg-turbo has freed its frame.
     QList<int> componentIds;
     for (int c = 0; c < cinfo.num_components; ++c)
         componentIds.append(cinfo.comp_info[c].component_id);
     if (multipleScans && coefficientBytes(cinfo) > ImageLimits::maxJpegCoefficientBytes)
-        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height);
+        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height,
+                                     ImageLimits::maxJpegCoefficientBytes * cinfo.image_width *
+                                         cinfo.image_height / coefficientBytes(cinfo));
 
     if (scale == 1 && !cmyk && (cinfo.progressive_mode || !multipleScans)) {
         picture.image = decodeJpegAtEighth(data, split);

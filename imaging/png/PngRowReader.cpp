@@ -8,6 +8,8 @@
 #include <QList>
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -38,7 +40,7 @@ Layout layoutOf(QByteArrayView file)
     const int colour = header[9]; // 2: RGB, 6: RGBA
     // Sides kept to 24 bits multiply within 64.
     if (width == 0 || height == 0 || width > (1u << 24) || height > (1u << 24) ||
-        qint64(width) * height > ImageLimits::maxDecodedPixels || depth != 8 ||
+        qint64(width) * height > ImageLimits::maxDeclaredPixels || depth != 8 ||
         (colour != 2 && colour != 6) || header[10] != 0 || header[11] != 0 || header[12] != 0)
         return {};
     Layout layout;
@@ -295,7 +297,9 @@ DecodedPicture readPngShrunk(QByteArrayView file, QSize atLeast, PngInflateMemor
     const Layout layout = layoutOf(file);
     if (layout.size.isEmpty())
         return {};
-    const int factor = coverFactor(layout.size, atLeast);
+    // Shrunk as far as the box needs, and as far as a picture too large to hold
+    // whole must be.
+    const int factor = std::max(coverFactor(layout.size, atLeast), ImageLimits::shrinkToFit(layout.size));
     if (factor < 2)
         return {};
     QList<QByteArrayView> data;

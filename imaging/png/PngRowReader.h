@@ -19,8 +19,10 @@ struct PngInflateMemory
 // picture is never held as pixels. The same pixels as Qt's whole decode shrunk
 // by shrinkByBoxes, in Format_RGB32 or Format_ARGB32, in a fraction of the time
 // and memory. The picture comes with its stored size, without its colour
-// profile. The image is null for any other PNG (other depths and kinds,
-// interlaced, colour-keyed transparency, too large to open, too small to shrink)
+// profile. A picture too large to hold whole is shrunk as far as that needs,
+// whatever atLeast asks. The image is null for any other PNG (other depths and
+// kinds, interlaced, colour-keyed transparency, too large to open, too small to
+// shrink)
 // and for any PNG it finds amiss: Qt then reads the file, and names what is
 // wrong with it.
 DecodedPicture readPngShrunk(QByteArrayView file, QSize atLeast, PngInflateMemory memory = {});

@@ -10,6 +10,7 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -54,8 +55,8 @@ QImage firstFrame(QByteArrayView file)
     options.color_mode = littleEndian ? MODE_BGRA : MODE_ARGB;
     options.use_threads = 0;
     const WebPData data{reinterpret_cast<const uint8_t*>(file.data()), size_t(file.size())};
-    const std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(WebPAnimDecoderNew(&data, &options),
-                                                                             WebPAnimDecoderDelete);
+    const std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(
+        WebPAnimDecoderNew(&data, &options), WebPAnimDecoderDelete);
     WebPAnimInfo info;
     if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info))
         throw PictureError::damaged(QStringLiteral("its animation cannot be read"));
@@ -76,13 +77,20 @@ DecodedPicture read(QByteArrayView file, QSize atLeast)
     const QSize stored(found.width, found.height);
     if (stored.isEmpty())
         throw PictureError::damaged(QStringLiteral("it declares no pixels"));
-    if (ImageLimits::exceeds(stored, ImageLimits::maxDecodedPixels))
-        throw PictureError::tooLarge(stored);
+    // libwebp's scaler shrinks a lossy picture row by row as it decodes it. A
+    // lossless one is decoded whole, as its pixels may copy any before them, and
+    // so are an alpha plane and an animation's canvas.
+    const bool streams = found.format == 1 && !found.has_alpha && !found.has_animation;
+    const qint64 largest = streams ? ImageLimits::maxDeclaredPixels : ImageLimits::maxDecodedPixels;
+    if (ImageLimits::exceeds(stored, largest))
+        throw PictureError::tooLarge(stored, largest);
 
     DecodedPicture picture;
     picture.storedSize = stored;
     picture.iccProfile = webpColourProfile(file);
-    const int factor = coverFactor(stored, atLeast);
+    // Shrunk as far as the box needs, and as far as a picture too large to hold
+    // whole must be.
+    const int factor = std::max(coverFactor(stored, atLeast), ImageLimits::shrinkToFit(stored));
     if (found.has_animation) {
         picture.image = shrinkByBoxes(firstFrame(file), factor);
         return picture;

@@ -22,9 +22,9 @@ constexpr KeptInput keptInputs[] = {
     {"AVIF naming colour primaries libheif does not know: it leaked their description",
      "avif-unknown-colour-primaries.bin", nullptr},
     {"HEIC grid put together far larger than its picture: libheif allocated gigabytes",
-     "heic-grid-larger-than-its-picture.bin", "far more than this program can open"},
+     "heic-grid-larger-than-its-picture.bin", "this program opens pictures like it up to"},
     {"HEIC grid whose tile is an overlay far larger than the picture: libheif allocated gigabytes",
-     "heic-grid-of-an-overlay-far-larger.bin", "far more than this program can open"},
+     "heic-grid-of-an-overlay-far-larger.bin", "this program opens pictures like it up to"},
     {"AVIF whose coded data comes out empty: libheif leaves dav1d's buffer unfreed (suppressed, a library's "
      "leak)",
      "avif-empty-coded-data.bin", "The picture is damaged or incomplete"},

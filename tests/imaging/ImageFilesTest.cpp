@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <optional>
 
 // Pipes, devices, file numbers and users are Unix's: the tests that need them
@@ -140,6 +142,8 @@ private slots:
     void aJpegMissingOnlyItsEndMarkerOpens();
     void refusesWhatIsNotAPlainFile();
     void aDeepPictureWithinThePixelLimitOpens();
+    void aPictureTooLargeToHoldOpensShrunkOrSaysItsSize_data();
+    void aPictureTooLargeToHoldOpensShrunkOrSaysItsSize();
     void largePhotoIsDecodedReducedForASmallBox_data();
     void largePhotoIsDecodedReducedForASmallBox();
 };
@@ -478,7 +482,7 @@ void ImageFilesTest::refusesWhatIsNotAReadablePicture_data()
 
     const QString notAPicture = QStringLiteral("not a picture");
     const QString cutOff = PictureError::incomplete().reason();
-    const QString tooLarge = QStringLiteral("far more than this program can open");
+    const QString tooLarge = QStringLiteral("this program opens pictures like it up to");
     const QString damaged = QStringLiteral("damaged");
 
     const QImage photo = quadrants(64, 48);
@@ -623,6 +627,83 @@ void ImageFilesTest::refusesWhatIsNotAPlainFile()
                 error.reason().contains(folder ? QStringLiteral("folder") : QStringLiteral("not a file")),
                 qPrintable(error.reason()));
         }
+    }
+}
+
+// A PNG of the size and depth given, every row the same band of colours, made a
+// row at a time: a picture far larger than the test could hold, in a small file.
+QByteArray bandedPng(int width, int height, int depth)
+{
+    const auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        const QByteArray body = QByteArray(type, 4) + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(
+            quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
+            crc.data());
+        return out + body + crc;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = char(depth);
+    header[9] = 2; // RGB
+    const int sampleBytes = depth / 8;
+    QByteArray row(1 + qsizetype(width) * 3 * sampleBytes, '\0'); // filter 0, then the pixels
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3 * sampleBytes; ++c)
+            row[1 + qsizetype(x) * 3 * sampleBytes + c] = char(x * 255 / width * (c + 1) / 3);
+    z_stream zs{};
+    deflateInit(&zs, 1);
+    QByteArray data;
+    QByteArray out(1 << 20, '\0');
+    for (int y = 0; y <= height; ++y) {
+        zs.next_in = reinterpret_cast<Bytef*>(row.data());
+        zs.avail_in = y < height ? uInt(row.size()) : 0;
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(out.data());
+            zs.avail_out = uInt(out.size());
+            deflate(&zs, y < height ? Z_NO_FLUSH : Z_FINISH);
+            data.append(out.constData(), out.size() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) +
+           chunk("IEND", {});
+}
+
+void ImageFilesTest::aPictureTooLargeToHoldOpensShrunkOrSaysItsSize_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QSize>("opened"); // invalid: refused
+    QTest::addColumn<QString>("reason");
+    // 80 megapixels: more than any picture is held whole. An 8-bit PNG is read a
+    // row at a time, a 16-bit one is decoded whole.
+    QTest::newRow("8-bit, for a box") << 8 << QSize(55, 59) << QSize(299, 60) << QString();
+    QTest::newRow("8-bit, whole: shrunk as far as holding it needs")
+        << 8 << QSize() << QSize(10000, 2000) << QString();
+    QTest::newRow("16-bit: its size, and the largest opened")
+        << 16 << QSize(55, 59) << QSize()
+        << "The picture is 20000 by 4000 pixels (80 megapixels); this program opens pictures like it up to "
+           "67 megapixels.";
+}
+
+void ImageFilesTest::aPictureTooLargeToHoldOpensShrunkOrSaysItsSize()
+{
+    QFETCH(int, depth);
+    QFETCH(QSize, box);
+    QFETCH(QSize, opened);
+    QFETCH(QString, reason);
+    try {
+        const QImage picture = decodePicture(bandedPng(20000, 4000, depth), box);
+        QVERIFY2(opened.isValid(), "opened");
+        QCOMPARE(picture.size(), opened);
+        // The band of colours runs from black on the left to its brightest on the right.
+        QVERIFY(qRed(picture.pixel(0, 0)) < 8 && qRed(picture.pixel(picture.width() - 1, 0)) > 70);
+    } catch (const PictureError& error) {
+        QCOMPARE(error.reason(), reason);
     }
 }
 

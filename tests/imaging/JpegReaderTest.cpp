@@ -1019,8 +1019,6 @@ void JpegReaderTest::oversizedPicturesAreRefused_data()
         << declaring(baseline, 65000, 65000) << QSize(55, 59);
     QTest::newRow("progressive, declares 65000 by 65000")
         << declaring(progressiveFile, 65000, 65000) << QSize(55, 59);
-    QTest::newRow("9000 by 9000 at full size, above the decoded limit")
-        << declaring(baseline, 9000, 9000) << QSize();
     QTest::newRow("progressive 30000 by 30000 at 2/8: its coefficients would not fit")
         << declaring(progressiveFile, 30000, 30000) << QSize(7000, 7000);
 }
@@ -1033,7 +1031,7 @@ void JpegReaderTest::oversizedPicturesAreRefused()
         readJpeg(jpeg, box);
         QFAIL("an oversized picture must be refused");
     } catch (const PictureError& error) {
-        QVERIFY2(error.reason().contains(QLatin1String("far more than this program can open.")),
+        QVERIFY2(error.reason().contains(QLatin1String("; this program opens pictures like it up to ")),
                  qPrintable(error.reason()));
     }
 }

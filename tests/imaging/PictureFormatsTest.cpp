@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "imaging/ImageFiles.h"
+#include "imaging/ImageLimits.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -215,9 +216,11 @@ void PictureFormatsTest::damagedFilesOfEveryFormatAreRefused_data()
         webpBomb.append(char((sides >> (8 * i)) & 0xFF));
     webpBomb.append(QByteArray(8, '\0'));
     QTest::newRow("bomb: WebP of 16384 by 16384")
-        << "a.webp" << webpBomb << PictureError::tooLarge(16384, 16384).reason();
+        << "a.webp" << webpBomb
+        << PictureError::tooLarge(16384, 16384, ImageLimits::maxDecodedPixels).reason();
     QTest::newRow("bomb: TIFF of 100000 by 100000")
-        << "a.tif" << hugeTiff(100000, 100000) << PictureError::tooLarge(100000, 100000).reason();
+        << "a.tif" << hugeTiff(100000, 100000)
+        << PictureError::tooLarge(100000, 100000, ImageLimits::maxDecodedPixels).reason();
 }
 
 void PictureFormatsTest::damagedFilesOfEveryFormatAreRefused()

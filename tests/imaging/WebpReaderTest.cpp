@@ -1,5 +1,6 @@
 #include "imaging/webp/WebpReader.h"
 #include "imaging/BoxShrink.h"
+#include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
 
 #include <QTest>
@@ -215,7 +216,8 @@ void WebpReaderTest::refusesWhatItCannotDecode_data()
         for (const int shift : {0, 8, 16})
             canvas += char((side >> shift) & 0xFF);
     }
-    QTest::newRow("an animation's vast canvas") << canvas << PictureError::tooLarge(16000, 16000).reason();
+    QTest::newRow("an animation's vast canvas")
+        << canvas << PictureError::tooLarge(16000, 16000, ImageLimits::maxDecodedPixels).reason();
 }
 
 void WebpReaderTest::refusesWhatItCannotDecode()

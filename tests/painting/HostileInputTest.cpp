@@ -212,7 +212,7 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
     refused("a text file named .jpg", "photo.jpg", "Dear diary, today I painted.\n",
             "The file is not a picture that this program can open");
     refused("a BMP declaring 100000 by 100000 pixels", "photo.bmp", bmpOfAHundredThousandSquare(),
-            qPrintable(PictureError::tooLarge(100000, 100000).reason()));
+            qPrintable(PictureError::tooLarge(100000, 100000, ImageLimits::maxDecodedPixels).reason()));
     // Four rows of runs for a picture of two: the two it declares are shown, the
     // bottom one green, the top one blue.
     opens("an RLE8 stream that runs past its rows", "photo.bmp",
