@@ -144,8 +144,12 @@ void registerPhoto(const QString& path)
     const auto bytes = std::make_shared<const QByteArray>(file.readAll());
     const std::string name = QFileInfo(path).fileName().toStdString();
     // What the timings are worth: whether our decoder takes the file, and gives
-    // libjpeg-turbo's pixels.
-    const QImage ours = decodeJpegAtEighth(*bytes);
+    // libjpeg-turbo's pixels. On one thread, so that a count of instructions of
+    // the timed decodes can subtract what this costs.
+    JpegScanSplit oneThread;
+    oneThread.maximumParts = 1;
+    oneThread.maximumThreads = 1;
+    const QImage ours = decodeJpegAtEighth(*bytes, oneThread);
     std::printf("%s: %s\n", name.c_str(),
                 ours.isNull() ? "left to libjpeg-turbo"
                 : ours == JpegWriter::libjpegDecode(*bytes, 1)

@@ -24,7 +24,11 @@ struct JpegScanReport
 // by a thread a core at most, or at most maximumThreads.
 struct JpegScanSplit
 {
-    qsizetype minimumBytes = 256 * 1024;
+    // A part of 128 KB takes 3 ms or so to read; a thread for it costs a tenth
+    // of a millisecond, the room for what it finds somewhat more. Where the
+    // cores were free, 5-megapixel photos of 400 KB gained a third from parts
+    // of this size, and nothing more from parts half as large.
+    qsizetype minimumBytes = 128 * 1024;
     int maximumParts = 0;   // 0: four a core
     int maximumThreads = 0; // 0: one a core
     // Runs the threads, as Cores::runSideBySide does; a test runs them one
