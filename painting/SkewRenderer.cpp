@@ -17,9 +17,13 @@ double skewFactor(float skewAngle)
     return std::tan(double(skewRadians(skewAngle)));
 }
 
-void SkewPicBox(const PictureImage& Source, PictureImage& Destination, float SkewAngle, qint32 SourceX,
-                qint32 SourceY, qint32 SourceWidth, qint32 SourceHeight, qint32 DestinationX,
-                qint32 DestinationY)
+namespace {
+
+// Where the shear puts source pixel (x, y): its column, and its row before PSet
+// makes it whole.
+template <typename Pixel>
+void skew(float SkewAngle, qint32 SourceX, qint32 SourceY, qint32 SourceWidth, qint32 SourceHeight,
+          qint32 DestinationX, qint32 DestinationY, const Pixel& pixel)
 {
     const double t = skewFactor(SkewAngle);
     // The caller keeps every sum inside 32 bits; the 64-bit arithmetic only keeps a
@@ -32,10 +36,32 @@ void SkewPicBox(const PictureImage& Source, PictureImage& Destination, float Ske
     for (qint64 x = SourceX; x <= lastColumn; ++x) {
         const float X = float(columnOffset + x);
         const double shift = double(x) * t;
-        for (qint64 y = SourceY; y <= lastRow; ++y) {
-            const OleColour colour = Source.GetPixel(int(x), int(y));
-            const float Y = float(double(rowOffset) + (double(y) - shift));
-            Destination.PSet(X, Y, colour);
-        }
+        for (qint64 y = SourceY; y <= lastRow; ++y)
+            pixel(x, y, X, float(double(rowOffset) + (double(y) - shift)));
     }
+}
+
+} // namespace
+
+void SkewPicBox(const PictureImage& Source, PictureImage& Destination, float SkewAngle, qint32 SourceX,
+                qint32 SourceY, qint32 SourceWidth, qint32 SourceHeight, qint32 DestinationX,
+                qint32 DestinationY)
+{
+    skew(SkewAngle, SourceX, SourceY, SourceWidth, SourceHeight, DestinationX, DestinationY,
+         [&](qint64 x, qint64 y, float X, float Y) {
+             Destination.PSet(X, Y, Source.GetPixel(int(x), int(y)));
+         });
+}
+
+void forEachSkewedPixel(float SkewAngle, qint32 SourceX, qint32 SourceY, qint32 SourceWidth,
+                        qint32 SourceHeight, qint32 DestinationX, qint32 DestinationY,
+                        const std::function<void(qint64 x, qint64 y, qint64 column, qint64 row)>& pixel)
+{
+    skew(SkewAngle, SourceX, SourceY, SourceWidth, SourceHeight, DestinationX, DestinationY,
+         [&](qint64 x, qint64 y, float X, float Y) {
+             // The nearest whole pixel, as PSet finds it.
+             const double column = std::floor(double(X) + 0.5), row = std::floor(double(Y) + 0.5);
+             if (std::isfinite(column) && std::isfinite(row))
+                 pixel(x, y, qint64(column), qint64(row));
+         });
 }

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 // The shear factor for an angle in degrees, exactly as the game's painting tool
 // computes it: radians from 3.14159 (not the full pi) rounded to single precision,
 // then the tangent in double precision. 27 degrees gives 0.5095249404595796.
@@ -24,3 +26,11 @@ double skewFactor(float skewAngle);
 void SkewPicBox(const PictureImage& Source, PictureImage& Destination, float SkewAngle, qint32 SourceX,
                 qint32 SourceY, qint32 SourceWidth, qint32 SourceHeight, qint32 DestinationX,
                 qint32 DestinationY);
+
+// Where SkewPicBox puts each source pixel, in its order: pixel(x, y, column, row)
+// for every source pixel (x, y), with the destination pixel it lands on (which
+// may lie outside any destination). What paints the smaller zooms follows the
+// same canvas through this.
+void forEachSkewedPixel(float SkewAngle, qint32 SourceX, qint32 SourceY, qint32 SourceWidth,
+                        qint32 SourceHeight, qint32 DestinationX, qint32 DestinationY,
+                        const std::function<void(qint64 x, qint64 y, qint64 column, qint64 row)>& pixel);

@@ -33,9 +33,13 @@ QString sourceImageName(const PaintingTemplate& record)
     return QStringLiteral("%1-source.bmp").arg(QLatin1String(record.assetName));
 }
 
-QString spriteName(const PaintingTemplate& record, int destinationIndex)
+QString spriteName(const PaintingTemplate& record, int destinationIndex, Zoom zoom)
 {
-    return QStringLiteral("%1-sprite-%2.bmp").arg(QLatin1String(record.assetName)).arg(destinationIndex + 1);
+    const QString zoomed = zoom == Zoom::Large ? QString() : QLatin1Char('-') + zoomWord(zoom);
+    return QStringLiteral("%1-sprite-%2%3.bmp")
+        .arg(QLatin1String(record.assetName))
+        .arg(destinationIndex + 1)
+        .arg(zoomed);
 }
 
 QString thumbnailName(const PaintingTemplate& record)
@@ -66,9 +70,9 @@ QImage sourceImage(const PaintingTemplate& record)
     return load(sourceImageName(record));
 }
 
-QImage sprite(const PaintingTemplate& record, int destinationIndex)
+QImage sprite(const PaintingTemplate& record, int destinationIndex, Zoom zoom)
 {
-    return load(spriteName(record, destinationIndex));
+    return load(spriteName(record, destinationIndex, zoom));
 }
 
 QImage thumbnail(const PaintingTemplate& record)

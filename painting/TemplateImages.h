@@ -1,14 +1,16 @@
 #pragma once
 
 #include "painting/PaintingTemplate.h"
+#include "painting/Zoom.h"
 
 #include <QIcon>
 #include <QImage>
 #include <QString>
 
 // The built-in images: one default source image, one sprite per destination box
-// and one chooser thumbnail per template, and the window icon. They are embedded
-// in the program under :/assets/ with the file names below.
+// at each of the game's three zooms and one chooser thumbnail per template, and
+// the window icon. They are embedded in the program under :/assets/ with the
+// file names below.
 //
 // They are part of the program, so a built-in image that cannot be read is a
 // fault of the build: the program stops at once with a message naming the file,
@@ -16,7 +18,7 @@
 namespace TemplateImages {
 
 QString sourceImageName(const PaintingTemplate& record);
-QString spriteName(const PaintingTemplate& record, int destinationIndex);
+QString spriteName(const PaintingTemplate& record, int destinationIndex, Zoom zoom = Zoom::Large);
 QString thumbnailName(const PaintingTemplate& record);
 QString windowIconName();
 
@@ -26,7 +28,7 @@ QString resourcePath(const QString& fileName);
 QImage load(const QString& fileName);
 
 QImage sourceImage(const PaintingTemplate& record);
-QImage sprite(const PaintingTemplate& record, int destinationIndex);
+QImage sprite(const PaintingTemplate& record, int destinationIndex, Zoom zoom = Zoom::Large);
 QImage thumbnail(const PaintingTemplate& record);
 
 // The icon's 32 by 32 picture, its transparent pixels transparent, and the icon

@@ -9,6 +9,7 @@
 #include "painting/SkewRenderer.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
+#include "painting/ZoomRenderer.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,6 +216,7 @@ private slots:
     void defaultSourceImagesAreFlat24BitPaintings();
     void spritesHaveTheOutsideToolsLayout();
     void spriteAreasMatchTheirPlacements();
+    void everySpriteHasItsSmallerZooms();
     void stillLifeSpriteIsRunLengthEncoded();
     void twoPartTemplatesShareTheirPalette();
     void createPaintingRepaintsTheBuiltInPainting();
@@ -231,7 +233,7 @@ void AssetsTest::generatorWritesExactlyTheCommittedFiles()
 {
     const GeneratedAssets first = generateAssets();
     const GeneratedAssets second = generateAssets();
-    QCOMPARE(first.files.size(), 84u);
+    QCOMPARE(first.files.size(), 152u);
     QVERIFY(first.files == second.files);
 
     const QDir assets(QStringLiteral(EASELCRAFT_SOURCE_DIR "/assets"));
@@ -304,6 +306,41 @@ void AssetsTest::spritesHaveTheOutsideToolsLayout()
         }
     }
     QCOMPARE(sprites, 34);
+}
+
+// The medium and small sprite of every built-in sprite, as the outside tool
+// exports every zoom: 8-bit in the large sprite's own palette, the key at its
+// entry, the object where half (a quarter) of the large one is, so that the
+// painting lands on it unmoved.
+void AssetsTest::everySpriteHasItsSmallerZooms()
+{
+    int sprites = 0;
+    for (const PaintingTemplate& record : TemplateCatalogue::all())
+        for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
+            const QByteArray largeBytes = resourceBytes(TemplateImages::spriteName(record, d));
+            const QImage large = TemplateImages::sprite(record, d);
+            for (const Zoom zoom : {Zoom::Medium, Zoom::Small}) {
+                const QString name = TemplateImages::spriteName(record, d, zoom);
+                const QByteArray bytes = resourceBytes(name);
+                const QSize size = zoomSpriteSize(zoom);
+                QCOMPARE(bytes.left(2), QByteArray("BM"));
+                QCOMPARE(qint32(u32(bytes, 18)), size.width());
+                QCOMPARE(qint32(u32(bytes, 22)), size.height());
+                QCOMPARE(u16(bytes, 28), quint16(8));
+                QCOMPARE(u32(bytes, 30), 0u);
+                QCOMPARE(paletteOf(bytes), paletteOf(largeBytes));
+
+                const QImage sprite = TemplateImages::sprite(record, d, zoom);
+                QCOMPARE(sprite.size(), size);
+                for (const QPoint& corner :
+                     {QPoint(0, 0), QPoint(size.width() - 1, 0), QPoint(0, size.height() - 1),
+                      QPoint(size.width() - 1, size.height() - 1)})
+                    QCOMPARE(sprite.pixel(corner), key);
+                QCOMPARE(ZoomRenderer::findShift(large, sprite, zoom), std::optional<QPoint>(QPoint()));
+                ++sprites;
+            }
+        }
+    QCOMPARE(sprites, 68);
 }
 
 void AssetsTest::spriteAreasMatchTheirPlacements()
@@ -534,7 +571,7 @@ void AssetsTest::theProgramReadsItsBmpsAsQtDoes()
         QVERIFY2(readPlainBmp(QByteArrayView(bytes).first(bytes.size() - 100)).isNull(), qPrintable(name));
         ++compared;
     }
-    QCOMPARE(compared, 82);
+    QCOMPARE(compared, 150);
 }
 
 void AssetsTest::themeIconsEnlargeTheArtByWholeNumbers_data()

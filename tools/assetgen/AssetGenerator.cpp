@@ -4,9 +4,10 @@
 #include "tools/assetgen/Paintings.h"
 #include "tools/assetgen/Palette.h"
 #include "tools/assetgen/SpriteBuilder.h"
-#include "tools/assetgen/Thumbnails.h"
 #include "tools/assetgen/ThemeIcon.h"
+#include "tools/assetgen/Thumbnails.h"
 #include "tools/assetgen/WindowIcon.h"
+#include "tools/assetgen/ZoomSprites.h"
 
 #include "imaging/bmp/BmpWriter.h"
 #include "painting/TemplateCatalogue.h"
@@ -61,7 +62,7 @@ QImage enlarged(const QImage& image, int factor)
 
 // Paintings, sprites (cut to where the objects are), thumbnails and the icon, row by row.
 QImage makeContactSheet(const QList<QImage>& paintings, const QList<QImage>& sprites,
-                        const QList<QImage>& thumbnails, const QImage& icon)
+                        const QList<QImage>& zoomed, const QList<QImage>& thumbnails, const QImage& icon)
 {
     QList<QList<QImage>> rows;
     const auto addRows = [&rows](const QList<QImage>& images, int perRow, int factor) {
@@ -77,6 +78,7 @@ QImage makeContactSheet(const QList<QImage>& paintings, const QList<QImage>& spr
     for (const QImage& sprite : sprites)
         cut << sprite.copy(0, 70, 136, 280);
     addRows(cut, 12, 2);
+    addRows(zoomed, 24, 2);
     addRows(thumbnails, 24, 3);
     addRows({icon}, 1, 6);
     int width = 0, height = 0;
@@ -110,7 +112,7 @@ QImage makeContactSheet(const QList<QImage>& paintings, const QList<QImage>& spr
 GeneratedAssets generateAssets()
 {
     GeneratedAssets out;
-    QList<QImage> paintings, spritePreviews, thumbnails;
+    QList<QImage> paintings, spritePreviews, zoomPreviews, thumbnails;
 
     const auto& designs = templateDesigns();
     for (const PaintingTemplate& record : TemplateCatalogue::all()) {
@@ -161,6 +163,13 @@ GeneratedAssets generateAssets()
                 BitmapFiles::indexed8(indices, palette.colours(), rle, rle ? stillLifeRleBytes : 0);
             finished << coloursOf(indices, palette);
             spritePreviews << finished.last();
+            // The smaller zooms in the same palette, uncompressed.
+            for (const Zoom zoom : {Zoom::Medium, Zoom::Small}) {
+                const SpriteDrawing smaller = drawAtZoom(record, sprite, drawings[i], spriteSources, zoom);
+                out.files[TemplateImages::spriteName(record, sprite.destination, zoom)] =
+                    BitmapFiles::indexed8(indicesOf(smaller, palette), palette.colours(), false, 0);
+                zoomPreviews << coloursOf(indicesOf(smaller, palette), palette);
+            }
             // A second tile shows where the painting continues; a second view is
             // the same painting again, so the thumbnail shows the first alone.
             const SkewPlacement& first = record.Placements.front();
@@ -192,6 +201,6 @@ GeneratedAssets generateAssets()
         for (int x = 0; x < 32; ++x)
             icon.setPixel(x, y,
                           pixels[y][x] < 0 ? qRgb(0, 0, 128) : BitmapFiles::standardPalette()[pixels[y][x]]);
-    out.contactSheet = makeContactSheet(paintings, spritePreviews, thumbnails, icon);
+    out.contactSheet = makeContactSheet(paintings, spritePreviews, zoomPreviews, thumbnails, icon);
     return out;
 }
