@@ -1,5 +1,7 @@
 #include "imaging/Cores.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <system_error>
 #include <thread>
@@ -7,7 +9,9 @@
 
 int Cores::count()
 {
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    // Qt asks the system for the cores this process may run on (its affinity,
+    // where the system has one), not merely how many the machine has.
+    return std::max(1, QThread::idealThreadCount());
 }
 
 bool Cores::runSideBySide(int parts, const std::function<void(int part)>& part)
