@@ -2,7 +2,9 @@
 
 #include "imaging/PictureError.h"
 #include "painting/PaintingSession.h"
+#include "painting/SpriteFiles.h"
 #include "painting/TemplateCatalogue.h"
+#include "painting/ZoomRenderer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +57,14 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+QString nativeList(const QStringList& paths)
+{
+    QStringList shown;
+    for (const QString& path : paths)
+        shown << native(path);
+    return shown.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 struct PaintCommand::Request
@@ -64,6 +74,7 @@ struct PaintCommand::Request
     QString outputFolder;
     QString ontoFolder;
     bool clear = false;
+    std::optional<bool> everyZoom; // --zooms all or large; by default, as the export has them
     PaintingSession::Fit fit = PaintingSession::Fit::Stretch;
     std::optional<QPointF> focus;
 };
@@ -74,8 +85,8 @@ QString PaintCommand::helpText()
 {
     return QStringLiteral(
         "Usage: easelcraft-paint TEMPLATE IMAGE [IMAGE IMAGE] [-o FOLDER] [--onto FOLDER]\n"
-        "                        [--fit stretch|crop [--focus X,Y]]\n"
-        "       easelcraft-paint TEMPLATE --clear [-o FOLDER] [--onto FOLDER]\n"
+        "                        [--fit stretch|crop [--focus X,Y]] [--zooms large|all]\n"
+        "       easelcraft-paint TEMPLATE --clear [-o FOLDER] [--onto FOLDER] [--zooms large|all]\n"
         "       easelcraft-paint --list [--json]\n"
         "\n"
         "Paints a photo onto the sprites of one of Easelcraft's 24 wall paintings, as Open Image,\n"
@@ -91,9 +102,14 @@ QString PaintCommand::helpText()
         "  -o, --output FOLDER\n"
         "                    where the sprites are written (default: the current folder, or the\n"
         "                    --onto folder when one is given)\n"
-        "  --onto FOLDER     paint onto the sprites The Sims Transmogrifier exported into FOLDER,\n"
-        "                    keeping the game's own frame, instead of Easelcraft's built-in ones;\n"
-        "                    each must be a 136 by 384 BMP under its usual name\n"
+        "  --onto FOLDER     paint onto the sprites The Sims Transmogrifier exported into FOLDER\n"
+        "                    (or into folders inside it), keeping the game's own frame, instead of\n"
+        "                    Easelcraft's built-in ones; each must be a BMP of its zoom's size\n"
+        "                    (136 by 384 large) under its usual name, and is written back beside\n"
+        "                    itself\n"
+        "  --zooms large|all the zooms to paint: the large sprites alone, or the medium and small\n"
+        "                    ones too, each painted from the picture at its own size (default:\n"
+        "                    all when the --onto folder holds every zoom's sprites, else large)\n"
         "  --fit stretch|crop\n"
         "                    how each picture fills its source box: stretched over all of it, its\n"
         "                    proportions lost (the default, as in the editor window), or cropped to fill\n"
@@ -189,6 +205,11 @@ int PaintCommand::run(const QStringList& arguments)
         } else if (argument == QLatin1String("--onto")) {
             if (!value(request.ontoFolder))
                 return usageError(QStringLiteral("--onto needs a folder."));
+        } else if (argument == QLatin1String("--zooms")) {
+            QString zooms;
+            if (!value(zooms) || (zooms != QLatin1String("large") && zooms != QLatin1String("all")))
+                return usageError(QStringLiteral("--zooms takes large or all."));
+            request.everyZoom = zooms == QLatin1String("all");
         } else if (argument == QLatin1String("--fit")) {
             QString fit;
             if (!value(fit) || (fit != QLatin1String("stretch") && fit != QLatin1String("crop")))
@@ -218,7 +239,7 @@ int PaintCommand::run(const QStringList& arguments)
 
     if (listing) {
         if (!positional.isEmpty() || request.clear || !request.outputFolder.isEmpty() ||
-            !request.ontoFolder.isEmpty())
+            !request.ontoFolder.isEmpty() || request.everyZoom)
             return usageError(QStringLiteral("--list takes nothing but --json."));
         return list(json);
     }
@@ -262,9 +283,15 @@ int PaintCommand::list(bool json)
                 sources.append(QJsonObject{
                     {"box", QLatin1String(box.BoxName)}, {"width", box.Width}, {"height", box.Height}});
             QJsonArray sprites;
-            for (const DestinationBox& box : record.DestinationBoxes)
+            for (const DestinationBox& box : record.DestinationBoxes) {
+                QJsonObject zoomed;
+                for (const Zoom zoom : everyZoom)
+                    zoomed.insert(zoomWord(zoom),
+                                  SpriteFiles::zoomName(QLatin1String(box.DefaultFileName), zoom));
                 sprites.append(QJsonObject{{"box", QLatin1String(box.BoxName)},
-                                           {"fileName", QLatin1String(box.DefaultFileName)}});
+                                           {"fileName", QLatin1String(box.DefaultFileName)},
+                                           {"zoomFileNames", zoomed}});
+            }
             records.append(QJsonObject{{"name", QLatin1String(record.ChooserCaption)},
                                        {"option", record.ChooserOption},
                                        {"layout", layoutKey(record.Layout)},
@@ -305,8 +332,43 @@ int PaintCommand::paint(const Request& request)
     if (!folder.isWritable())
         return inputError(native(outputFolder), QStringLiteral("this folder may not be written to."));
 
+    // Where each sprite of the export lies, at every zoom: in the --onto folder or
+    // in a folder inside it. A sprite found twice is not guessed at.
+    const PaintingTemplate& record = *request.record;
+    const int sprites = int(record.DestinationBoxes.size());
+    std::vector<std::array<QString, everyZoom.size()>> exported(static_cast<std::size_t>(sprites));
+    bool everyZoomExported = !request.ontoFolder.isEmpty();
+    for (int d = 0; d < sprites && !request.ontoFolder.isEmpty(); ++d)
+        for (const Zoom zoom : everyZoom) {
+            const QString name = SpriteFiles::zoomName(
+                QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
+            const QStringList found = SpriteFiles::findInExport(request.ontoFolder, name);
+            if (found.size() > 1)
+                return inputError(native(request.ontoFolder),
+                                  QStringLiteral("%1 is in more than one folder here (%2): keep the one to "
+                                                 "paint onto.")
+                                      .arg(name, nativeList(found)));
+            exported[size_t(d)][size_t(zoom)] =
+                found.isEmpty() ? (zoom == Zoom::Large ? QDir(request.ontoFolder).filePath(name) : QString())
+                                : found.first();
+            everyZoomExported = everyZoomExported && !found.isEmpty();
+        }
+    const bool allZooms = request.everyZoom.value_or(everyZoomExported);
+    if (allZooms && !request.ontoFolder.isEmpty() && !everyZoomExported)
+        for (int d = 0; d < sprites; ++d)
+            for (const Zoom zoom : {Zoom::Medium, Zoom::Small})
+                if (exported[size_t(d)][size_t(zoom)].isEmpty())
+                    return inputError(
+                        native(request.ontoFolder),
+                        QStringLiteral("%1 is neither here nor in a folder inside: export every zoom with "
+                                       "The Sims Transmogrifier (\"All Zooms, One Channel\"), or paint the "
+                                       "large sprites alone with --zooms large.")
+                            .arg(SpriteFiles::zoomName(
+                                QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom)));
+
     // Every input is read before anything is written.
-    PaintingSession session(*request.record);
+    PaintingSession session(record);
+    session.setPaintsEveryZoom(allZooms);
     for (int i = 0; i < request.images.size(); ++i) {
         try {
             // As in the window: the box is set to crop, the picture opened, the crop moved.
@@ -319,40 +381,55 @@ int PaintCommand::paint(const Request& request)
         }
     }
     if (!request.ontoFolder.isEmpty()) {
-        for (int d = 0; d < int(request.record->DestinationBoxes.size()); ++d) {
-            const QString sprite =
-                QDir(request.ontoFolder)
-                    .filePath(QLatin1String(request.record->DestinationBoxes[d].DefaultFileName));
-            try {
-                const QImage image = PaintingSession::readSprite(sprite);
-                if (!session.looksLikeItsSprite(d, image))
+        for (int d = 0; d < sprites; ++d) {
+            for (const Zoom zoom : everyZoom) {
+                const QString& sprite = exported[size_t(d)][size_t(zoom)];
+                if (zoom != Zoom::Large && !allZooms)
+                    break;
+                try {
+                    const QImage image = PaintingSession::readSprite(sprite, zoom);
+                    if (zoom == Zoom::Large && !session.looksLikeItsSprite(d, image))
+                        note(native(sprite),
+                             QStringLiteral("this does not look like the sprite of %1 (the object in it has "
+                                            "another outline); it is painted onto as asked.")
+                                 .arg(QLatin1String(record.ChooserCaption)));
+                    session.useSprite(d, image, zoom);
+                } catch (const PictureError& error) {
+                    return inputError(native(sprite), error.reason());
+                }
+                if (const QPoint shift = session.spriteShift(d, zoom); !shift.isNull())
                     note(native(sprite),
-                         QStringLiteral(
-                             "this does not look like the sprite of %1 (the object in it has another "
-                             "outline); it is painted onto as asked.")
-                             .arg(QLatin1String(request.record->ChooserCaption)));
-                session.useSprite(d, image);
-            } catch (const PictureError& error) {
-                return inputError(native(sprite), error.reason());
+                         QStringLiteral("its object lies %1 from half its large sprite's place; "
+                                        "the painting goes there too.")
+                             .arg(ZoomRenderer::describeShift(shift)));
             }
         }
     }
     if (!request.clear)
         session.createPainting();
 
-    // The sprites of a painting go into the game together: all are replaced, or none.
-    QMap<int, QString> targets;
-    for (int d = 0; d < int(request.record->DestinationBoxes.size()); ++d)
-        targets.insert(
-            d,
-            QDir(outputFolder).filePath(QLatin1String(request.record->DestinationBoxes[d].DefaultFileName)));
+    // The sprites of a painting go into the game together: all are replaced, or
+    // none. Each goes beside the file it replaces, or into the folder asked for.
+    QList<PaintingSession::SpriteFile> targets;
+    for (int d = 0; d < sprites; ++d)
+        for (const Zoom zoom : everyZoom) {
+            if (zoom != Zoom::Large && !allZooms)
+                break;
+            const QString name = SpriteFiles::zoomName(
+                QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
+            const QString& found = exported[size_t(d)][size_t(zoom)];
+            targets.append({d, zoom,
+                            request.outputFolder.isEmpty() && !found.isEmpty()
+                                ? found
+                                : QDir(outputFolder).filePath(name)});
+        }
     try {
-        session.savePaintings(targets);
+        session.saveSprites(targets);
     } catch (const PictureError& error) {
         return inputError(native(error.fileName()), error.reason());
     }
-    for (const QString& target : targets)
-        m_out << native(target) << "\n";
+    for (const PaintingSession::SpriteFile& target : targets)
+        m_out << native(target.fileName) << "\n";
     m_out.flush();
     return Done;
 }

@@ -1,7 +1,7 @@
 #include "painting/PaintingSession.h"
 
-#include "painting/SkewRenderer.h"
 #include "painting/SpriteLikeness.h"
+#include "painting/ZoomRenderer.h"
 
 #include "imaging/ImageFiles.h"
 #include "imaging/PictureSaves.h"
@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
 
 PaintingSession::PaintingSession(const PaintingTemplate& record) : m_record(record)
 {
@@ -24,12 +25,10 @@ PaintingSession::PaintingSession(const PaintingTemplate& record) : m_record(reco
         source.fullSize = defaultImage.size();
         m_sources.push_back(source);
     }
-    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
-        m_destinations.emplace_back(TemplateImages::sprite(record, d));
-        m_ownSprites.push_back(false);
-        m_saved.emplace_back();
-        m_sourceChangedSinceSaved.push_back(false);
-    }
+    m_sprites.resize(record.DestinationBoxes.size());
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
+        for (const Zoom zoom : everyZoom)
+            useBuiltInSprite(d, zoom);
 }
 
 int PaintingSession::sourceIndex(const QString& boxName) const
@@ -136,7 +135,8 @@ void PaintingSession::sourceChanged(int sourceIndex)
     const QLatin1String box(m_record.SourceBoxes[sourceIndex].BoxName);
     for (const SkewPlacement& p : m_record.Placements)
         if (box == QLatin1String(p.Source))
-            m_sourceChangedSinceSaved[m_record.destinationIndex(p.Destination)] = true;
+            for (const Zoom zoom : everyZoom)
+                sprite(m_record.destinationIndex(p.Destination), zoom).sourceChangedSinceSaved = true;
 }
 
 void PaintingSession::openImage(int sourceIndex, const QString& fileName)
@@ -203,12 +203,54 @@ void PaintingSession::zoomCrop(int sourceIndex, double factor)
     setCrop(sourceIndex, source.crop.zoomedBy(source.cropPicture.size(), source.box.clientSize(), factor));
 }
 
+std::vector<Zoom> PaintingSession::paintedZooms() const
+{
+    if (m_everyZoom)
+        return {everyZoom.begin(), everyZoom.end()};
+    return {Zoom::Large};
+}
+
+PictureImage PaintingSession::sourceAtZoom(int sourceIndex, Zoom zoom) const
+{
+    const Source& source = m_sources[sourceIndex];
+    if (zoom == Zoom::Large)
+        return source.box;
+    const QSize box = atZoom(source.box.clientSize(), zoom);
+    PictureImage smaller(box, QImage(), sourceBackColour);
+    // Made from the photo as the large box is, at this size at once.
+    if (source.fit == Fit::Crop && !source.cropPicture.isNull())
+        smaller.PaintPicture(source.crop.render(source.cropPicture, box));
+    else
+        smaller.PaintPicture(source.picture);
+    return smaller;
+}
+
 void PaintingSession::runPlacements()
 {
-    for (const SkewPlacement& p : m_record.Placements)
-        SkewPicBox(source(QLatin1String(p.Source)), m_destinations[m_record.destinationIndex(p.Destination)],
-                   p.SkewAngle, p.SourceX, p.SourceY, p.SourceWidth, p.SourceHeight, p.DestinationX,
-                   p.DestinationY);
+    for (const Zoom zoom : paintedZooms())
+        for (int i = 0; i < int(m_sources.size()); ++i) {
+            const PictureImage source = sourceAtZoom(i, zoom);
+            const QLatin1String box(m_record.SourceBoxes[i].BoxName);
+            const QSize largeBox = m_sources[i].box.clientSize();
+            for (const SkewPlacement& p : m_record.Placements) {
+                if (box != QLatin1String(p.Source))
+                    continue;
+                const int d = m_record.destinationIndex(p.Destination);
+                ZoomRenderer::paint(source, largeBox, sprite(d, zoom).box, p, zoom, sprite(d, zoom).shift);
+            }
+        }
+}
+
+void PaintingSession::setPaintsEveryZoom(bool on)
+{
+    if (m_everyZoom == on)
+        return;
+    m_everyZoom = on;
+    // The smaller zooms show their sprites alone, or what is painted.
+    for (auto& zooms : m_sprites)
+        for (const Zoom zoom : {Zoom::Medium, Zoom::Small})
+            zooms[size_t(zoom)].box.Cls();
+    paintAgainIfPainted();
 }
 
 void PaintingSession::createPainting()
@@ -219,30 +261,43 @@ void PaintingSession::createPainting()
 
 void PaintingSession::clearPainting()
 {
-    for (PictureImage& destination : m_destinations)
-        destination.Cls();
+    for (auto& zooms : m_sprites)
+        for (Sprite& zoomed : zooms)
+            zoomed.box.Cls();
     m_painted = false;
 }
 
-QImage PaintingSession::readSprite(const QString& fileName)
+namespace {
+
+void requireSpriteSize(const QImage& picture, Zoom zoom)
+{
+    const QSize size = zoomSpriteSize(zoom);
+    if (picture.size() != size)
+        throw PictureError(QStringLiteral("The picture is %1 by %2 pixels; a %3sprite is %4 by %5.")
+                               .arg(picture.width())
+                               .arg(picture.height())
+                               .arg(zoom == Zoom::Large ? QString() : zoomWord(zoom) + QLatin1Char(' '))
+                               .arg(size.width())
+                               .arg(size.height()));
+}
+
+} // namespace
+
+QImage PaintingSession::readSprite(const QString& fileName, Zoom zoom)
 {
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly) && file.peek(2) != "BM")
         throw PictureError(QStringLiteral("This is not a BMP file; a sprite is the BMP file that The Sims "
                                           "Transmogrifier exported."));
     const QImage sprite = LoadPicture(fileName).convertToFormat(QImage::Format_RGB32);
-    if (sprite.size() != spriteSize)
-        throw PictureError(QStringLiteral("The picture is %1 by %2 pixels; a sprite is %3 by %4.")
-                               .arg(sprite.width())
-                               .arg(sprite.height())
-                               .arg(spriteSize.width())
-                               .arg(spriteSize.height()));
+    requireSpriteSize(sprite, zoom);
     return sprite;
 }
 
-void PaintingSession::openSprite(int destinationIndex, const QString& fileName)
+void PaintingSession::openSprite(int destinationIndex, const QString& fileName, Zoom zoom)
 {
-    useSprite(destinationIndex, readSprite(fileName));
+    useSprite(destinationIndex, readSprite(fileName, zoom), zoom);
+    sprite(destinationIndex, zoom).fileName = fileName;
 }
 
 bool PaintingSession::looksLikeItsSprite(int destinationIndex, const QImage& sprite) const
@@ -250,25 +305,56 @@ bool PaintingSession::looksLikeItsSprite(int destinationIndex, const QImage& spr
     return SpriteLikeness::looksAlike(TemplateImages::sprite(m_record, destinationIndex), sprite);
 }
 
-void PaintingSession::useSprite(int destinationIndex, const QImage& sprite)
+void PaintingSession::useSprite(int destinationIndex, const QImage& picture, Zoom zoom)
 {
-    m_destinations[destinationIndex] = PictureImage(sprite.convertToFormat(QImage::Format_RGB32));
-    m_ownSprites[destinationIndex] = true;
+    requireSpriteSize(picture, zoom);
+    QPoint shift;
+    if (zoom != Zoom::Large) {
+        // Where the game put this zoom's object: found against the large sprite
+        // it goes with, which must be the player's own.
+        const Sprite& large = sprite(destinationIndex, Zoom::Large);
+        const std::optional<QPoint> found = ZoomRenderer::findShift(large.box.background(), picture, zoom);
+        if (!found)
+            throw PictureError(
+                QStringLiteral("This %1 sprite does not match the large sprite %2 at any place "
+                               "within 2 pixels: it is not the same object's.")
+                    .arg(zoomWord(zoom),
+                         large.own ? QStringLiteral("opened") : QStringLiteral("of this painting")));
+        shift = *found;
+    }
+    // Smaller sprites of another export belong with its own large sprite.
+    if (zoom == Zoom::Large)
+        for (const Zoom smaller : {Zoom::Medium, Zoom::Small})
+            useBuiltInSprite(destinationIndex, smaller);
+    Sprite& zoomed = sprite(destinationIndex, zoom);
+    zoomed.box = PictureImage(picture.convertToFormat(QImage::Format_RGB32));
+    zoomed.own = true;
+    zoomed.fileName.clear();
+    zoomed.shift = shift;
     // What was painted onto the old sprite is painted onto the new one; the
     // placements write the same pixels whatever lies beneath.
     paintAgainIfPainted();
 }
 
+void PaintingSession::useBuiltInSprite(int destinationIndex, Zoom zoom)
+{
+    Sprite& zoomed = sprite(destinationIndex, zoom);
+    zoomed.box = PictureImage(TemplateImages::sprite(m_record, destinationIndex, zoom));
+    zoomed.own = false;
+    zoomed.fileName.clear();
+    zoomed.shift = {};
+}
+
 void PaintingSession::useBuiltInSprite(int destinationIndex)
 {
-    m_destinations[destinationIndex] = PictureImage(TemplateImages::sprite(m_record, destinationIndex));
-    m_ownSprites[destinationIndex] = false;
+    for (const Zoom zoom : everyZoom)
+        useBuiltInSprite(destinationIndex, zoom);
     paintAgainIfPainted();
 }
 
-bool PaintingSession::ownSprite(int destinationIndex) const
+bool PaintingSession::ownSprite(int destinationIndex, Zoom zoom) const
 {
-    return m_ownSprites[destinationIndex];
+    return m_sprites[destinationIndex][size_t(zoom)].own;
 }
 
 void PaintingSession::savePainting(int destinationIndex, const QString& fileName)
@@ -276,10 +362,19 @@ void PaintingSession::savePainting(int destinationIndex, const QString& fileName
     savePaintings({{destinationIndex, fileName}});
 }
 
+bool PaintingSession::unsaved(int destinationIndex, Zoom zoom) const
+{
+    const Sprite& zoomed = m_sprites[destinationIndex][size_t(zoom)];
+    return m_painted && (zoom == Zoom::Large || m_everyZoom) &&
+           (zoomed.sourceChangedSinceSaved || zoomed.box.Image() != zoomed.saved);
+}
+
 bool PaintingSession::unsaved(int destinationIndex) const
 {
-    return m_painted && (m_sourceChangedSinceSaved[destinationIndex] ||
-                         m_destinations[destinationIndex].Image() != m_saved[destinationIndex]);
+    for (const Zoom zoom : everyZoom)
+        if (unsaved(destinationIndex, zoom))
+            return true;
+    return false;
 }
 
 namespace {
@@ -305,21 +400,29 @@ bool sameFile(const QString& first, const QString& second)
 
 void PaintingSession::savePaintings(const QMap<int, QString>& fileNames)
 {
-    // The second sprite would be written over the first, and both said saved.
-    const QStringList names = fileNames.values();
-    for (qsizetype i = 0; i < names.size(); ++i)
+    QList<SpriteFile> files;
+    for (auto file = fileNames.begin(); file != fileNames.end(); ++file)
+        files.append({file.key(), Zoom::Large, file.value()});
+    saveSprites(files);
+}
+
+void PaintingSession::saveSprites(const QList<SpriteFile>& files)
+{
+    // A second sprite would be written over the first, and both said saved.
+    for (qsizetype i = 0; i < files.size(); ++i)
         for (qsizetype j = 0; j < i; ++j)
-            if (sameFile(names[i], names[j]))
-                throw PictureError(QStringLiteral("Both sprites of the painting would go into this one file, "
+            if (sameFile(files[i].fileName, files[j].fileName))
+                throw PictureError(QStringLiteral("Two sprites of the painting would go into this one file, "
                                                   "the second over the first: each needs a file of its own, "
                                                   "as the names proposed for them are."))
-                    .concerning(names[i]);
+                    .concerning(files[i].fileName);
     PictureSaves saves;
-    for (auto file = fileNames.begin(); file != fileNames.end(); ++file)
-        saves.write(m_destinations[file.key()].Image(), file.value());
+    for (const SpriteFile& file : files)
+        saves.write(destination(file.destination, file.zoom).Image(), file.fileName);
     saves.commit();
-    for (const int d : fileNames.keys()) {
-        m_saved[d] = m_destinations[d].Image();
-        m_sourceChangedSinceSaved[d] = false;
+    for (const SpriteFile& file : files) {
+        Sprite& zoomed = sprite(file.destination, file.zoom);
+        zoomed.saved = zoomed.box.Image();
+        zoomed.sourceChangedSinceSaved = false;
     }
 }

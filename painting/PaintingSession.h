@@ -7,10 +7,14 @@
 
 #include "painting/PaintingTemplate.h"
 #include "painting/PictureImage.h"
+#include "painting/Zoom.h"
 
+#include <QList>
 #include <QMap>
+#include <QPoint>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 // One painting in the making, without any window: the pictures of a template's
@@ -25,6 +29,14 @@ class PaintingSession
 public:
     static constexpr QRgb sourceBackColour = 0xFFE0E0E0u; // light grey, hidden by any picture
     static constexpr QSize spriteSize{136, 384};
+
+    // One sprite file to save: a destination box at a zoom.
+    struct SpriteFile
+    {
+        int destination;
+        Zoom zoom;
+        QString fileName;
+    };
 
     // How an opened picture fills its source box: stretched over all of it, its
     // proportions lost (the default), or cropped to fill it (CropFraming.h).
@@ -41,7 +53,10 @@ public:
     // The boxes in the record's order; a source box by its name.
     const PictureImage& source(int sourceIndex) const { return m_sources[sourceIndex].box; }
     const PictureImage& source(const QString& boxName) const;
-    const PictureImage& destination(int destinationIndex) const { return m_destinations[destinationIndex]; }
+    const PictureImage& destination(int destinationIndex, Zoom zoom = Zoom::Large) const
+    {
+        return m_sprites[destinationIndex][size_t(zoom)].box;
+    }
     int sourceIndex(const QString& boxName) const; // -1 for no such box
 
     // Open Image: the picture in the file, fitted to the box as the box's fit says
@@ -88,21 +103,43 @@ public:
     void zoomCrop(int sourceIndex, double factor);
 
     // Create Painting: every placement of the record, in its order, onto what the
-    // destination boxes show. Nothing is cleared first.
+    // destination boxes show, and onto their medium and small sprites when every
+    // zoom is painted (ZoomRenderer.h). Nothing is cleared first.
     void createPainting();
     bool painted() const { return m_painted; }
+
+    // Whether the medium and small sprites are painted (and saved) as well as the
+    // large one. Off at first: the game's one-zoom export. Turned on, what is
+    // painted is painted onto them at once.
+    bool paintsEveryZoom() const { return m_everyZoom; }
+    void setPaintsEveryZoom(bool on);
 
     // Clear Painting: every destination box shows its sprite again.
     void clearPainting();
 
     // Paints onto this sprite instead of the built-in one from now on: the one
     // the outside tool exported, with the game's own frame. The file must be a
-    // BMP of the sprite's size. Whatever was painted is painted again onto it.
-    void openSprite(int destinationIndex, const QString& fileName);
+    // BMP of the sprite's size at its zoom. Whatever was painted is painted again
+    // onto it. A large sprite of the player's own goes with the built-in smaller
+    // ones until the player's are opened too; a smaller one is painted at the
+    // shift its object lies from half its large sprite's, and is refused when it
+    // matches that sprite at no shift.
+    void openSprite(int destinationIndex, const QString& fileName, Zoom zoom = Zoom::Large);
     // The same for a sprite already read with readSprite.
-    void useSprite(int destinationIndex, const QImage& sprite);
+    void useSprite(int destinationIndex, const QImage& sprite, Zoom zoom = Zoom::Large);
+    // Every zoom of the box back to its built-in sprite.
     void useBuiltInSprite(int destinationIndex);
-    bool ownSprite(int destinationIndex) const;
+    bool ownSprite(int destinationIndex, Zoom zoom = Zoom::Large) const;
+    // Where the player's own sprite was read from; empty for the built-in one.
+    const QString& spriteFile(int destinationIndex, Zoom zoom = Zoom::Large) const
+    {
+        return m_sprites[destinationIndex][size_t(zoom)].fileName;
+    }
+    // How far a smaller zoom's own sprite lies from half its large one's place.
+    QPoint spriteShift(int destinationIndex, Zoom zoom) const
+    {
+        return m_sprites[destinationIndex][size_t(zoom)].shift;
+    }
 
     // Save Painting: the destination box as a 24-bit BMP under exactly this name,
     // replacing an existing file only with a complete new one.
@@ -111,16 +148,22 @@ public:
     // replaced unless every one could be written (PictureSaves.h). The error
     // names the file it concerns.
     void savePaintings(const QMap<int, QString>& fileNames);
+    void saveSprites(const QList<SpriteFile>& files);
 
     // Whether the destination box shows a painting that differs from what was
     // last saved from it, or whose source boxes changed since: what closing the
     // window would lose. A box without a painting (none created yet, or cleared)
-    // has nothing to lose: it shows a sprite the player already has.
+    // has nothing to lose: it shows a sprite the player already has. With every
+    // zoom painted, any zoom of it counts.
     bool unsaved(int destinationIndex) const;
+    bool unsaved(int destinationIndex, Zoom zoom) const;
 
     // A file's sprite as openSprite takes it, for checking files before any is
     // used.
-    static QImage readSprite(const QString& fileName);
+    static QImage readSprite(const QString& fileName, Zoom zoom = Zoom::Large);
+    // The zoom's source picture: the photo fitted into the source box made as
+    // many times smaller, as the box fits it (ZoomRenderer.h).
+    PictureImage sourceAtZoom(int sourceIndex, Zoom zoom) const;
     // Whether a sprite shows the object this painting's built-in sprite does
     // (SpriteLikeness.h); a sprite that does not may be another object's, or
     // another tile's.
@@ -148,11 +191,25 @@ private:
     void runPlacements();
     void sourceChanged(int sourceIndex);
 
+    // A destination box at one zoom: the sprite it shows and what was last saved
+    // of it.
+    struct Sprite
+    {
+        PictureImage box;
+        bool own = false;
+        QString fileName; // where the player's own sprite was read from
+        QPoint shift;     // a smaller zoom's, from half the large sprite's place
+        QImage saved;     // what was last saved of it, if anything
+        bool sourceChangedSinceSaved = false;
+    };
+
+    Sprite& sprite(int destinationIndex, Zoom zoom) { return m_sprites[destinationIndex][size_t(zoom)]; }
+    void useBuiltInSprite(int destinationIndex, Zoom zoom);
+    std::vector<Zoom> paintedZooms() const;
+
     const PaintingTemplate& m_record;
     std::vector<Source> m_sources;
-    std::vector<PictureImage> m_destinations;
-    std::vector<bool> m_ownSprites;
-    std::vector<QImage> m_saved; // what each destination box last saved, if anything
-    std::vector<bool> m_sourceChangedSinceSaved;
+    std::vector<std::array<Sprite, everyZoom.size()>> m_sprites; // by destination box, then zoom
     bool m_painted = false;
+    bool m_everyZoom = false;
 };

@@ -2,6 +2,9 @@
 
 #include "painting/SkewRenderer.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -45,7 +48,7 @@ std::vector<CanvasPixel> canvasPixels(QSize largeSource, QSize sprite, const Ske
 }
 
 // The large sprite shrunk to the zoom's size: a square of large pixels becomes
-// the average of its object pixels, or the key where half of it or more is key.
+// the average of its object pixels where half of it or more is object, else key.
 QImage shrunk(const QImage& large, int f)
 {
     const QImage pixels = large.convertToFormat(QImage::Format_RGB32);
@@ -147,6 +150,25 @@ std::optional<QPoint> findShift(const QImage& large, const QImage& small, Zoom z
     if (best > sameObject)
         return std::nullopt;
     return bestShift;
+}
+
+QString describeShift(QPoint shift)
+{
+    QStringList parts;
+    const auto part = [&parts](int by, const char* positive, const char* negative) {
+        if (by != 0)
+            parts
+                << QStringLiteral("%1 %2").arg(std::abs(by)).arg(QLatin1String(by > 0 ? positive : negative));
+    };
+    part(shift.x(), "right", "left");
+    part(shift.y(), "down", "up");
+    if (parts.isEmpty())
+        return QStringLiteral("nowhere");
+    parts.first().replace(QRegularExpression(QStringLiteral("^(\\d+) ")),
+                          std::abs(shift.x() != 0 ? shift.x() : shift.y()) == 1
+                              ? QStringLiteral("\\1 pixel ")
+                              : QStringLiteral("\\1 pixels "));
+    return parts.join(QStringLiteral(" and "));
 }
 
 } // namespace ZoomRenderer

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <QString>
 
 #include <optional>
 
@@ -41,5 +42,8 @@ QImage canvas(QSize largeSource, QSize sprite, const SkewPlacement& placement, Z
 // Nothing when the two are of the wrong sizes, or match at no shift: then they
 // are not the same object's sprites.
 std::optional<QPoint> findShift(const QImage& large, const QImage& small, Zoom zoom);
+
+// A shift in words: "1 pixel left and 2 up".
+QString describeShift(QPoint shift);
 
 } // namespace ZoomRenderer

@@ -6,6 +6,7 @@
 #include "tests/ui/WidgetSupport.h"
 
 #include "imaging/bmp/BmpWriter.h"
+#include "painting/SpriteFiles.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
 #include "ui/toolkit/WindowRegistry.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +70,11 @@ private slots:
     void helpAndVersion();
     void anOutputThatCannotBeWrittenFails();
     void runningOutOfMemoryEndsWithAMessage();
+    void paintsEveryZoomOfAnExport_data();
+    void paintsEveryZoomOfAnExport();
+    void everyZoomThatWillNotDoWritesNothing_data();
+    void everyZoomThatWillNotDoWritesNothing();
+    void clearWritesTheBuiltInSpritesOfEveryZoom();
     void aLargeFileIsJudgedByItsFirstBytes_data();
     void aLargeFileIsJudgedByItsFirstBytes();
 
@@ -126,6 +133,10 @@ void PaintCommandTest::listsThemAsJsonForScripts()
     QCOMPARE(sprites.size(), 2);
     QCOMPARE(sprites[1].toObject()["fileName"].toString(),
              QStringLiteral("Retro-2-tile-2_large_front_p.bmp"));
+    const QJsonObject zoomed = sprites[1].toObject()["zoomFileNames"].toObject();
+    QCOMPARE(zoomed["large"].toString(), QStringLiteral("Retro-2-tile-2_large_front_p.bmp"));
+    QCOMPARE(zoomed["medium"].toString(), QStringLiteral("Retro-2-tile-2_medium_front_p.bmp"));
+    QCOMPARE(zoomed["small"].toString(), QStringLiteral("Retro-2-tile-2_small_front_p.bmp"));
 }
 
 void PaintCommandTest::namesFindTheirTemplate_data()
@@ -550,6 +561,182 @@ void PaintCommandTest::aLargeFileIsJudgedByItsFirstBytes()
     QVERIFY2(refused.err.contains(reason), qPrintable(refused.err));
     QVERIFY(filesIn(m_out).isEmpty());
 #endif
+}
+
+namespace {
+
+// An export of every zoom of a painting as the outside tool writes it: each
+// sprite's object in a colour of its own, the medium and small ones moved by
+// the shift; into the folder, or with each zoom in a folder of its own. Returns
+// where each sprite went.
+QMap<QString, QString> exportEveryZoom(const PaintingTemplate& record, const QString& folder, bool subFolders,
+                                       QPoint shift, bool withSmallerZooms = true)
+{
+    QMap<QString, QString> written;
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
+        for (const Zoom zoom : everyZoom) {
+            if (zoom != Zoom::Large && !withSmallerZooms)
+                break;
+            QImage sprite = exportedSprite(record, d, qRgb(30 + 60 * d, 90, 40 * int(zoom)), zoom);
+            if (zoom != Zoom::Large) {
+                QImage moved(sprite.size(), QImage::Format_RGB32);
+                moved.fill(qRgb(255, 255, 0));
+                QPainter(&moved).drawImage(shift, sprite);
+                sprite = moved;
+            }
+            const QString name = SpriteFiles::zoomName(
+                QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
+            QDir at(folder);
+            if (subFolders) {
+                at.mkpath(zoomWord(zoom) + QStringLiteral(" zoom"));
+                at.cd(zoomWord(zoom) + QStringLiteral(" zoom"));
+            }
+            writeFile(at.filePath(name), encodeBmp24(sprite));
+            written.insert(name, at.filePath(name));
+        }
+    return written;
+}
+
+} // namespace
+
+void PaintCommandTest::paintsEveryZoomOfAnExport_data()
+{
+    QTest::addColumn<QStringList>("zooms"); // what is asked for; none: the default
+    QTest::addColumn<bool>("subFolders");
+    QTest::addColumn<QPoint>("shift");
+    QTest::addColumn<bool>("exportedEveryZoom");
+    QTest::addColumn<bool>("everyZoomPainted");
+    QTest::newRow("every zoom exported: all painted by default")
+        << QStringList() << false << QPoint() << true << true;
+    QTest::newRow("each zoom in a folder of its own") << QStringList() << true << QPoint() << true << true;
+    QTest::newRow("the smaller zooms a pixel right and up: found and said")
+        << QStringList() << true << QPoint(1, -1) << true << true;
+    QTest::newRow("the large zoom alone exported: the large painted by default")
+        << QStringList() << false << QPoint() << false << false;
+    QTest::newRow("every zoom exported, the large asked for")
+        << QStringList{"--zooms", "large"} << false << QPoint() << true << false;
+}
+
+// Every zoom the player exported is painted onto their own sprite and written
+// back beside the file it replaces, with the bytes the painting session gives.
+void PaintCommandTest::paintsEveryZoomOfAnExport()
+{
+    QFETCH(QStringList, zooms);
+    QFETCH(bool, subFolders);
+    QFETCH(QPoint, shift);
+    QFETCH(bool, exportedEveryZoom);
+    QFETCH(bool, everyZoomPainted);
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(8); // Mondrian: two tiles
+    const QString exported = m_dir->filePath(QStringLiteral("export"));
+    QVERIFY(QDir().mkdir(exported));
+    const QMap<QString, QString> sprites =
+        exportEveryZoom(record, exported, subFolders, shift, exportedEveryZoom);
+    QMap<QString, QByteArray> before;
+    for (const QString& path : sprites)
+        before.insert(path, readFile(path));
+
+    const Outcome painted = paint(QStringList{"Mondrian", m_photos[0], "--onto", exported} + zooms);
+    QVERIFY2(painted.exitCode == 0, qPrintable(painted.err));
+
+    // What the session paints from the same photo onto the same sprites.
+    PaintingSession session(record);
+    session.setPaintsEveryZoom(everyZoomPainted);
+    session.openImage(0, m_photos[0]);
+    for (int d = 0; d < 2; ++d)
+        for (const Zoom zoom : everyZoom)
+            if (zoom == Zoom::Large || everyZoomPainted)
+                session.openSprite(
+                    d,
+                    sprites[SpriteFiles::zoomName(
+                        QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom)],
+                    zoom);
+    session.createPainting();
+    QStringList written;
+    for (int d = 0; d < 2; ++d)
+        for (const Zoom zoom : everyZoom) {
+            const QString name = SpriteFiles::zoomName(
+                QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
+            if (!sprites.contains(name))
+                continue;
+            const QString path = sprites[name];
+            const bool paintedHere = zoom == Zoom::Large || everyZoomPainted;
+            QCOMPARE(readFile(path) != before[path], paintedHere);
+            if (!paintedHere)
+                continue;
+            QVERIFY2(readFile(path) == encodeBmp24(session.destination(d, zoom).Image()), qPrintable(name));
+            written << QDir::toNativeSeparators(path);
+            if (zoom != Zoom::Large)
+                QCOMPARE(session.spriteShift(d, zoom), shift);
+        }
+    QCOMPARE(painted.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), written);
+    QCOMPARE(painted.err.contains(QStringLiteral("from half its large sprite's place")), !shift.isNull());
+    if (!shift.isNull())
+        QVERIFY2(painted.err.contains(QStringLiteral("its object lies 1 pixel right and 1 up from half")),
+                 qPrintable(painted.err));
+}
+
+void PaintCommandTest::everyZoomThatWillNotDoWritesNothing_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("--zooms all, no smaller zooms exported")
+        << "no smaller zooms" << 1
+        << "tile-1_medium_front_p.bmp is neither here nor in a folder inside: export every zoom";
+    QTest::newRow("a small sprite of the medium zoom's size")
+        << "small too large" << 1 << "a small sprite is 34 by 96";
+    QTest::newRow("another object's medium sprite")
+        << "another object" << 1
+        << "This medium sprite does not match the large sprite opened at any place within 2 pixels";
+    QTest::newRow("a sprite in two folders") << "twice" << 1 << "is in more than one folder here";
+    QTest::newRow("--zooms of another word") << "wrong word" << 2 << "--zooms takes large or all.";
+}
+
+void PaintCommandTest::everyZoomThatWillNotDoWritesNothing()
+{
+    QFETCH(QString, trouble);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(8);
+    const QString exported = m_dir->filePath(QStringLiteral("export"));
+    QVERIFY(QDir().mkdir(exported));
+    const QMap<QString, QString> sprites =
+        exportEveryZoom(record, exported, true, QPoint(), trouble != QLatin1String("no smaller zooms"));
+    const QString small = QStringLiteral("tile-2_small_front_p.bmp"),
+                  medium = QStringLiteral("tile-1_medium_front_p.bmp");
+    if (trouble == QLatin1String("small too large"))
+        QVERIFY(writeFile(sprites[small], readFile(sprites[medium])));
+    else if (trouble == QLatin1String("another object"))
+        QVERIFY(writeFile(sprites[medium], encodeBmp24(TemplateImages::sprite(
+                                               *TemplateCatalogue::byChooserOption(19), 0, Zoom::Medium))));
+    else if (trouble == QLatin1String("twice"))
+        QVERIFY(QFile::copy(sprites[medium], QDir(exported).filePath(medium)));
+    QMap<QString, QByteArray> before;
+    for (const QString& path : sprites)
+        before.insert(path, readFile(path));
+
+    const Outcome refused = paint({"Mondrian", m_photos[0], "--onto", exported, "--zooms",
+                                   trouble == QLatin1String("wrong word") ? "medium" : "all"});
+    QCOMPARE(refused.exitCode, exitCode);
+    QVERIFY2(refused.err.contains(message), qPrintable(refused.err));
+    QVERIFY(refused.out.isEmpty());
+    for (auto sprite = before.cbegin(); sprite != before.cend(); ++sprite)
+        QVERIFY2(readFile(sprite.key()) == sprite.value(), qPrintable(sprite.key()));
+}
+
+void PaintCommandTest::clearWritesTheBuiltInSpritesOfEveryZoom()
+{
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(19); // Admiral, two views
+    const Outcome cleared = paint({"admiral", "--clear", "--zooms", "all", "-o", m_out});
+    QCOMPARE(cleared.exitCode, 0);
+    QCOMPARE(filesIn(m_out),
+             QStringList({"Admiral_large_ne_p.bmp", "Admiral_large_se_p.bmp", "Admiral_medium_ne_p.bmp",
+                          "Admiral_medium_se_p.bmp", "Admiral_small_ne_p.bmp", "Admiral_small_se_p.bmp"}));
+    for (int d = 0; d < 2; ++d)
+        for (const Zoom zoom : everyZoom)
+            QVERIFY(readFile(QDir(m_out).filePath(SpriteFiles::zoomName(
+                        QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom))) ==
+                    encodeBmp24(TemplateImages::sprite(record, d, zoom)));
 }
 
 EASELCRAFT_TEST_MAIN(PaintCommandTest)

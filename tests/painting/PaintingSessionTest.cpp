@@ -341,7 +341,7 @@ void PaintingSessionTest::bothSpritesUnderOneNameAreRefusedBeforeAnyIsWritten()
         session.savePaintings({{0, first}, {1, m_dir->filePath(second)}});
         QFAIL("both sprites were saved into one file");
     } catch (const PictureError& error) {
-        QVERIFY2(error.reason().startsWith(QStringLiteral("Both sprites")), qPrintable(error.reason()));
+        QVERIFY2(error.reason().startsWith(QStringLiteral("Two sprites")), qPrintable(error.reason()));
         QCOMPARE(error.fileName(), m_dir->filePath(second));
     }
     QCOMPARE(readFile(first), QByteArray("the sprite the outside tool exported"));

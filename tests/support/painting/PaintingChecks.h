@@ -59,9 +59,11 @@ inline QImage doubledFixture(QSize box)
 // A sprite as the outside tool may export it for this painting: the object of
 // the built-in sprite, all of it in another colour than ours, and the yellow key
 // around it, so that it has the outline of the painting's own.
-inline QImage exportedSprite(const PaintingTemplate& record, int destinationIndex, QRgb colour)
+inline QImage exportedSprite(const PaintingTemplate& record, int destinationIndex, QRgb colour,
+                             Zoom zoom = Zoom::Large)
 {
-    QImage sprite = TemplateImages::sprite(record, destinationIndex).convertToFormat(QImage::Format_RGB32);
+    QImage sprite =
+        TemplateImages::sprite(record, destinationIndex, zoom).convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < sprite.height(); ++y)
         for (int x = 0; x < sprite.width(); ++x)
             if (sprite.pixel(x, y) != qRgb(255, 255, 0))

@@ -1,0 +1,51 @@
+#include "painting/SpriteFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace SpriteFiles {
+
+QString zoomName(const QString& largeFile, Zoom zoom)
+{
+    const QFileInfo info(largeFile);
+    QString name = info.fileName();
+    const qsizetype at = name.lastIndexOf(QLatin1String("_large_"), -1, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    name.replace(at + 1, 5, zoomWord(zoom));
+    const QString folder = largeFile.left(largeFile.size() - info.fileName().size());
+    return folder + name;
+}
+
+QString findBeside(const QString& largeFile, Zoom zoom)
+{
+    const QString name = QFileInfo(zoomName(largeFile, zoom)).fileName();
+    if (name.isEmpty())
+        return {};
+    const QFileInfo large(largeFile);
+    const QDir own = large.absoluteDir();
+    if (own.exists(name))
+        return own.filePath(name);
+    // Each sprite in a folder of its own: the zoom's one is in a folder beside.
+    QDir parent = own;
+    if (!parent.cdUp())
+        return {};
+    for (const QString& folder : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (QDir sibling(parent.filePath(folder)); sibling.exists(name))
+            return sibling.filePath(name);
+    return {};
+}
+
+QStringList findInExport(const QString& folder, const QString& fileName)
+{
+    const QDir top(folder);
+    QStringList found;
+    if (QFileInfo(top.filePath(fileName)).isFile())
+        found << top.filePath(fileName);
+    for (const QString& inside : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (const QString path = QDir(top.filePath(inside)).filePath(fileName); QFileInfo(path).isFile())
+            found << path;
+    return found;
+}
+
+} // namespace SpriteFiles
