@@ -285,7 +285,7 @@ int PaintCommand::list(bool json)
             QJsonArray sprites;
             for (const DestinationBox& box : record.DestinationBoxes) {
                 QJsonObject zoomed;
-                for (const Zoom zoom : everyZoom)
+                for (const Zoom zoom : allZooms)
                     zoomed.insert(zoomWord(zoom),
                                   SpriteFiles::zoomName(QLatin1String(box.DefaultFileName), zoom));
                 sprites.append(QJsonObject{{"box", QLatin1String(box.BoxName)},
@@ -336,10 +336,10 @@ int PaintCommand::paint(const Request& request)
     // in a folder inside it. A sprite found twice is not guessed at.
     const PaintingTemplate& record = *request.record;
     const int sprites = int(record.DestinationBoxes.size());
-    std::vector<std::array<QString, everyZoom.size()>> exported(static_cast<std::size_t>(sprites));
+    std::vector<std::array<QString, allZooms.size()>> exported(static_cast<std::size_t>(sprites));
     bool everyZoomExported = !request.ontoFolder.isEmpty();
     for (int d = 0; d < sprites && !request.ontoFolder.isEmpty(); ++d)
-        for (const Zoom zoom : everyZoom) {
+        for (const Zoom zoom : allZooms) {
             const QString name = SpriteFiles::zoomName(
                 QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
             const QStringList found = SpriteFiles::findInExport(request.ontoFolder, name);
@@ -353,8 +353,8 @@ int PaintCommand::paint(const Request& request)
                                 : found.first();
             everyZoomExported = everyZoomExported && !found.isEmpty();
         }
-    const bool allZooms = request.everyZoom.value_or(everyZoomExported);
-    if (allZooms && !request.ontoFolder.isEmpty() && !everyZoomExported)
+    const bool paintAll = request.everyZoom.value_or(everyZoomExported);
+    if (paintAll && !request.ontoFolder.isEmpty() && !everyZoomExported)
         for (int d = 0; d < sprites; ++d)
             for (const Zoom zoom : {Zoom::Medium, Zoom::Small})
                 if (exported[size_t(d)][size_t(zoom)].isEmpty())
@@ -368,7 +368,7 @@ int PaintCommand::paint(const Request& request)
 
     // Every input is read before anything is written.
     PaintingSession session(record);
-    session.setPaintsEveryZoom(allZooms);
+    session.setPaintsEveryZoom(paintAll);
     for (int i = 0; i < request.images.size(); ++i) {
         try {
             // As in the window: the box is set to crop, the picture opened, the crop moved.
@@ -382,9 +382,9 @@ int PaintCommand::paint(const Request& request)
     }
     if (!request.ontoFolder.isEmpty()) {
         for (int d = 0; d < sprites; ++d) {
-            for (const Zoom zoom : everyZoom) {
+            for (const Zoom zoom : allZooms) {
                 const QString& sprite = exported[size_t(d)][size_t(zoom)];
-                if (zoom != Zoom::Large && !allZooms)
+                if (zoom != Zoom::Large && !paintAll)
                     break;
                 try {
                     const QImage image = PaintingSession::readSprite(sprite, zoom);
@@ -412,8 +412,8 @@ int PaintCommand::paint(const Request& request)
     // none. Each goes beside the file it replaces, or into the folder asked for.
     QList<PaintingSession::SpriteFile> targets;
     for (int d = 0; d < sprites; ++d)
-        for (const Zoom zoom : everyZoom) {
-            if (zoom != Zoom::Large && !allZooms)
+        for (const Zoom zoom : allZooms) {
+            if (zoom != Zoom::Large && !paintAll)
                 break;
             const QString name = SpriteFiles::zoomName(
                 QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);

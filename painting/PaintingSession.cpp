@@ -27,7 +27,7 @@ PaintingSession::PaintingSession(const PaintingTemplate& record) : m_record(reco
     }
     m_sprites.resize(record.DestinationBoxes.size());
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
-        for (const Zoom zoom : everyZoom)
+        for (const Zoom zoom : allZooms)
             useBuiltInSprite(d, zoom);
 }
 
@@ -135,7 +135,7 @@ void PaintingSession::sourceChanged(int sourceIndex)
     const QLatin1String box(m_record.SourceBoxes[sourceIndex].BoxName);
     for (const SkewPlacement& p : m_record.Placements)
         if (box == QLatin1String(p.Source))
-            for (const Zoom zoom : everyZoom)
+            for (const Zoom zoom : allZooms)
                 sprite(m_record.destinationIndex(p.Destination), zoom).sourceChangedSinceSaved = true;
 }
 
@@ -206,7 +206,7 @@ void PaintingSession::zoomCrop(int sourceIndex, double factor)
 std::vector<Zoom> PaintingSession::paintedZooms() const
 {
     if (m_everyZoom)
-        return {everyZoom.begin(), everyZoom.end()};
+        return {allZooms.begin(), allZooms.end()};
     return {Zoom::Large};
 }
 
@@ -347,7 +347,7 @@ void PaintingSession::useBuiltInSprite(int destinationIndex, Zoom zoom)
 
 void PaintingSession::useBuiltInSprite(int destinationIndex)
 {
-    for (const Zoom zoom : everyZoom)
+    for (const Zoom zoom : allZooms)
         useBuiltInSprite(destinationIndex, zoom);
     paintAgainIfPainted();
 }
@@ -371,7 +371,7 @@ bool PaintingSession::unsaved(int destinationIndex, Zoom zoom) const
 
 bool PaintingSession::unsaved(int destinationIndex) const
 {
-    for (const Zoom zoom : everyZoom)
+    for (const Zoom zoom : allZooms)
         if (unsaved(destinationIndex, zoom))
             return true;
     return false;

@@ -209,7 +209,7 @@ private:
 
     const PaintingTemplate& m_record;
     std::vector<Source> m_sources;
-    std::vector<std::array<Sprite, everyZoom.size()>> m_sprites; // by destination box, then zoom
+    std::vector<std::array<Sprite, allZooms.size()>> m_sprites; // by destination box, then zoom
     bool m_painted = false;
     bool m_everyZoom = false;
 };

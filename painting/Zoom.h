@@ -15,7 +15,7 @@ enum class Zoom
     Small
 };
 
-inline constexpr std::array<Zoom, 3> everyZoom{Zoom::Large, Zoom::Medium, Zoom::Small};
+inline constexpr std::array<Zoom, 3> allZooms{Zoom::Large, Zoom::Medium, Zoom::Small};
 
 // How many large pixels a pixel of the zoom stands for, each way: 1, 2 or 4.
 inline constexpr int zoomFactor(Zoom zoom)

@@ -574,7 +574,7 @@ QMap<QString, QString> exportEveryZoom(const PaintingTemplate& record, const QSt
 {
     QMap<QString, QString> written;
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
-        for (const Zoom zoom : everyZoom) {
+        for (const Zoom zoom : allZooms) {
             if (zoom != Zoom::Large && !withSmallerZooms)
                 break;
             QImage sprite = exportedSprite(record, d, qRgb(30 + 60 * d, 90, 40 * int(zoom)), zoom);
@@ -643,7 +643,7 @@ void PaintCommandTest::paintsEveryZoomOfAnExport()
     session.setPaintsEveryZoom(everyZoomPainted);
     session.openImage(0, m_photos[0]);
     for (int d = 0; d < 2; ++d)
-        for (const Zoom zoom : everyZoom)
+        for (const Zoom zoom : allZooms)
             if (zoom == Zoom::Large || everyZoomPainted)
                 session.openSprite(
                     d,
@@ -653,7 +653,7 @@ void PaintCommandTest::paintsEveryZoomOfAnExport()
     session.createPainting();
     QStringList written;
     for (int d = 0; d < 2; ++d)
-        for (const Zoom zoom : everyZoom) {
+        for (const Zoom zoom : allZooms) {
             const QString name = SpriteFiles::zoomName(
                 QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
             if (!sprites.contains(name))
@@ -733,7 +733,7 @@ void PaintCommandTest::clearWritesTheBuiltInSpritesOfEveryZoom()
              QStringList({"Admiral_large_ne_p.bmp", "Admiral_large_se_p.bmp", "Admiral_medium_ne_p.bmp",
                           "Admiral_medium_se_p.bmp", "Admiral_small_ne_p.bmp", "Admiral_small_se_p.bmp"}));
     for (int d = 0; d < 2; ++d)
-        for (const Zoom zoom : everyZoom)
+        for (const Zoom zoom : allZooms)
             QVERIFY(readFile(QDir(m_out).filePath(SpriteFiles::zoomName(
                         QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom))) ==
                     encodeBmp24(TemplateImages::sprite(record, d, zoom)));

@@ -130,7 +130,7 @@ void ZoomPaintingTest::everyZoomIsPaintedWholeAndNothingElse()
     session.createPainting();
 
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
-        for (const Zoom zoom : everyZoom) {
+        for (const Zoom zoom : allZooms) {
             const QPoint zoomShift = zoom == Zoom::Large ? QPoint() : shift;
             const QImage before = zoom == Zoom::Large ? TemplateImages::sprite(record, d)
                                                       : moved(TemplateImages::sprite(record, d, zoom), shift);

@@ -473,29 +473,44 @@ void PaintingEditorTest::tabFollowsReadingOrder_data()
 {
     QTest::addColumn<int>("option");
     QTest::addColumn<QStringList>("chain");
+    QTest::addColumn<bool>("everyZoom");
     // The picture boxes take the keyboard too, for their menus and for moving a crop;
     // each comes before the buttons that act on it.
     QTest::newRow("one frame: Still Life Fruit")
         << 1 << QStringList{"Picture2", "Command1", "Command2", "Picture1",
-                            "Command3", "Command6", "Command4", "Command5"};
+                            "Command3", "Command6", "Command4", "Command5"}
+        << false;
+    QTest::newRow("one frame, every zoom: the smaller ones last, as they stand right of the rest")
+        << 1 << QStringList{"Picture2", "Command1", "Command2", "Picture1",       "Command3",
+                            "Command6", "Command4", "Command5", "mediumPicture1", "smallPicture1"}
+        << true;
     QTest::newRow("three frames: Flowers, top to bottom")
         << 5 << QStringList{"Picture3", "Command7", "Picture2", "Command1", "Picture4", "Command8",
-                            "Command2", "Picture1", "Command3", "Command6", "Command4", "Command5"};
+                            "Command2", "Picture1", "Command3", "Command6", "Command4", "Command5"}
+        << false;
     QTest::newRow("two parts: Mondrian, tile 1 before tile 2")
         << 8 << QStringList{"Picture2", "Command1", "Command2", "Picture1", "Picture3",
-                            "Command3", "Command7", "Command6", "Command4", "Command5"};
+                            "Command3", "Command7", "Command6", "Command4", "Command5"}
+        << false;
+    QTest::newRow("two parts, every zoom: tile 1's smaller zooms before tile 2's")
+        << 8 << QStringList{"Picture2",       "Command1",      "Command2",       "Picture1",     "Picture3",
+                            "Command3",       "Command7",      "Command6",       "Command4",     "Command5",
+                            "mediumPicture1", "smallPicture1", "mediumPicture3", "smallPicture3"}
+        << true;
 }
 
 void PaintingEditorTest::tabFollowsReadingOrder()
 {
     QFETCH(int, option);
     QFETCH(QStringList, chain);
+    QFETCH(bool, everyZoom);
     PaintingEditorWindow* window = open(option);
+    window->setPaintsEveryZoom(everyZoom);
 
     // The window's own order, from its start: where Tab goes and in what order.
     QStringList ordered;
     for (QWidget* next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain())
-        if (next->focusPolicy() & Qt::TabFocus)
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(window))
             ordered << next->objectName();
     QCOMPARE(ordered, chain);
 

@@ -8,7 +8,9 @@
 #include "imaging/PictureFile.h"
 #include "imaging/PictureLoader.h"
 #include "painting/PaintingTemplate.h"
+#include "painting/SpriteFiles.h"
 #include "painting/TemplateImages.h"
+#include "painting/ZoomRenderer.h"
 #include "ui/toolkit/BusyWork.h"
 #include "ui/toolkit/Frame.h"
 #include "ui/toolkit/WindowRegistry.h"
@@ -176,10 +178,7 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
         box->setAcceptedDrops(true, false);
         m_destinationBoxes.push_back(box);
         m_destinationMenus.push_back(makeDestinationMenu(d));
-        connect(box, &EditorBox::menuRequested, this, [this, d](QPoint at) {
-            m_destinationMenus[d].builtInSprite->setEnabled(m_session.ownSprite(d));
-            m_destinationMenus[d].menu->popup(at);
-        });
+        connect(box, &EditorBox::menuRequested, this, [this, d](QPoint at) { showDestinationMenu(d, at); });
         connect(box, &EditorBox::filesDropped, this, [this, d](const QStringList& files) {
             m_registry.runAction(this, [this, d, files] { openSpriteFile(d, files.first()); });
         });
@@ -202,6 +201,9 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
     m_registry.connectAction(
         button(painting, QStringLiteral("Command5"), QStringLiteral("Cancel"), layout.cancelButton), this,
         [this] { close(); });
+
+    // Right of all the rest, so last in the keyboard's order too.
+    makeZoomBoxes(layout.paintingFrame);
 
     auto* pasteKey = new QShortcut(QKeySequence::Paste, this);
     connect(pasteKey, &QShortcut::activated, this,
@@ -259,7 +261,13 @@ PaintingEditorWindow::DestinationMenu PaintingEditorWindow::makeDestinationMenu(
     connect(builtIn, &QAction::triggered, this, [this, destinationIndex] {
         m_registry.runAction(this, [this, destinationIndex] { useBuiltInSprite(destinationIndex); });
     });
-    return {menu, builtIn};
+    menu->addSeparator();
+    QAction* zooms = menu->addAction(QStringLiteral("Paint Every &Zoom"));
+    zooms->setObjectName(QStringLiteral("everyZoomAction"));
+    zooms->setCheckable(true);
+    connect(zooms, &QAction::triggered, this,
+            [this](bool on) { m_registry.runAction(this, [this, on] { setPaintsEveryZoom(on); }); });
+    return {menu, builtIn, zooms};
 }
 
 // What a screen reader calls a destination box's sprite: tile 1 and tile 2 of a
@@ -283,8 +291,92 @@ void PaintingEditorWindow::showSources()
 
 void PaintingEditorWindow::showDestinations()
 {
-    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d) {
         m_destinationBoxes[d]->setImage(m_session.destination(d));
+        m_zoomBoxes[d][0]->setImage(m_session.destination(d, Zoom::Medium));
+        m_zoomBoxes[d][1]->setImage(m_session.destination(d, Zoom::Small));
+    }
+}
+
+void PaintingEditorWindow::showDestinationMenu(int destinationIndex, QPoint at)
+{
+    const DestinationMenu& menu = m_destinationMenus[destinationIndex];
+    menu.builtInSprite->setEnabled(m_session.ownSprite(destinationIndex));
+    menu.everyZoom->setChecked(m_session.paintsEveryZoom());
+    menu.menu->popup(at);
+}
+
+// The medium and small sprites of each destination box, at their own size, in a
+// frame of their own beside the painting: shown only while every zoom is
+// painted, so that the window keeps its own size and layout otherwise.
+void PaintingEditorWindow::makeZoomBoxes(const QRect& paintingFrame)
+{
+    const int columns = int(record().DestinationBoxes.size());
+    const QSize medium = zoomSpriteSize(Zoom::Medium), small = zoomSpriteSize(Zoom::Small);
+    // Wide enough for its caption, the columns in the middle of it.
+    const int width = std::max(8 + columns * (medium.width() + 8), 112);
+    const int first = (width - columns * (medium.width() + 8) + 8) / 2;
+    const QRect frame(paintingFrame.right() + 1 + 8, paintingFrame.top(), width, paintingFrame.height());
+    m_zoomFrame =
+        WindowStyle::frame(this, QStringLiteral("zoomFrame"), QStringLiteral("Smaller Zooms:"), frame);
+    for (int d = 0; d < columns; ++d) {
+        const int left = first + d * (medium.width() + 8);
+        const QString box = QLatin1String(record().DestinationBoxes[d].BoxName);
+        const QString part = destinationPart(d);
+        std::array<EditorBox*, 2> boxes{};
+        for (const Zoom zoom : {Zoom::Medium, Zoom::Small}) {
+            const int top = zoom == Zoom::Medium ? 16 : 16 + 17 + medium.height() + 8;
+            WindowStyle::label(m_zoomFrame, box + zoomWord(zoom) + QStringLiteral("Label"),
+                               zoom == Zoom::Medium ? QStringLiteral("Medium") : QStringLiteral("Small"),
+                               QRect(left, top, medium.width(), 17));
+            auto* zoomBox = new EditorBox(QStringLiteral("%1%2").arg(zoomWord(zoom), box),
+                                          m_session.destination(d, zoom), m_zoomFrame);
+            zoomBox->move(left, top + 17);
+            zoomBox->setAccessibleName(QStringLiteral("Painting at the %1 zoom").arg(zoomWord(zoom)) +
+                                       (part.isEmpty() ? QString() : QStringLiteral(", ") + part));
+            zoomBox->setToolTip(QStringLiteral("The painting as the game shows it zoomed out: %1.\n"
+                                               "Right-click or press the menu key for the sprite's menu.")
+                                    .arg(zoom == Zoom::Medium ? QStringLiteral("half size")
+                                                              : QStringLiteral("a quarter size")));
+            connect(zoomBox, &EditorBox::menuRequested, this,
+                    [this, d](QPoint at) { showDestinationMenu(d, at); });
+            boxes[zoom == Zoom::Medium ? 0 : 1] = zoomBox;
+        }
+        (void)small;
+        m_zoomBoxes.push_back(boxes);
+    }
+    m_zoomFrame->hide();
+}
+
+void PaintingEditorWindow::showEveryZoom()
+{
+    const bool every = m_session.paintsEveryZoom();
+    m_zoomFrame->setVisible(every);
+    const QSize own = record().clientSize;
+    setFixedSize(every ? QSize(m_zoomFrame->geometry().right() + 1 + 8, own.height()) : own);
+    for (const DestinationMenu& menu : m_destinationMenus)
+        menu.everyZoom->setChecked(every);
+    showDestinations();
+}
+
+void PaintingEditorWindow::setPaintsEveryZoom(bool on)
+{
+    // Onto the player's own large sprite, the smaller zooms need the player's
+    // own too: the built-in ones would be saved in their place.
+    if (on)
+        for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+            if (m_session.ownSprite(d) &&
+                (!m_session.ownSprite(d, Zoom::Medium) || !m_session.ownSprite(d, Zoom::Small))) {
+                reportError(QStringLiteral("Every zoom cannot be painted onto \"%1\": its medium and small "
+                                           "sprites are not beside it.\n\nExport every zoom with The Sims "
+                                           "Transmogrifier (\"All Zooms, One Channel\") and open the large "
+                                           "sprite again, or use the built-in sprites.")
+                                .arg(native(m_session.spriteFile(d))));
+                showEveryZoom();
+                return;
+            }
+    m_session.setPaintsEveryZoom(on);
+    showEveryZoom();
 }
 
 QString PaintingEditorWindow::rememberedFolder(const QString& key) const
@@ -476,8 +568,30 @@ bool PaintingEditorWindow::saveTogether(const std::vector<int>& destinations)
         }
         fileNames.insert(d, dialog.FileName);
     }
+    // With every zoom, the medium and small sprites go with the large one: back
+    // into the files they were opened from when it goes back into its own,
+    // otherwise beside it under the names that follow from its name.
+    QList<PaintingSession::SpriteFile> files;
+    QStringList largeAlone;
+    for (auto chosen = fileNames.cbegin(); chosen != fileNames.cend(); ++chosen) {
+        const int d = chosen.key();
+        files.append({d, Zoom::Large, chosen.value()});
+        if (!m_session.paintsEveryZoom())
+            continue;
+        if (SpriteFiles::zoomName(chosen.value(), Zoom::Medium).isEmpty()) {
+            largeAlone << native(chosen.value());
+            continue;
+        }
+        const bool backIntoItsOwn = QFileInfo(chosen.value()) == QFileInfo(m_session.spriteFile(d));
+        for (const Zoom zoom : {Zoom::Medium, Zoom::Small}) {
+            const QString opened = m_session.spriteFile(d, zoom);
+            files.append(
+                {d, zoom,
+                 backIntoItsOwn && !opened.isEmpty() ? opened : SpriteFiles::zoomName(chosen.value(), zoom)});
+        }
+    }
     try {
-        m_session.savePaintings(fileNames);
+        m_session.saveSprites(files);
     } catch (const PictureError& error) {
         // Saying nothing here would let the user close the window believing the
         // painting was saved.
@@ -486,6 +600,13 @@ bool PaintingEditorWindow::saveTogether(const std::vector<int>& destinations)
         return false;
     }
     rememberSpriteFolder(fileNames.last());
+    if (!largeAlone.isEmpty())
+        reportError(
+            QStringLiteral("Only the large sprite was saved as \"%1\": the name has no \"_large_\" for "
+                           "the medium and small sprites' names to follow from. Save it under the name "
+                           "The Sims Transmogrifier gave it, such as \"%2\", to save every zoom.")
+                .arg(largeAlone.join(QStringLiteral("\", \"")),
+                     QLatin1String(record().DestinationBoxes[fileNames.firstKey()].DefaultFileName)));
     return true;
 }
 
@@ -521,6 +642,7 @@ void PaintingEditorWindow::openSpriteFile(int destinationIndex, const QString& f
         }
         m_session.useSprite(destinationIndex, sprite);
         rememberSpriteFolder(fileName);
+        openSmallerSprites(destinationIndex, fileName);
         showDestinations();
     } catch (const PictureError& error) {
         // What is refused here is most often a photo meant for the other side.
@@ -553,6 +675,39 @@ bool PaintingEditorWindow::mayUseUnlikeSprite(int destinationIndex, const QStrin
     question.goOnText = QStringLiteral("&Use It Anyway");
     question.backText = QStringLiteral("&Choose Another Sprite");
     return confirm(this, question);
+}
+
+// The medium and small sprites the outside tool exported beside the large one
+// (or in a folder beside its folder) are opened with it, and every zoom is
+// painted onto them; without them, the large sprite alone is painted.
+void PaintingEditorWindow::openSmallerSprites(int destinationIndex, const QString& largeFile)
+{
+    QStringList said;
+    bool every = true;
+    for (const Zoom zoom : {Zoom::Medium, Zoom::Small}) {
+        const QString file = SpriteFiles::findBeside(largeFile, zoom);
+        if (file.isEmpty()) {
+            every = false;
+            continue;
+        }
+        try {
+            m_session.openSprite(destinationIndex, file, zoom);
+            if (const QPoint shift = m_session.spriteShift(destinationIndex, zoom); !shift.isNull())
+                said << QStringLiteral("The object of \"%1\" lies %2 from half its large sprite's place; the "
+                                       "painting goes there too.")
+                            .arg(native(file), ZoomRenderer::describeShift(shift));
+        } catch (const PictureError& error) {
+            every = false;
+            said << QStringLiteral("\"%1\" cannot be used as the %2 sprite: %3")
+                        .arg(native(file), zoomWord(zoom), error.reason());
+        }
+    }
+    if (!every && !said.isEmpty())
+        said << QStringLiteral("The large sprite alone is painted.");
+    if (!said.isEmpty())
+        reportError(said.join(QStringLiteral("\n\n")));
+    if (every || m_session.paintsEveryZoom())
+        setPaintsEveryZoom(every);
 }
 
 void PaintingEditorWindow::useBuiltInSprite(int destinationIndex)

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,10 @@ public:
     void openSprite(int destinationIndex);
     void openSpriteFile(int destinationIndex, const QString& fileName);
     void useBuiltInSprite(int destinationIndex);
+    // Paint Every Zoom: the medium and small sprites painted, shown beside the
+    // large ones and saved with them. The window grows to show them, and is
+    // back to its own size without them.
+    void setPaintsEveryZoom(bool on);
 
     // The painting, when some sprite of it differs from what was last saved,
     // named as the chooser names it; saved as closing the window saves it.
@@ -76,6 +81,7 @@ private:
     {
         QMenu* menu;
         QAction* builtInSprite;
+        QAction* everyZoom;
     };
 
     QString destinationPart(int destinationIndex) const;
@@ -83,6 +89,7 @@ private:
     DestinationMenu makeDestinationMenu(int destinationIndex);
     void showSources();
     void showDestinations();
+    void showDestinationMenu(int destinationIndex, QPoint at);
     void reportError(const QString& message);
     QString rememberedFolder(const QString& key) const;
     void rememberFolder(const QString& key, const QString& fileName);
@@ -93,11 +100,16 @@ private:
     std::vector<int> unsavedDestinations() const;
     bool saveTogether(const std::vector<int>& destinations);
     bool mayUseUnlikeSprite(int destinationIndex, const QString& fileName);
+    void openSmallerSprites(int destinationIndex, const QString& largeFile);
+    void makeZoomBoxes(const QRect& paintingFrame);
+    void showEveryZoom();
 
     WindowRegistry& m_registry;
     PaintingSession m_session;
     std::vector<EditorBox*> m_sourceBoxes;
     std::vector<EditorBox*> m_destinationBoxes;
+    QWidget* m_zoomFrame = nullptr;                     // the medium and small sprites, shown with every zoom
+    std::vector<std::array<EditorBox*, 2>> m_zoomBoxes; // each destination's medium and small box
     std::vector<SourceMenu> m_sourceMenus;
     std::vector<DestinationMenu> m_destinationMenus;
     std::unique_ptr<CommonDialog> m_openDialog;               // CommonDialog2, for every Open Image button
