@@ -7,7 +7,7 @@
 // Each JPEG named on the command line is timed too, as the reader opens it for
 // the largest source box, the reduced decoder on one thread and split as the
 // reader splits it, beside libjpeg-turbo's 1/8 decode of the same bytes.
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/jpeg/JpegReader.h"
 #include "imaging/jpeg/JpegReducedDecoder.h"
 #include "painting/PictureImage.h"

@@ -5,7 +5,7 @@
 // or in another format, and a refusal without a sentence a user can read.
 #include "fuzz/FuzzInput.h"
 
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/jpeg/JpegReducedDecoder.h"
 #include "painting/PaintingSession.h"
 #include "painting/PictureImage.h"

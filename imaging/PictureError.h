@@ -49,7 +49,7 @@ public:
     }
 
     // A picture larger than the program opens: its size, and the most the
-    // program opens of pictures like it (ImageLimits.h says which).
+    // program opens of pictures like it (PictureLimits.h says which).
     static PictureError tooLarge(qint64 width, qint64 height, qint64 largestPixels)
     {
         return PictureError(

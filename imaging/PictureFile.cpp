@@ -1,7 +1,7 @@
 #include "imaging/PictureFile.h"
 
-#include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureLimits.h"
 #include "imaging/PictureLoader.h"
 #include "imaging/ZeroedArray.h"
 
@@ -37,8 +37,8 @@ public:
         if (size == 0)
             throw PictureError::emptyFile();
         pictureLoaderOrRefuse(file.peek(PictureLoader::recognitionBytes));
-        if (size > ImageLimits::maxFileBytes)
-            throw PictureError::fileTooLarge(size, ImageLimits::maxFileBytes);
+        if (size > PictureLimits::maxFileBytes)
+            throw PictureError::fileTooLarge(size, PictureLimits::maxFileBytes);
         // Fresh pages from the kernel, huge ones where it offers them: filling
         // ordinary fresh memory costs a page fault every 4 KiB, a tenth of the
         // time it takes to read a 24-megapixel photo.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

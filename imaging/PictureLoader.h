@@ -32,7 +32,7 @@ struct PictureLoader
     // by the file's name, so that a PNG named .jpg is a PNG.
     bool (*recognises)(QByteArrayView file);
     // Refuses, with the reason, a file whose headers declare more pixels than
-    // the limits of ImageLimits.h, or that ends before the picture it declares,
+    // the limits of PictureLimits.h, or that ends before the picture it declares,
     // before anything is decoded. Formats whose decoder finds both as it reads
     // check nothing here.
     void (*check)(const PictureInput& input);

@@ -1,8 +1,8 @@
 #include "imaging/QtPictureReader.h"
 
 #include "imaging/BoxShrink.h"
-#include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureLimits.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -31,7 +31,7 @@ DecodedPicture read(const PictureInput& input, const Format& format, QSize atLea
     // must let through any picture they let through, at the deepest pixels Qt
     // decodes into: 16-bit PNG and TIFF take 8 bytes a pixel, float TIFF 16.
     constexpr qint64 deepestPixelBytes = 16;
-    reader.setAllocationLimit(int(ImageLimits::maxDecodedPixels * deepestPixelBytes / (1024 * 1024)) + 1);
+    reader.setAllocationLimit(int(PictureLimits::maxDecodedPixels * deepestPixelBytes / (1024 * 1024)) + 1);
 
     // A BMP stored top-down declares a negative height.
     const QSize stored = reader.size();
@@ -39,8 +39,8 @@ DecodedPicture read(const PictureInput& input, const Format& format, QSize atLea
     if (declared.isEmpty())
         throw PictureError(QStringLiteral(
             "The picture cannot be read: its header is damaged or of a kind this program does not know."));
-    if (ImageLimits::exceeds(declared, ImageLimits::maxDecodedPixels))
-        throw PictureError::tooLarge(declared, ImageLimits::maxDecodedPixels);
+    if (PictureLimits::exceeds(declared, PictureLimits::maxDecodedPixels))
+        throw PictureError::tooLarge(declared, PictureLimits::maxDecodedPixels);
 
     DecodedPicture picture;
     picture.storedSize = declared;

@@ -3,7 +3,7 @@
 #include "painting/SpriteLikeness.h"
 #include "painting/ZoomRenderer.h"
 
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/PictureSaves.h"
 #include "painting/TemplateImages.h"
 

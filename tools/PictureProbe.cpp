@@ -6,7 +6,7 @@
 //
 // --box sets the size the picture is wanted at (55x59 by default): the loader
 // decodes no more of a photo than that size needs.
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 
 #include <QCoreApplication>
 

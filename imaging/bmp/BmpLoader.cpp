@@ -1,5 +1,5 @@
-#include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureLimits.h"
 #include "imaging/PictureLoader.h"
 #include "imaging/QtPictureReader.h"
 #include "imaging/bmp/Bmp16Reader.h"
@@ -33,8 +33,8 @@ void checkBmp(const PictureInput& input)
     if (bmpLooksTruncated(input.bytes))
         throw PictureError::incomplete();
     if (const QSize declared = bmpDeclaredSize(input.bytes);
-        ImageLimits::exceeds(declared, ImageLimits::maxDecodedPixels))
-        throw PictureError::tooLarge(declared, ImageLimits::maxDecodedPixels);
+        PictureLimits::exceeds(declared, PictureLimits::maxDecodedPixels))
+        throw PictureError::tooLarge(declared, PictureLimits::maxDecodedPixels);
 }
 
 } // namespace

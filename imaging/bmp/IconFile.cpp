@@ -1,6 +1,6 @@
 #include "imaging/bmp/IconFile.h"
 
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/bmp/PlainBmpReader.h"
 
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #include "imaging/colour/EmbeddedProfiles.h"
 
-#include "imaging/ImageLimits.h"
+#include "imaging/PictureLimits.h"
 #include "imaging/colour/ColourProfile.h"
 
 #include <QtEndian>
@@ -49,14 +49,15 @@ QByteArray inflatedIcc(QByteArrayView chunk)
     QByteArray profile;
     char piece[64 * 1024];
     int result = Z_OK;
-    while (result == Z_OK && profile.size() <= ImageLimits::maxProfileBytes) {
+    while (result == Z_OK && profile.size() <= PictureLimits::maxProfileBytes) {
         inflater.next_out = reinterpret_cast<Bytef*>(piece);
         inflater.avail_out = sizeof piece;
         result = inflate(&inflater, Z_NO_FLUSH);
         profile.append(piece, qsizetype(sizeof piece - inflater.avail_out));
     }
     inflateEnd(&inflater);
-    return result == Z_STREAM_END && profile.size() <= ImageLimits::maxProfileBytes ? profile : QByteArray();
+    return result == Z_STREAM_END && profile.size() <= PictureLimits::maxProfileBytes ? profile
+                                                                                      : QByteArray();
 }
 
 } // namespace
@@ -135,7 +136,7 @@ QByteArray bmpColourProfile(QByteArrayView file)
     const quint64 offset = qFromLittleEndian<quint32>(header + 112);
     const quint64 size = qFromLittleEndian<quint32>(header + 116);
     const quint64 available = quint64(file.size() - fileHeader);
-    if (size == 0 || size > quint64(ImageLimits::maxProfileBytes) || offset > available ||
+    if (size == 0 || size > quint64(PictureLimits::maxProfileBytes) || offset > available ||
         size > available - offset)
         return {};
     return file.sliced(fileHeader + qsizetype(offset), qsizetype(size)).toByteArray();

@@ -23,5 +23,5 @@ QByteArray webpColourProfile(QByteArrayView file);
 
 // The ICC profile of a TIFF file's first page: its InterColorProfile tag (34675),
 // in classic TIFF or BigTIFF of either byte order. Empty when the tag is absent,
-// or its bytes lie outside the file or exceed ImageLimits::maxProfileBytes.
+// or its bytes lie outside the file or exceed PictureLimits::maxProfileBytes.
 QByteArray tiffColourProfile(QByteArrayView file);

@@ -1,6 +1,6 @@
 #include "imaging/colour/EmbeddedProfiles.h"
 
-#include "imaging/ImageLimits.h"
+#include "imaging/PictureLimits.h"
 #include "imaging/tiff/TiffStructure.h"
 
 QByteArray tiffColourProfile(QByteArrayView file)
@@ -32,7 +32,7 @@ QByteArray tiffColourProfile(QByteArrayView file)
         // No profile is short enough to sit inside the entry itself.
         constexpr quint64 byteType = 1, undefinedType = 7;
         if ((type != byteType && type != undefinedType) || length <= quint64(wordBytes) ||
-            length > quint64(ImageLimits::maxProfileBytes) || offset > size || length > size - offset)
+            length > quint64(PictureLimits::maxProfileBytes) || offset > size || length > size - offset)
             return {};
         return file.sliced(qsizetype(offset), qsizetype(length)).toByteArray();
     }

@@ -1,6 +1,6 @@
 #include "imaging/colour/EmbeddedProfiles.h"
 
-#include "imaging/ImageLimits.h"
+#include "imaging/PictureLimits.h"
 
 #include <QtEndian>
 
@@ -27,7 +27,7 @@ QByteArray webpColourProfile(QByteArrayView file)
             if (type != QByteArrayView("VP8X") || length < 1 || (quint8(payload[0]) & iccFlag) == 0)
                 return {};
         } else if (type == QByteArrayView("ICCP")) {
-            if (length == 0 || length > quint64(ImageLimits::maxProfileBytes))
+            if (length == 0 || length > quint64(PictureLimits::maxProfileBytes))
                 return {};
             return payload.toByteArray();
         }

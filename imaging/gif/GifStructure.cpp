@@ -1,6 +1,6 @@
 #include "imaging/gif/GifStructure.h"
 
-#include "imaging/ImageLimits.h"
+#include "imaging/PictureLimits.h"
 
 #include <QtEndian>
 
@@ -19,7 +19,7 @@ qsizetype skipSubBlocks(QByteArrayView file, qsizetype pos, QByteArray* gathered
         if (length == 0)
             return pos;
         // Gathering stops once past any real profile; the caller refuses what it got.
-        if (gathered && gathered->size() <= ImageLimits::maxProfileBytes)
+        if (gathered && gathered->size() <= PictureLimits::maxProfileBytes)
             gathered->append(file.sliced(pos, std::min<qsizetype>(length, file.size() - pos)));
         pos += length;
     }
@@ -36,7 +36,7 @@ QByteArray iccProfileAt(QByteArrayView file, qsizetype pos)
         return {};
     QByteArray profile;
     if (skipSubBlocks(file, pos + iccApplication.size(), &profile) < 0 ||
-        profile.size() > ImageLimits::maxProfileBytes)
+        profile.size() > PictureLimits::maxProfileBytes)
         return {};
     return profile;
 }

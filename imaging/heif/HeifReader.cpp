@@ -1,6 +1,6 @@
 #include "imaging/heif/HeifReader.h"
 
-#include "imaging/ImageLimits.h"
+#include "imaging/PictureLimits.h"
 
 #ifdef EASELCRAFT_HAVE_LIBHEIF
 
@@ -358,7 +358,7 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast, HeifRoad* r
     const HeifPtr<heif_context> context(heif_context_alloc(), release());
     if (!context)
         throw PictureError::tooLargeToHold();
-    heif_context_set_maximum_image_size_limit(context.get(), ImageLimits::maxHeifSide);
+    heif_context_set_maximum_image_size_limit(context.get(), PictureLimits::maxHeifSide);
     // A phone's photo is a grid of tiles, each coded on its own: one on every core.
     heif_context_set_max_decoding_threads(context.get(), Cores::count());
     check(
@@ -371,16 +371,16 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast, HeifRoad* r
     const QSize shown = shownSize(primaryHandle);
     if (shown.isEmpty())
         throw PictureError(QStringLiteral("The picture cannot be read: its header gives it no size."));
-    if (qint64(shown.width()) * shown.height() > ImageLimits::maxDeclaredPixels)
-        throw PictureError::tooLarge(shown, ImageLimits::maxDeclaredPixels);
+    if (qint64(shown.width()) * shown.height() > PictureLimits::maxDeclaredPixels)
+        throw PictureError::tooLarge(shown, PictureLimits::maxDeclaredPixels);
     if (!heif_have_decoder_for_format(codec))
         throw PictureError(missingDecoderReason(codec));
 
     const HeifBoxes boxes(data);
     Choice choice = choosePicture(context.get(), boxes, primaryHandle, atLeast);
     const heif_image_handle* chosen = choice.handle ? choice.handle.get() : primaryHandle;
-    if (qint64(choice.shown.width()) * choice.shown.height() > ImageLimits::maxDecodedPixels)
-        throw PictureError::tooLarge(shown, ImageLimits::maxDecodedPixels);
+    if (qint64(choice.shown.width()) * choice.shown.height() > PictureLimits::maxDecodedPixels)
+        throw PictureError::tooLarge(shown, PictureLimits::maxDecodedPixels);
     // A grid or an overlay is put together on a canvas of the size its own data
     // declares, which libheif neither checks against the size the file gives the
     // picture nor limits; a grid's tiles may be overlays in turn.
@@ -388,8 +388,8 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast, HeifRoad* r
         if (!canvas->isValid())
             throw PictureError::damagedOrIncomplete(
                 QStringLiteral("how its parts are put together cannot be read"));
-        if (qint64(canvas->width()) * canvas->height() > ImageLimits::maxDecodedPixels)
-            throw PictureError::tooLarge(*canvas, ImageLimits::maxDecodedPixels);
+        if (qint64(canvas->width()) * canvas->height() > PictureLimits::maxDecodedPixels)
+            throw PictureError::tooLarge(*canvas, PictureLimits::maxDecodedPixels);
     }
 
     const HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc(), release());

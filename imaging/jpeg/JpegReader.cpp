@@ -1,8 +1,8 @@
 #include "imaging/jpeg/JpegReader.h"
 
 #include "imaging/ExifOrientation.h"
-#include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureLimits.h"
 #include "imaging/jpeg/JpegMarkers.h"
 #include "imaging/jpeg/JpegReducedDecoder.h"
 
@@ -70,7 +70,7 @@ void onMessage(j_common_ptr cinfo, int level)
 void onProgress(j_common_ptr cinfo)
 {
     auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (decompress->input_scan_number > ImageLimits::maxJpegScans) {
+    if (decompress->input_scan_number > PictureLimits::maxJpegScans) {
         reinterpret_cast<ErrorManager*>(cinfo->err)->tooManyScans = true;
         (*cinfo->err->error_exit)(cinfo);
     }
@@ -105,7 +105,7 @@ bool readHeader(Session& session, const uchar* data, qsizetype size)
     if (setjmp(session.errors.jump))
         return false;
     jpeg_create_decompress(&session.cinfo);
-    session.cinfo.mem->max_memory_to_use = ImageLimits::maxJpegCoefficientBytes;
+    session.cinfo.mem->max_memory_to_use = PictureLimits::maxJpegCoefficientBytes;
     session.cinfo.progress = &session.progress;
     jpeg_mem_src(&session.cinfo, data, static_cast<unsigned long>(size));
     jpeg_save_markers(&session.cinfo, JPEG_APP0 + 1, 0xFFFF);
@@ -199,7 +199,7 @@ int scaleFor(QSize stored, QSize atLeast)
                      scaled(m).height() < atLeast.height()))
         ++m;
     // A picture too large to hold whole is decoded as far reduced as that needs.
-    while (m > 1 && ImageLimits::exceeds(scaled(m), ImageLimits::maxDecodedPixels))
+    while (m > 1 && PictureLimits::exceeds(scaled(m), PictureLimits::maxDecodedPixels))
         --m;
     return m;
 }
@@ -263,8 +263,8 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast, const JpegScanSplit&
 
     DecodedPicture picture;
     picture.storedSize = QSize(int(cinfo.image_width), int(cinfo.image_height));
-    if (qint64(cinfo.image_width) * cinfo.image_height > ImageLimits::maxDeclaredPixels)
-        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height, ImageLimits::maxDeclaredPixels);
+    if (qint64(cinfo.image_width) * cinfo.image_height > PictureLimits::maxDeclaredPixels)
+        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height, PictureLimits::maxDeclaredPixels);
     picture.orientation = orientationOf(cinfo);
 
     JOCTET* profile = nullptr;
@@ -285,16 +285,16 @@ DecodedPicture readJpeg(QByteArrayView data, QSize atLeast, const JpegScanSplit&
                                                                                   : JCS_EXT_ARGB;
     if (!chooseOutput(session, scale, colours))
         throwFailure(session);
-    if (qint64(cinfo.output_width) * cinfo.output_height > ImageLimits::maxDecodedPixels)
-        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height, ImageLimits::maxDeclaredPixels);
+    if (qint64(cinfo.output_width) * cinfo.output_height > PictureLimits::maxDecodedPixels)
+        throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height, PictureLimits::maxDeclaredPixels);
     const bool multipleScans = jpeg_has_multiple_scans(&cinfo);
     // What is needed after the decode, when libjpeg-turbo has freed its frame.
     QList<int> componentIds;
     for (int c = 0; c < cinfo.num_components; ++c)
         componentIds.append(cinfo.comp_info[c].component_id);
-    if (multipleScans && coefficientBytes(cinfo) > ImageLimits::maxJpegCoefficientBytes)
+    if (multipleScans && coefficientBytes(cinfo) > PictureLimits::maxJpegCoefficientBytes)
         throw PictureError::tooLarge(cinfo.image_width, cinfo.image_height,
-                                     ImageLimits::maxJpegCoefficientBytes * cinfo.image_width *
+                                     PictureLimits::maxJpegCoefficientBytes * cinfo.image_width *
                                          cinfo.image_height / coefficientBytes(cinfo));
 
     if (scale == 1 && !cmyk && (cinfo.progressive_mode || !multipleScans)) {

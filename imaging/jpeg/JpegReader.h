@@ -20,7 +20,7 @@
 // every format.
 //
 // Throws PictureError with a reason for a file that is not a readable JPEG, one
-// that declares or would decode to more pixels than ImageLimits.h allows, and one
+// that declares or would decode to more pixels than PictureLimits.h allows, and one
 // that is incomplete: the data stops inside a scan, the headers end before the
 // first scan, or a progressive file stops before every coefficient has arrived at
 // full precision. A missing end-of-image marker after the last whole scan is not

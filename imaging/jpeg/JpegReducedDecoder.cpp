@@ -1,8 +1,8 @@
 #include "imaging/jpeg/JpegReducedDecoder.h"
 
 #include "imaging/Cores.h"
-#include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureLimits.h"
 #include "imaging/jpeg/JpegEighth.h"
 #include "imaging/jpeg/JpegEighthPicture.h"
 #include "imaging/jpeg/JpegEntropyReader.h"
@@ -206,7 +206,7 @@ bool Decoder::readFrame(qsizetype end)
         return false;
     if (end - body != 6 + 3 * m_frame.componentCount)
         return false;
-    if (qint64(m_frame.width) * m_frame.height > ImageLimits::maxDeclaredPixels)
+    if (qint64(m_frame.width) * m_frame.height > PictureLimits::maxDeclaredPixels)
         return false;
 
     for (int c = 0; c < m_frame.componentCount; ++c) {
@@ -262,7 +262,7 @@ bool Decoder::readFrame(qsizetype end)
         if (size == 2)
             bytes += qint64(comp.blocksWide) * comp.blocksHigh * qint64(sizeof(AcBlock));
     }
-    if (bytes > ImageLimits::maxJpegCoefficientBytes)
+    if (bytes > PictureLimits::maxJpegCoefficientBytes)
         return false;
     for (int c = 0; c < m_frame.componentCount; ++c) {
         Component& comp = m_frame.components[c];
@@ -317,7 +317,7 @@ void Decoder::readHuffmanTables(qsizetype end)
 
 bool Decoder::readScan(qsizetype end)
 {
-    if (++m_scans > ImageLimits::maxJpegScans)
+    if (++m_scans > PictureLimits::maxJpegScans)
         throwDamaged("it holds too many scans");
     const int count = m_data[m_pos];
     if (count < 1 || count > 4 || end - m_pos != 4 + 2 * count)

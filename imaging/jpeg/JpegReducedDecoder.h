@@ -29,5 +29,5 @@
 // says what is wrong.
 // Throws PictureError for a progressive file that is damaged or incomplete,
 // including one that ends before every coefficient has arrived at full
-// precision, and for a size above the limits of ImageLimits.h.
+// precision, and for a size above the limits of PictureLimits.h.
 QImage decodeJpegAtEighth(QByteArrayView data, const JpegScanSplit& split = {});

@@ -488,7 +488,8 @@ qsizetype ScanDecoder::decode(const uchar* data, qsizetype size, qsizetype pos, 
         return decodeIntervals(coded, split);
 
     const qint64 bytes = m_bits / 8;
-    const auto [parts, threads] = sharesOf(bytes, split);
+    const Shares shares = sharesOf(bytes, split);
+    const int parts = shares.parts, threads = shares.threads;
     std::vector<Run> runs{size_t(parts)};
     for (int i = 0; i < parts; ++i) {
         Run& run = runs[size_t(i)];
@@ -607,7 +608,8 @@ qsizetype ScanDecoder::decodeIntervals(const CodedBits& coded, const JpegScanSpl
     starts.push_back(m_bits / 8);
 
     const qint64 bytes = m_bits / 8;
-    const auto [parts, threads] = sharesOf(bytes, split);
+    const Shares shares = sharesOf(bytes, split);
+    const int parts = shares.parts, threads = shares.threads;
     // Part i takes the intervals that begin in its share of the bytes.
     std::vector<qint64> firsts(size_t(parts) + 1, intervals);
     for (int i = parts - 1; i >= 0; --i) {

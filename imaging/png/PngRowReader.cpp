@@ -1,7 +1,7 @@
 #include "imaging/png/PngRowReader.h"
 
 #include "imaging/BoxShrink.h"
-#include "imaging/ImageLimits.h"
+#include "imaging/PictureLimits.h"
 #include "imaging/png/PngFilters.h"
 
 #include <QByteArray>
@@ -40,7 +40,7 @@ Layout layoutOf(QByteArrayView file)
     const int colour = header[9]; // 2: RGB, 6: RGBA
     // Sides kept to 24 bits multiply within 64.
     if (width == 0 || height == 0 || width > (1u << 24) || height > (1u << 24) ||
-        qint64(width) * height > ImageLimits::maxDeclaredPixels || depth != 8 ||
+        qint64(width) * height > PictureLimits::maxDeclaredPixels || depth != 8 ||
         (colour != 2 && colour != 6) || header[10] != 0 || header[11] != 0 || header[12] != 0)
         return {};
     Layout layout;
@@ -299,7 +299,7 @@ DecodedPicture readPngShrunk(QByteArrayView file, QSize atLeast, PngInflateMemor
         return {};
     // Shrunk as far as the box needs, and as far as a picture too large to hold
     // whole must be.
-    const int factor = std::max(coverFactor(layout.size, atLeast), ImageLimits::shrinkToFit(layout.size));
+    const int factor = std::max(coverFactor(layout.size, atLeast), PictureLimits::shrinkToFit(layout.size));
     if (factor < 2)
         return {};
     QList<QByteArrayView> data;

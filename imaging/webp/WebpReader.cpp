@@ -1,8 +1,8 @@
 #include "imaging/webp/WebpReader.h"
 
 #include "imaging/BoxShrink.h"
-#include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureLimits.h"
 #include "imaging/colour/EmbeddedProfiles.h"
 
 #include <QtGlobal>
@@ -81,8 +81,8 @@ DecodedPicture read(QByteArrayView file, QSize atLeast)
     // lossless one is decoded whole, as its pixels may copy any before them, and
     // so are an alpha plane and an animation's canvas.
     const bool streams = found.format == 1 && !found.has_alpha && !found.has_animation;
-    const qint64 largest = streams ? ImageLimits::maxDeclaredPixels : ImageLimits::maxDecodedPixels;
-    if (ImageLimits::exceeds(stored, largest))
+    const qint64 largest = streams ? PictureLimits::maxDeclaredPixels : PictureLimits::maxDecodedPixels;
+    if (PictureLimits::exceeds(stored, largest))
         throw PictureError::tooLarge(stored, largest);
 
     DecodedPicture picture;
@@ -90,7 +90,7 @@ DecodedPicture read(QByteArrayView file, QSize atLeast)
     picture.iccProfile = webpColourProfile(file);
     // Shrunk as far as the box needs, and as far as a picture too large to hold
     // whole must be.
-    const int factor = std::max(coverFactor(stored, atLeast), ImageLimits::shrinkToFit(stored));
+    const int factor = std::max(coverFactor(stored, atLeast), PictureLimits::shrinkToFit(stored));
     if (found.has_animation) {
         picture.image = shrinkByBoxes(firstFrame(file), factor);
         return picture;

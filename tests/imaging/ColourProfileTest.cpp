@@ -3,7 +3,7 @@
 #include "tests/support/PixelChecks.h"
 #include "tests/support/TestImages.h"
 
-#include "imaging/ImageLimits.h"
+#include "imaging/PictureLimits.h"
 #include "imaging/colour/ColourProfile.h"
 #include "imaging/colour/EmbeddedProfiles.h"
 #include "imaging/gif/GifStructure.h"
@@ -448,7 +448,7 @@ void ColourProfileTest::embeddedProfileIsTakenOnlyWhenWhole_data()
     QTest::addColumn<QByteArray>("profile");
     const QImage picture = redAndBlue();
     const QByteArray profile = ColourFixtures::swappedRedGreenProfile();
-    const QByteArray tooLarge(ImageLimits::maxProfileBytes + 1, 'x');
+    const QByteArray tooLarge(PictureLimits::maxProfileBytes + 1, 'x');
     QTest::newRow("BMP: embedded") << ColourFixtures::bmpV5(picture, "MBED", profile) << true << profile;
     QTest::newRow("BMP: linked by file name, never opened")
         << ColourFixtures::bmpV5(picture, "LINK", QByteArray("/etc/passwd") + '\0') << false << profile;

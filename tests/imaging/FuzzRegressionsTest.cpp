@@ -1,6 +1,6 @@
 #include "fuzz/FuzzInput.h"
 
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 
 #include <QDir>
 #include <QFile>

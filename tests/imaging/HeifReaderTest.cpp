@@ -3,7 +3,7 @@
 #include "tests/support/PixelChecks.h"
 
 #include "imaging/BoxShrink.h"
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/colour/ColourProfile.h"
 #include "imaging/heif/HeifBoxes.h"
 #include "imaging/heif/HeifReader.h"

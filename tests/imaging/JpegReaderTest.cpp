@@ -1,7 +1,7 @@
 #include "tests/support/JpegWriter.h"
 
-#include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureLimits.h"
 #include "imaging/jpeg/JpegReader.h"
 #include "imaging/jpeg/JpegReducedDecoder.h"
 
@@ -822,7 +822,7 @@ void JpegReaderTest::tooManyScansAreRefused()
     // make a small file take minutes.
     Options options = progressive(2, 2);
     options.script = scanPerCoefficient(5);
-    QVERIFY(options.script.size() > ImageLimits::maxJpegScans);
+    QVERIFY(options.script.size() > PictureLimits::maxJpegScans);
     const QByteArray jpeg = JpegWriter::encode(JpegWriter::photoLike(16, 16), options);
     for (QSize box : {QSize(1, 1), QSize()}) {
         try {

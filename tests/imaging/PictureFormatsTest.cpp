@@ -7,8 +7,8 @@
 #include "tests/support/TestImages.h"
 #include "tests/support/TestSupport.h"
 
-#include "imaging/ImageFiles.h"
-#include "imaging/ImageLimits.h"
+#include "imaging/PictureFiles.h"
+#include "imaging/PictureLimits.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -217,10 +217,10 @@ void PictureFormatsTest::damagedFilesOfEveryFormatAreRefused_data()
     webpBomb.append(QByteArray(8, '\0'));
     QTest::newRow("bomb: WebP of 16384 by 16384")
         << "a.webp" << webpBomb
-        << PictureError::tooLarge(16384, 16384, ImageLimits::maxDecodedPixels).reason();
+        << PictureError::tooLarge(16384, 16384, PictureLimits::maxDecodedPixels).reason();
     QTest::newRow("bomb: TIFF of 100000 by 100000")
         << "a.tif" << hugeTiff(100000, 100000)
-        << PictureError::tooLarge(100000, 100000, ImageLimits::maxDecodedPixels).reason();
+        << PictureError::tooLarge(100000, 100000, PictureLimits::maxDecodedPixels).reason();
 }
 
 void PictureFormatsTest::damagedFilesOfEveryFormatAreRefused()

@@ -1,8 +1,8 @@
 #include "tests/support/TestImages.h"
 
 #include "imaging/BoxShrink.h"
-#include "imaging/ImageFiles.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/png/PngRowReader.h"
 
 #include <QRandomGenerator>

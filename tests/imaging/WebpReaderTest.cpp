@@ -1,7 +1,7 @@
 #include "imaging/webp/WebpReader.h"
 #include "imaging/BoxShrink.h"
-#include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureLimits.h"
 
 #include <QTest>
 
@@ -217,7 +217,7 @@ void WebpReaderTest::refusesWhatItCannotDecode_data()
             canvas += char((side >> shift) & 0xFF);
     }
     QTest::newRow("an animation's vast canvas")
-        << canvas << PictureError::tooLarge(16000, 16000, ImageLimits::maxDecodedPixels).reason();
+        << canvas << PictureError::tooLarge(16000, 16000, PictureLimits::maxDecodedPixels).reason();
 }
 
 void WebpReaderTest::refusesWhatItCannotDecode()

@@ -1,5 +1,5 @@
-#include "imaging/ImageFiles.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "tests/support/TestImages.h"
 #include "tests/support/TestSupport.h"
 
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/bmp/BmpWriter.h"
 #include "painting/PaintingSession.h"
 #include "painting/TemplateCatalogue.h"
@@ -29,7 +29,7 @@ namespace {
 
 // The files a user may hand the program by mistake or on purpose, each made
 // here. The loader's exact wording for many kinds of damage is checked row by
-// row in ImageFilesTest and PictureFormatsTest; this table follows each file
+// row in PictureFilesTest and PictureFormatsTest; this table follows each file
 // through the two ways a user opens it, the painting session behind the editor
 // and the batch command as a real program, and checks that it either opens
 // correctly or is refused with a reason, changing nothing.
@@ -212,7 +212,7 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
     refused("a text file named .jpg", "photo.jpg", "Dear diary, today I painted.\n",
             "The file is not a picture that this program can open");
     refused("a BMP declaring 100000 by 100000 pixels", "photo.bmp", bmpOfAHundredThousandSquare(),
-            qPrintable(PictureError::tooLarge(100000, 100000, ImageLimits::maxDecodedPixels).reason()));
+            qPrintable(PictureError::tooLarge(100000, 100000, PictureLimits::maxDecodedPixels).reason()));
     // Four rows of runs for a picture of two: the two it declares are shown, the
     // bottom one green, the top one blue.
     opens("an RLE8 stream that runs past its rows", "photo.bmp",

@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/painting/PaintingChecks.h"
 
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/bmp/BmpWriter.h"
 #include "painting/PaintingSession.h"
 #include "painting/TemplateCatalogue.h"

@@ -7,7 +7,7 @@
 #include "tests/ui/TextFit.h"
 #include "tests/ui/WidgetSupport.h"
 
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/bmp/BmpWriter.h"
 #include "painting/SkewRenderer.h"
 #include "painting/TemplateCatalogue.h"

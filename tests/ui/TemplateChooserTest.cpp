@@ -4,7 +4,7 @@
 #include "tests/ui/TextFit.h"
 #include "tests/ui/WidgetSupport.h"
 
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 #include "painting/SkewRenderer.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"

@@ -3,7 +3,7 @@
 #include "tests/ui/ProgramTestMain.h"
 #include "tests/ui/WidgetSupport.h"
 
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
 #include "ui/toolkit/PictureBox.h"

@@ -3,9 +3,9 @@
 #include "ui/windows/EditorBox.h"
 #include "ui/windows/EditorLayout.h"
 
-#include "imaging/ImageFiles.h"
 #include "imaging/PictureError.h"
 #include "imaging/PictureFile.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/PictureLoader.h"
 #include "painting/PaintingTemplate.h"
 #include "painting/SpriteFiles.h"

@@ -1,4 +1,4 @@
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 
 #include "imaging/PictureFile.h"
 #include "imaging/PictureLoader.h"

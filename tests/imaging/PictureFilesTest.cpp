@@ -1,7 +1,7 @@
 #include "tests/support/TestImages.h"
 #include "tests/support/TestSupport.h"
 
-#include "imaging/ImageFiles.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/bmp/BmpWriter.h"
 
 #include <QBuffer>
@@ -116,7 +116,7 @@ std::optional<QString> saveFailure(const QImage& image, const QString& path, boo
 
 } // namespace
 
-class ImageFilesTest : public QObject
+class PictureFilesTest : public QObject
 {
     Q_OBJECT
 
@@ -148,7 +148,7 @@ private slots:
     void largePhotoIsDecodedReducedForASmallBox();
 };
 
-void ImageFilesTest::bmpWriterLaysOutTheFile_data()
+void PictureFilesTest::bmpWriterLaysOutTheFile_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("rowBytes");
@@ -159,7 +159,7 @@ void ImageFilesTest::bmpWriterLaysOutTheFile_data()
     QTest::newRow("sprite width 136") << 136 << 408;
 }
 
-void ImageFilesTest::bmpWriterLaysOutTheFile()
+void PictureFilesTest::bmpWriterLaysOutTheFile()
 {
     QFETCH(int, width);
     QFETCH(int, rowBytes);
@@ -182,7 +182,7 @@ void ImageFilesTest::bmpWriterLaysOutTheFile()
     QCOMPARE(quint8(bmp[56]), quint8(qRed(bottomLeft)));
 }
 
-void ImageFilesTest::savedPictureReadsBackPixelExact()
+void PictureFilesTest::savedPictureReadsBackPixelExact()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("painting.bmp"));
@@ -191,7 +191,7 @@ void ImageFilesTest::savedPictureReadsBackPixelExact()
     QCOMPARE(LoadPicture(path).convertToFormat(QImage::Format_RGB32), image);
 }
 
-void ImageFilesTest::saveWritesUnderExactlyTheGivenName_data()
+void PictureFilesTest::saveWritesUnderExactlyTheGivenName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("the proposed name") << QStringLiteral("Flowers_large_front_p.bmp");
@@ -201,7 +201,7 @@ void ImageFilesTest::saveWritesUnderExactlyTheGivenName_data()
     QTest::newRow("letters beyond ASCII") << QStringLiteral("Tableau d'été – Ærø Straße.bmp");
 }
 
-void ImageFilesTest::saveWritesUnderExactlyTheGivenName()
+void PictureFilesTest::saveWritesUnderExactlyTheGivenName()
 {
     QFETCH(QString, name);
     QTemporaryDir dir;
@@ -211,7 +211,7 @@ void ImageFilesTest::saveWritesUnderExactlyTheGivenName()
     QCOMPARE(readFile(dir.filePath(name)), encodeBmp24(image));
 }
 
-void ImageFilesTest::saveReplacesAnExistingFile()
+void PictureFilesTest::saveReplacesAnExistingFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tile-1_large_front_p.bmp"));
@@ -233,7 +233,7 @@ enum class Obstacle
     FileSizeLimit          // files may not grow past a limit, as under a quota
 };
 
-void ImageFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere_data()
+void PictureFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere_data()
 {
     QTest::addColumn<int>("obstacle");
     QTest::addColumn<QString>("reason");
@@ -248,7 +248,7 @@ void ImageFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere_data()
     QTest::newRow("a file size limit") << int(Obstacle::FileSizeLimit) << "File too large";
 }
 
-void ImageFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere()
+void PictureFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere()
 {
     QFETCH(int, obstacle);
     QFETCH(QString, reason);
@@ -320,7 +320,7 @@ void ImageFilesTest::aFailedSaveNamesItsReasonAndKeepsWhatWasThere()
         QCOMPARE(readFile(target), old);
 }
 
-void ImageFilesTest::specialFilesAreNeverSavedOver()
+void PictureFilesTest::specialFilesAreNeverSavedOver()
 {
 #ifndef Q_OS_UNIX
     QSKIP("named pipes and device files are made here as Unix makes them");
@@ -350,7 +350,7 @@ void ImageFilesTest::specialFilesAreNeverSavedOver()
 #endif
 }
 
-void ImageFilesTest::aSaveReplacesTheFileWhole()
+void PictureFilesTest::aSaveReplacesTheFileWhole()
 {
     // In a folder that takes new files the painting goes to a new file that then
     // takes the old one's name: the old file is never half overwritten.
@@ -367,7 +367,7 @@ void ImageFilesTest::aSaveReplacesTheFileWhole()
 #endif
 }
 
-void ImageFilesTest::aWritableFileInAReadOnlyFolderIsSavedInPlace()
+void PictureFilesTest::aWritableFileInAReadOnlyFolderIsSavedInPlace()
 {
     // The outside tool may export into a folder the user may not add files to;
     // the sprite itself may still be written, so it is written in place.
@@ -396,7 +396,7 @@ void ImageFilesTest::aWritableFileInAReadOnlyFolderIsSavedInPlace()
 #endif
 }
 
-void ImageFilesTest::loadsEveryKindOfPicture_data()
+void PictureFilesTest::loadsEveryKindOfPicture_data()
 {
     using namespace TestImages;
     QTest::addColumn<QString>("name");
@@ -437,7 +437,7 @@ void ImageFilesTest::loadsEveryKindOfPicture_data()
     QTest::newRow("PNG typed by name") << "a.png" << png << four;
 }
 
-void ImageFilesTest::loadsEveryKindOfPicture()
+void PictureFilesTest::loadsEveryKindOfPicture()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -447,7 +447,7 @@ void ImageFilesTest::loadsEveryKindOfPicture()
     QCOMPARE(LoadPicture(dir.filePath(name)).convertToFormat(QImage::Format_RGB32), expected);
 }
 
-void ImageFilesTest::loadsTheFirstFrameOfAnAnimatedGif()
+void PictureFilesTest::loadsTheFirstFrameOfAnAnimatedGif()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.gif"));
@@ -456,7 +456,7 @@ void ImageFilesTest::loadsTheFirstFrameOfAnAnimatedGif()
     QCOMPARE(LoadPicture(path).convertToFormat(QImage::Format_RGB32), expected);
 }
 
-void ImageFilesTest::appliesTheExifOrientation()
+void PictureFilesTest::appliesTheExifOrientation()
 {
     // Stored 32 by 16, red left and blue right; orientation 6 turns it a quarter
     // clockwise, so it shows 16 by 32 with red on top.
@@ -473,7 +473,7 @@ void ImageFilesTest::appliesTheExifOrientation()
     QVERIFY(near(loaded.pixel(8, 27), qRgb(20, 20, 230), 24));
 }
 
-void ImageFilesTest::refusesWhatIsNotAReadablePicture_data()
+void PictureFilesTest::refusesWhatIsNotAReadablePicture_data()
 {
     using namespace TestImages;
     QTest::addColumn<QString>("name");
@@ -535,7 +535,7 @@ void ImageFilesTest::refusesWhatIsNotAReadablePicture_data()
     QTest::newRow("bomb: JPEG of 40000 by 40000") << "a.jpg" << blankJpeg(40000, 40000) << tooLarge;
 }
 
-void ImageFilesTest::refusesWhatIsNotAReadablePicture()
+void PictureFilesTest::refusesWhatIsNotAReadablePicture()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -552,7 +552,7 @@ void ImageFilesTest::refusesWhatIsNotAReadablePicture()
     }
 }
 
-void ImageFilesTest::aJpegMissingOnlyItsEndMarkerOpens()
+void PictureFilesTest::aJpegMissingOnlyItsEndMarkerOpens()
 {
     // The rule: a JPEG is whole when every scan is; the end-of-image marker after
     // the last one adds nothing. The row "truncated JPEG" above is the other way:
@@ -568,7 +568,7 @@ void ImageFilesTest::aJpegMissingOnlyItsEndMarkerOpens()
     QCOMPARE(LoadPicture(dir.filePath("unended.jpg")), LoadPicture(dir.filePath("whole.jpg")));
 }
 
-void ImageFilesTest::theBlankFixturesAreRealPictures()
+void PictureFilesTest::theBlankFixturesAreRealPictures()
 {
     // The bombs above are refused for their size, not for being broken: the same
     // files at a modest size open.
@@ -589,7 +589,7 @@ void ImageFilesTest::theBlankFixturesAreRealPictures()
 // At 16 bits a channel Qt holds each pixel in 8 bytes, twice what the pixel
 // limit reckons with: a picture within the limit must still open, not be called
 // damaged.
-void ImageFilesTest::aDeepPictureWithinThePixelLimitOpens()
+void PictureFilesTest::aDeepPictureWithinThePixelLimitOpens()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("scan.png"));
@@ -604,7 +604,7 @@ void ImageFilesTest::aDeepPictureWithinThePixelLimitOpens()
     QCOMPARE(image.pixel(5999, 5999), qRgb(0, 0, 0));
 }
 
-void ImageFilesTest::refusesWhatIsNotAPlainFile()
+void PictureFilesTest::refusesWhatIsNotAPlainFile()
 {
     QTemporaryDir dir;
     // A pipe with no writer, or a device that never ends, would block or run on
@@ -673,7 +673,7 @@ QByteArray bandedPng(int width, int height, int depth)
            chunk("IEND", {});
 }
 
-void ImageFilesTest::aPictureTooLargeToHoldOpensShrunkOrSaysItsSize_data()
+void PictureFilesTest::aPictureTooLargeToHoldOpensShrunkOrSaysItsSize_data()
 {
     QTest::addColumn<int>("depth");
     QTest::addColumn<QSize>("box");
@@ -690,7 +690,7 @@ void ImageFilesTest::aPictureTooLargeToHoldOpensShrunkOrSaysItsSize_data()
            "67 megapixels.";
 }
 
-void ImageFilesTest::aPictureTooLargeToHoldOpensShrunkOrSaysItsSize()
+void PictureFilesTest::aPictureTooLargeToHoldOpensShrunkOrSaysItsSize()
 {
     QFETCH(int, depth);
     QFETCH(QSize, box);
@@ -707,7 +707,7 @@ void ImageFilesTest::aPictureTooLargeToHoldOpensShrunkOrSaysItsSize()
     }
 }
 
-void ImageFilesTest::largePhotoIsDecodedReducedForASmallBox_data()
+void PictureFilesTest::largePhotoIsDecodedReducedForASmallBox_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("decoded");
@@ -718,7 +718,7 @@ void ImageFilesTest::largePhotoIsDecodedReducedForASmallBox_data()
     QTest::newRow("a photo smaller than the box, whole") << QSize(50, 40) << QSize(50, 40);
 }
 
-void ImageFilesTest::largePhotoIsDecodedReducedForASmallBox()
+void PictureFilesTest::largePhotoIsDecodedReducedForASmallBox()
 {
     QFETCH(QSize, size);
     QFETCH(QSize, decoded);
@@ -764,8 +764,8 @@ int main(int argc, char* argv[])
         return *status;
 #endif
     QCoreApplication application(argc, argv);
-    ImageFilesTest test;
+    PictureFilesTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
-#include "ImageFilesTest.moc"
+#include "PictureFilesTest.moc"

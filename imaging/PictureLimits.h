@@ -6,7 +6,7 @@
 // How much the program agrees to decode, whatever the format: every limit a
 // reader holds a file to, in one place. A file past one is refused with a
 // reason, never decoded in part.
-namespace ImageLimits {
+namespace PictureLimits {
 
 // No picture larger than this is decoded whole: 4 bytes a pixel, 256 MiB. The
 // formats decoded whole (BMP, GIF, TIFF, 16-bit and other PNGs, HEIC) open
@@ -61,4 +61,4 @@ inline int shrinkToFit(QSize size)
     return factor;
 }
 
-} // namespace ImageLimits
+} // namespace PictureLimits

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "imaging/ImageLimits.h"
 #include "imaging/PictureError.h"
+#include "imaging/PictureLimits.h"
 
 #include <QByteArrayView>
 #include <QImage>
