@@ -105,6 +105,7 @@ int main(int argc, char* argv[])
     PaintingEditorWindow* window = PaintingEditorWindow::show(registry, *castle);
     window->openImageFile(0, photo);
     window->setFit(0, PaintingSession::Fit::Crop);
+    window->setPaintsEveryZoom(true); // the game's three zooms side by side
     window->createPainting();
     QApplication::processEvents();
 
