@@ -1,6 +1,7 @@
 #include "batch/PaintCommand.h"
 
 #include "imaging/PictureError.h"
+#include "painting/PaintingObject.h"
 #include "painting/PaintingSession.h"
 #include "painting/SpriteFiles.h"
 #include "painting/TemplateCatalogue.h"
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -75,6 +77,7 @@ struct PaintCommand::Request
     QString ontoFolder;
     bool clear = false;
     std::optional<bool> everyZoom; // --zooms all or large; by default, as the export has them
+    QString objectFile;            // --object: a player's object instead of a template
     PaintingSession::Fit fit = PaintingSession::Fit::Stretch;
     std::optional<QPointF> focus;
 };
@@ -87,6 +90,8 @@ QString PaintCommand::helpText()
         "Usage: easelcraft-paint TEMPLATE IMAGE [IMAGE IMAGE] [-o FOLDER] [--onto FOLDER]\n"
         "                        [--fit stretch|crop [--focus X,Y]] [--zooms large|all]\n"
         "       easelcraft-paint TEMPLATE --clear [-o FOLDER] [--onto FOLDER] [--zooms large|all]\n"
+        "       easelcraft-paint --object FILE IMAGE [IMAGE IMAGE] [-o FOLDER] [--onto FOLDER] ...\n"
+        "       easelcraft-paint TEMPLATE --write-object FILE\n"
         "       easelcraft-paint --list [--json]\n"
         "\n"
         "Paints a photo onto the sprites of one of Easelcraft's 24 wall paintings, as Open Image,\n"
@@ -117,6 +122,11 @@ QString PaintCommand::helpText()
         "  --focus X,Y       with --fit crop: the point of the picture, in fractions of its width\n"
         "                    and height from 0 to 1, to centre the crop on (default 0.5,0.5)\n"
         "  --clear           write the sprites without a painting; takes no image\n"
+        "  --object FILE     paint the object an object file describes (one saved by the window's\n"
+        "                    Save Object, or by --write-object) instead of a TEMPLATE; its sprites\n"
+        "                    are read from the --onto folder, by default the object file's own\n"
+        "  --write-object FILE\n"
+        "                    write TEMPLATE's object file: its boxes, sprites and placements\n"
         "  --list            list the paintings: name, layout, source box sizes, sprite file names\n"
         "  --json            with --list, the same as JSON, for scripts\n"
         "  -h, --help        show this text\n"
@@ -174,6 +184,7 @@ const PaintingTemplate* PaintCommand::findTemplate(const QString& words)
 int PaintCommand::run(const QStringList& arguments)
 {
     Request request;
+    QString writeObject;
     bool listing = false;
     bool json = false;
     QStringList positional;
@@ -205,6 +216,12 @@ int PaintCommand::run(const QStringList& arguments)
         } else if (argument == QLatin1String("--onto")) {
             if (!value(request.ontoFolder))
                 return usageError(QStringLiteral("--onto needs a folder."));
+        } else if (argument == QLatin1String("--object")) {
+            if (!value(request.objectFile))
+                return usageError(QStringLiteral("--object needs an object file."));
+        } else if (argument == QLatin1String("--write-object")) {
+            if (!value(writeObject))
+                return usageError(QStringLiteral("--write-object needs a file to write."));
         } else if (argument == QLatin1String("--zooms")) {
             QString zooms;
             if (!value(zooms) || (zooms != QLatin1String("large") && zooms != QLatin1String("all")))
@@ -239,18 +256,53 @@ int PaintCommand::run(const QStringList& arguments)
 
     if (listing) {
         if (!positional.isEmpty() || request.clear || !request.outputFolder.isEmpty() ||
-            !request.ontoFolder.isEmpty() || request.everyZoom)
+            !request.ontoFolder.isEmpty() || request.everyZoom || !request.objectFile.isEmpty() ||
+            !writeObject.isEmpty())
             return usageError(QStringLiteral("--list takes nothing but --json."));
         return list(json);
     }
     if (json)
         return usageError(QStringLiteral("--json goes with --list."));
-    if (positional.isEmpty())
-        return usageError(QStringLiteral("name a painting and a picture to paint onto it."));
-
-    request.record = findTemplate(positional.takeFirst());
-    if (!request.record)
-        return BadInput;
+    std::unique_ptr<ObjectTemplate> object;
+    if (!request.objectFile.isEmpty()) {
+        if (!writeObject.isEmpty())
+            return usageError(QStringLiteral("--write-object writes a built-in painting's object file, not "
+                                             "--object's."));
+        try {
+            object = std::make_unique<ObjectTemplate>(PaintingObject::read(request.objectFile),
+                                                      QFileInfo(request.objectFile).absoluteFilePath());
+        } catch (const ObjectError& error) {
+            m_err << programName << ": " << native(error.reason()) << "\n";
+            m_err.flush();
+            return BadInput;
+        }
+        request.record = &object->record();
+        // An object file has no built-in sprites: they lie beside it, unless
+        // said otherwise.
+        if (request.ontoFolder.isEmpty())
+            request.ontoFolder = QFileInfo(request.objectFile).absolutePath();
+    } else {
+        if (positional.isEmpty())
+            return usageError(QStringLiteral("name a painting and a picture to paint onto it."));
+        request.record = findTemplate(positional.takeFirst());
+        if (!request.record)
+            return BadInput;
+    }
+    if (!writeObject.isEmpty()) {
+        if (!positional.isEmpty() || request.clear || !request.outputFolder.isEmpty() ||
+            !request.ontoFolder.isEmpty() || request.everyZoom)
+            return usageError(QStringLiteral("--write-object takes a painting's name and nothing else."));
+        try {
+            PaintingObject::of(*request.record).write(writeObject);
+        } catch (const ObjectError& error) {
+            m_err << programName << ": " << native(error.reason()) << "\n";
+            m_err.flush();
+            return BadInput;
+        }
+        m_out << native(writeObject) << "\n";
+        m_out.flush();
+        return Done;
+    }
     request.images = positional;
     const int boxes = int(request.record->SourceBoxes.size());
     const QString caption = QLatin1String(request.record->ChooserCaption);

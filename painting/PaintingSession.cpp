@@ -302,6 +302,9 @@ void PaintingSession::openSprite(int destinationIndex, const QString& fileName, 
 
 bool PaintingSession::looksLikeItsSprite(int destinationIndex, const QImage& sprite) const
 {
+    // A player's own object has no sprite of the program's to compare with.
+    if (m_record.ownObject)
+        return true;
     return SpriteLikeness::looksAlike(TemplateImages::sprite(m_record, destinationIndex), sprite);
 }
 

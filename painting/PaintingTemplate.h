@@ -61,8 +61,11 @@ struct PaintingTemplate
     int sourceBoxLeft = 0;
     int buttonTop = 0;
     bool hasWindowIcon = true;
-    // Stem of the built-in images' file names.
-    const char* assetName;
+    // Stem of the built-in images' file names; none for a player's own object.
+    const char* assetName = nullptr;
+    // A player's object, made from an object file (PaintingObject.h): it has no
+    // built-in images, and the editor lays it out for its boxes' sizes.
+    bool ownObject = false;
 
     const SourceBox* sourceBox(const char* boxName) const;
     int destinationIndex(const char* boxName) const; // -1 if there is none

@@ -17,23 +17,23 @@ QString zoomName(const QString& largeFile, Zoom zoom)
     return folder + name;
 }
 
-QString findBeside(const QString& largeFile, Zoom zoom)
+QStringList findBeside(const QString& largeFile, Zoom zoom)
 {
     const QString name = QFileInfo(zoomName(largeFile, zoom)).fileName();
     if (name.isEmpty())
         return {};
-    const QFileInfo large(largeFile);
-    const QDir own = large.absoluteDir();
-    if (own.exists(name))
-        return own.filePath(name);
-    // Each sprite in a folder of its own: the zoom's one is in a folder beside.
+    const QDir own = QFileInfo(largeFile).absoluteDir();
+    QStringList found;
+    if (QFileInfo(own.filePath(name)).isFile())
+        found << own.filePath(name);
     QDir parent = own;
     if (!parent.cdUp())
-        return {};
+        return found;
     for (const QString& folder : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (QDir sibling(parent.filePath(folder)); sibling.exists(name))
-            return sibling.filePath(name);
-    return {};
+        if (const QString path = QDir(parent.filePath(folder)).filePath(name);
+            QFileInfo(path).isFile() && QDir(parent.filePath(folder)) != own)
+            found << path;
+    return found;
 }
 
 QStringList findInExport(const QString& folder, const QString& fileName)

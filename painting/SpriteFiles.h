@@ -16,9 +16,12 @@ namespace SpriteFiles {
 // when the name has no zoom word.
 QString zoomName(const QString& largeFile, Zoom zoom);
 
-// Where the zoom's sprite of an export lies, given where its large one does:
-// beside it, or in another folder beside that one's. Empty when it is not found.
-QString findBeside(const QString& largeFile, Zoom zoom);
+// Where the zoom's sprite of an export may lie, given where its large one does:
+// beside it first, then in the other folders beside that one's folder, where
+// the outside tool's "Create Sub Directories" puts each sprite. A file of that
+// name in a folder beside may belong to another export: the caller takes the
+// first that matches the large sprite.
+QStringList findBeside(const QString& largeFile, Zoom zoom);
 
 // Every file of this name in the export folder or a folder inside it, one level
 // down, sorted.

@@ -23,16 +23,16 @@ std::vector<bool> outline(const QImage& sprite)
 
 } // namespace
 
-double SpriteLikeness::of(const QImage& builtIn, const QImage& own)
+SpriteLikeness::Match SpriteLikeness::match(const QImage& builtIn, const QImage& own)
 {
     if (builtIn.size() != own.size() || builtIn.isNull())
-        return 0.0;
+        return {};
     const int width = builtIn.width(), height = builtIn.height();
     const std::vector<bool> ours = outline(builtIn), theirs = outline(own);
     const auto at = [width, height](const std::vector<bool>& covered, int x, int y) {
         return x >= 0 && y >= 0 && x < width && y < height && covered[size_t(y) * size_t(width) + size_t(x)];
     };
-    double best = 0.0;
+    Match best;
     for (int dy = -maxShift; dy <= maxShift; ++dy)
         for (int dx = -maxShift; dx <= maxShift; ++dx) {
             qint64 both = 0, either = 0;
@@ -43,8 +43,8 @@ double SpriteLikeness::of(const QImage& builtIn, const QImage& own)
                     both += a && b;
                     either += a || b;
                 }
-            if (either > 0)
-                best = std::max(best, double(both) / double(either));
+            if (either > 0 && double(both) / double(either) > best.likeness)
+                best = {double(both) / double(either), QPoint(-dx, -dy)};
         }
     return best;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRgb>
 
 // Whether a sprite the player opens shows the object a painting is made for.
@@ -16,7 +17,16 @@ public:
 
     // Of the pixels either object covers, the share both cover at the best
     // shift: 1 for the same outline, 0 for none in common.
-    static double of(const QImage& builtIn, const QImage& own);
+    static double of(const QImage& builtIn, const QImage& own) { return match(builtIn, own).likeness; }
+
+    // The same, with how far the player's object lies from the built-in one's
+    // place, where the two match best.
+    struct Match
+    {
+        double likeness = 0.0;
+        QPoint shift;
+    };
+    static Match match(const QImage& builtIn, const QImage& own);
 
     // Two objects alike enough to be the same one: the program's drawings of
     // one object shifted by 2 pixels stay above it, the outlines of a

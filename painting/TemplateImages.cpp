@@ -67,11 +67,23 @@ QImage load(const QString& fileName)
 
 QImage sourceImage(const PaintingTemplate& record)
 {
+    if (record.ownObject) {
+        // A player's object has no painting of its own until a photo is opened.
+        QImage blank(record.SourceBoxes.front().Width, record.SourceBoxes.front().Height, QImage::Format_RGB32);
+        blank.fill(qRgb(224, 224, 224));
+        return blank;
+    }
     return load(sourceImageName(record));
 }
 
 QImage sprite(const PaintingTemplate& record, int destinationIndex, Zoom zoom)
 {
+    if (record.ownObject) {
+        // Nothing but the key colour until the player's own sprite is opened.
+        QImage empty(zoomSpriteSize(zoom), QImage::Format_RGB32);
+        empty.fill(qRgb(255, 255, 0));
+        return empty;
+    }
     return load(spriteName(record, destinationIndex, zoom));
 }
 

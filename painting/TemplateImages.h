@@ -27,6 +27,8 @@ QString resourcePath(const QString& fileName);
 // A built-in BMP.
 QImage load(const QString& fileName);
 
+// A player's own object has no built-in images: a blank picture of its first
+// source box's size, and sprites of nothing but the key colour.
 QImage sourceImage(const PaintingTemplate& record);
 QImage sprite(const PaintingTemplate& record, int destinationIndex, Zoom zoom = Zoom::Large);
 QImage thumbnail(const PaintingTemplate& record);

@@ -75,6 +75,10 @@ private slots:
     void everyZoomThatWillNotDoWritesNothing_data();
     void everyZoomThatWillNotDoWritesNothing();
     void clearWritesTheBuiltInSpritesOfEveryZoom();
+    void anObjectFilePaintsWhatItsPaintingPaints_data();
+    void anObjectFilePaintsWhatItsPaintingPaints();
+    void anObjectThatWillNotDoWritesNothing_data();
+    void anObjectThatWillNotDoWritesNothing();
     void aLargeFileIsJudgedByItsFirstBytes_data();
     void aLargeFileIsJudgedByItsFirstBytes();
 
@@ -737,6 +741,86 @@ void PaintCommandTest::clearWritesTheBuiltInSpritesOfEveryZoom()
             QVERIFY(readFile(QDir(m_out).filePath(SpriteFiles::zoomName(
                         QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom))) ==
                     encodeBmp24(TemplateImages::sprite(record, d, zoom)));
+}
+
+void PaintCommandTest::anObjectFilePaintsWhatItsPaintingPaints_data()
+{
+    QTest::addColumn<int>("option");
+    for (const PaintingTemplate& record : TemplateCatalogue::all())
+        QTest::newRow(record.ChooserCaption) << record.ChooserOption;
+}
+
+// Every built-in painting written as an object file paints the same bytes from
+// it as by its name, onto the same sprites: the object's lying beside it.
+void PaintCommandTest::anObjectFilePaintsWhatItsPaintingPaints()
+{
+    QFETCH(int, option);
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(option);
+    const QString caption = QLatin1String(record.ChooserCaption);
+    const QString object = m_dir->filePath(QStringLiteral("object"));
+    const QString named = m_dir->filePath(QStringLiteral("named"));
+    QVERIFY(QDir().mkdir(object) && QDir().mkdir(named));
+    const QString file = QDir(object).filePath(QStringLiteral("painting.json"));
+    const Outcome written = paint({caption, "--write-object", file});
+    QVERIFY2(written.exitCode == 0, qPrintable(written.err));
+    QCOMPARE(written.out.trimmed(), QDir::toNativeSeparators(file));
+    for (const QString& folder : {object, named})
+        QCOMPARE(paint({caption, "--clear", "-o", folder}).exitCode, 0);
+
+    const QStringList images = m_photos.mid(0, int(record.SourceBoxes.size()));
+    const Outcome fromObject = paint(QStringList{"--object", file} + images);
+    QVERIFY2(fromObject.exitCode == 0, qPrintable(fromObject.err));
+    const Outcome byName = paint(QStringList{caption} + images + QStringList{"--onto", named});
+    QVERIFY2(byName.exitCode == 0, qPrintable(byName.err));
+    QStringList sprites = filesIn(object);
+    sprites.removeAll(QStringLiteral("painting.json"));
+    QCOMPARE(sprites, filesIn(named));
+    for (const QString& name : sprites)
+        QVERIFY2(readFile(QDir(object).filePath(name)) == readFile(QDir(named).filePath(name)),
+                 qPrintable(name));
+}
+
+void PaintCommandTest::anObjectThatWillNotDoWritesNothing_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no object file") << "no file"
+                                    << "painting.json: it cannot be read";
+    QTest::newRow("not an object") << "not json"
+                                   << "painting.json: this is not JSON";
+    QTest::newRow("a placement reading past its box")
+        << "reads past"
+        << "painting.json: sprites[0].placements[0]: it reads outside its source box";
+    QTest::newRow("its sprite missing") << "no sprite"
+                                        << "Warhol_large_front_p.bmp: The file does not exist.";
+    QTest::newRow("its sprite not 136 by 384")
+        << "small sprite"
+        << "Warhol_large_front_p.bmp: The picture is 68 by 192 pixels; a sprite is 136 by 384.";
+}
+
+void PaintCommandTest::anObjectThatWillNotDoWritesNothing()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QString, message);
+    const QString file = m_dir->filePath(QStringLiteral("painting.json"));
+    if (trouble != QLatin1String("no file"))
+        QCOMPARE(paint({"warhol", "--write-object", file}).exitCode, 0);
+    if (trouble != QLatin1String("no sprite"))
+        QCOMPARE(paint({"warhol", "--clear", "-o", m_dir->path()}).exitCode, 0);
+    const QString sprite = m_dir->filePath(QStringLiteral("Warhol_large_front_p.bmp"));
+    if (trouble == QLatin1String("not json"))
+        QVERIFY(writeFile(file, "Dear diary"));
+    else if (trouble == QLatin1String("reads past"))
+        QVERIFY(writeFile(file, readFile(file).replace("\"SourceWidth\": 46", "\"SourceWidth\": 47")));
+    else if (trouble == QLatin1String("small sprite"))
+        QVERIFY(writeFile(sprite, encodeBmp24(TemplateImages::sprite(*TemplateCatalogue::byChooserOption(2),
+                                                                     0, Zoom::Medium))));
+    const QByteArray before = readFile(sprite);
+    const Outcome refused = paint({"--object", file, m_photos[0]});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(message), qPrintable(refused.err));
+    QVERIFY(refused.out.isEmpty());
+    QCOMPARE(readFile(sprite), before);
 }
 
 EASELCRAFT_TEST_MAIN(PaintCommandTest)

@@ -9,6 +9,7 @@
 #include "imaging/bmp/BmpWriter.h"
 #include "painting/SpriteFiles.h"
 #include "painting/TemplateCatalogue.h"
+#include "painting/TemplateImages.h"
 #include "ui/toolkit/PictureBox.h"
 #include "ui/windows/PaintingEditorWindow.h"
 
@@ -29,7 +30,8 @@ constexpr int mondrian = 8;
 
 // The player's export of every zoom, each object in a colour of its own, the
 // smaller ones moved by the shift, into the folder given.
-void exportEveryZoom(const PaintingTemplate& record, const QString& folder, QPoint shift, bool smaller = true)
+void exportEveryZoom(const PaintingTemplate& record, const QString& folder, QPoint shift, bool smaller = true,
+                     bool subFolders = false)
 {
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
         for (const Zoom zoom : allZooms) {
@@ -45,7 +47,12 @@ void exportEveryZoom(const PaintingTemplate& record, const QString& folder, QPoi
             }
             const QString name = SpriteFiles::zoomName(
                 QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
-            QVERIFY(writeFile(QDir(folder).filePath(name), encodeBmp24(sprite)));
+            QDir at(folder);
+            if (subFolders) {
+                at.mkpath(zoomWord(zoom));
+                at.cd(zoomWord(zoom));
+            }
+            QVERIFY(writeFile(at.filePath(name), encodeBmp24(sprite)));
         }
 }
 
@@ -118,31 +125,53 @@ void EditorZoomsTest::theWindowGrowsForTheSmallerZoomsAndNothingMoves()
 void EditorZoomsTest::theSmallerZoomsBesideAnOpenedSpriteAreOpenedWithIt_data()
 {
     QTest::addColumn<bool>("exported");
+    QTest::addColumn<bool>("subFolders");
     QTest::addColumn<QPoint>("shift");
-    QTest::addColumn<bool>("everyZoom");
+    QTest::addColumn<bool>("paintsAll");
     QTest::addColumn<QString>("said"); // empty: nothing
-    QTest::newRow("every zoom beside it: every zoom painted") << true << QPoint() << true << QString();
+    QTest::newRow("every zoom beside it: every zoom painted")
+        << true << false << QPoint() << true << QString();
+    QTest::newRow("each zoom in a folder of its own, another export's beside them")
+        << true << true << QPoint() << true << QString();
     QTest::newRow("the smaller objects a pixel left: said, and painted there")
-        << true << QPoint(-1, 0) << true << "lies 1 pixel left from half its large sprite's place";
-    QTest::newRow("the large one alone: the large one painted") << false << QPoint() << false << QString();
+        << true << false << QPoint(-1, 0) << true << "lies 1 pixel left from half its large sprite's place";
+    QTest::newRow("the large one alone: the large one painted")
+        << false << false << QPoint() << false << QString();
 }
 
 void EditorZoomsTest::theSmallerZoomsBesideAnOpenedSpriteAreOpenedWithIt()
 {
     QFETCH(bool, exported);
+    QFETCH(bool, subFolders);
     QFETCH(QPoint, shift);
-    QFETCH(bool, everyZoom);
+    QFETCH(bool, paintsAll);
     QFETCH(QString, said);
     PaintingEditorWindow* window = open(mondrian);
-    exportEveryZoom(window->record(), m_dir->path(), shift, exported);
+    const QString exportFolder = m_dir->filePath(QStringLiteral("export"));
+    QVERIFY(QDir().mkdir(exportFolder));
+    exportEveryZoom(window->record(), exportFolder, shift, exported, subFolders);
+    if (subFolders) {
+        // Another object's export in a folder beside, listed first: passed over.
+        QVERIFY(QDir(exportFolder).mkdir(QStringLiteral("an older export")));
+        for (const char* name : {"tile-1_medium_front_p.bmp", "tile-2_medium_front_p.bmp"})
+            QVERIFY(writeFile(
+                QDir(exportFolder).filePath(QStringLiteral("an older export/") + QLatin1String(name)),
+                encodeBmp24(
+                    TemplateImages::sprite(*TemplateCatalogue::byChooserOption(19), 0, Zoom::Medium))));
+    }
+    const QString largeFolder =
+        subFolders ? QDir(exportFolder).filePath(QStringLiteral("large")) : exportFolder;
     for (int d = 0; d < 2; ++d) {
         m_desktop.answers = {
-            m_dir->filePath(QLatin1String(window->record().DestinationBoxes[d].DefaultFileName))};
+            QDir(largeFolder).filePath(QLatin1String(window->record().DestinationBoxes[d].DefaultFileName))};
         action(window->destinationMenu(d), "openSpriteAction")->trigger();
     }
-    QCOMPARE(window->session().paintsEveryZoom(), everyZoom);
-    QCOMPARE(action(window->destinationMenu(1), "everyZoomAction")->isChecked(), everyZoom);
-    QCOMPARE(child(window, QStringLiteral("zoomFrame"))->isVisibleTo(window), everyZoom);
+    if (subFolders)
+        QCOMPARE(window->session().spriteFile(0, Zoom::Medium),
+                 QDir(exportFolder).filePath(QStringLiteral("medium/tile-1_medium_front_p.bmp")));
+    QCOMPARE(window->session().paintsEveryZoom(), paintsAll);
+    QCOMPARE(action(window->destinationMenu(1), "everyZoomAction")->isChecked(), paintsAll);
+    QCOMPARE(child(window, QStringLiteral("zoomFrame"))->isVisibleTo(window), paintsAll);
     for (int d = 0; d < 2; ++d)
         for (const Zoom zoom : {Zoom::Medium, Zoom::Small}) {
             QCOMPARE(window->session().ownSprite(d, zoom), exported);

@@ -684,23 +684,27 @@ void PaintingEditorWindow::openSmallerSprites(int destinationIndex, const QStrin
 {
     QStringList said;
     bool every = true;
+    const QString folder = QFileInfo(largeFile).absolutePath();
     for (const Zoom zoom : {Zoom::Medium, Zoom::Small}) {
-        const QString file = SpriteFiles::findBeside(largeFile, zoom);
-        if (file.isEmpty()) {
-            every = false;
-            continue;
+        bool opened = false;
+        for (const QString& file : SpriteFiles::findBeside(largeFile, zoom)) {
+            try {
+                m_session.openSprite(destinationIndex, file, zoom);
+                opened = true;
+                if (const QPoint shift = m_session.spriteShift(destinationIndex, zoom); !shift.isNull())
+                    said << QStringLiteral("The object of \"%1\" lies %2 from half its large sprite's place; "
+                                           "the painting goes there too.")
+                                .arg(native(file), ZoomRenderer::describeShift(shift));
+                break;
+            } catch (const PictureError& error) {
+                // One beside the large sprite is this export's; one in another
+                // folder may be another export's, and is passed over.
+                if (QFileInfo(file).absolutePath() == folder)
+                    said << QStringLiteral("\"%1\" cannot be used as the %2 sprite: %3")
+                                .arg(native(file), zoomWord(zoom), error.reason());
+            }
         }
-        try {
-            m_session.openSprite(destinationIndex, file, zoom);
-            if (const QPoint shift = m_session.spriteShift(destinationIndex, zoom); !shift.isNull())
-                said << QStringLiteral("The object of \"%1\" lies %2 from half its large sprite's place; the "
-                                       "painting goes there too.")
-                            .arg(native(file), ZoomRenderer::describeShift(shift));
-        } catch (const PictureError& error) {
-            every = false;
-            said << QStringLiteral("\"%1\" cannot be used as the %2 sprite: %3")
-                        .arg(native(file), zoomWord(zoom), error.reason());
-        }
+        every = every && opened;
     }
     if (!every && !said.isEmpty())
         said << QStringLiteral("The large sprite alone is painted.");

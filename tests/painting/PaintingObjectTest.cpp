@@ -1,0 +1,222 @@
+#include "tests/support/painting/PaintingChecks.h"
+
+#include "painting/CanvasMarking.h"
+#include "painting/PaintingObject.h"
+#include "painting/PaintingSession.h"
+#include "painting/TemplateCatalogue.h"
+#include "painting/TemplateImages.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(PaintingObject::Placement)
+
+namespace {
+
+// An object file's text with one field replaced; what the rows break.
+QByteArray stillLifeWith(const char* from, const char* to)
+{
+    QByteArray json = PaintingObject::of(*TemplateCatalogue::byChooserOption(1)).toJson();
+    json.replace(from, to);
+    return json;
+}
+
+} // namespace
+
+// A painting object as an object file describes it: the built-in ones and a
+// player's own through the one door, and the canvas a player marks.
+class PaintingObjectTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyBuiltInPaintingPaintsTheSameFromItsObjectFile_data();
+    void everyBuiltInPaintingPaintsTheSameFromItsObjectFile();
+    void anObjectFileThatWillNotDoNamesItsField_data();
+    void anObjectFileThatWillNotDoNamesItsField();
+    void twoCornersMarkThePlacement_data();
+    void twoCornersMarkThePlacement();
+    void theCanvasOfASpriteIsProposed_data();
+    void theCanvasOfASpriteIsProposed();
+    void anObjectItDoesNotKnowIsMarkedByHand();
+};
+
+void PaintingObjectTest::everyBuiltInPaintingPaintsTheSameFromItsObjectFile_data()
+{
+    QTest::addColumn<int>("option");
+    for (const PaintingTemplate& record : TemplateCatalogue::all())
+        QTest::newRow(record.ChooserCaption) << record.ChooserOption;
+}
+
+// Written to a file and read back, a built-in painting is the same object, and
+// paints the same bytes onto the same sprites from the same photos.
+void PaintingObjectTest::everyBuiltInPaintingPaintsTheSameFromItsObjectFile()
+{
+    QFETCH(int, option);
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(option);
+    const PaintingObject written = PaintingObject::of(record);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("object.json"));
+    written.write(file);
+    const PaintingObject read = PaintingObject::read(file);
+    QCOMPARE(read, written);
+
+    const ObjectTemplate own(read, file);
+    PaintingSession builtIn(record), fromFile(own.record());
+    for (int i = 0; i < int(record.SourceBoxes.size()); ++i) {
+        const QImage photo = PaintingChecks::testPhoto(300 + 20 * i, 200).mirrored(i == 1, false);
+        builtIn.openPicture(i, photo);
+        fromFile.openPicture(i, photo);
+    }
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
+        fromFile.useSprite(d, TemplateImages::sprite(record, d));
+    builtIn.createPainting();
+    fromFile.createPainting();
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
+        QCOMPARE(fromFile.destination(d).Image(), builtIn.destination(d).Image());
+}
+
+void PaintingObjectTest::anObjectFileThatWillNotDoNamesItsField_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not JSON") << QByteArray("Dear diary") << "this is not JSON";
+    QTest::newRow("a list, not an object") << QByteArray("[1, 2]") << "an object file holds one JSON object";
+    QTest::newRow("no name") << stillLifeWith("\"name\"", "\"title\"") << "name: the object's name";
+    QTest::newRow("a source of no width")
+        << stillLifeWith("55,", "0,") << "sources[0][0]: 0 is not between 1";
+    QTest::newRow("a source larger than any")
+        << stillLifeWith("59\n", "5000\n") << "sources[0][1]: 5000 is not between 1 and 1024";
+    QTest::newRow("a sprite file in a folder") << stillLifeWith("\"Flowers_large", "\"../Flowers_large")
+                                               << "sprites[0].file: a file name without a folder is needed";
+    QTest::newRow("a placement reading past its box")
+        << stillLifeWith("\"SourceWidth\": 54", "\"SourceWidth\": 55")
+        << "sprites[0].placements[0]: it reads outside its source box of 55 by 59 pixels.";
+    QTest::newRow("a placement writing wholly outside its sprite")
+        << stillLifeWith("\"DestinationX\": 11", "\"DestinationX\": 200")
+        << "sprites[0].placements[0]: it writes outside its sprite of 136 by 384 pixels.";
+    QTest::newRow("a number that is not whole")
+        << stillLifeWith("\"SourceY\": 0", "\"SourceY\": 0.5")
+        << "sprites[0].placements[0].SourceY: a whole number is needed";
+    QTest::newRow("a slant of 90 degrees") << stillLifeWith("\"SkewAngle\": 27", "\"SkewAngle\": 90")
+                                           << "sprites[0].placements[0].SkewAngle: an angle in degrees";
+    QTest::newRow("a source box that is not there")
+        << stillLifeWith("\"source\": 0", "\"source\": 1")
+        << "sprites[0].placements[0].source: there is no source box 1";
+    QTest::newRow("no placement") << QByteArray(R"({"name": "x", "sources": [[10, 10]],
+                                         "sprites": [{"file": "x_large_front_p.bmp", "placements": []}]})")
+                                  << "sprites[0].placements: a sprite has one to 8 placements.";
+    QTest::newRow("two sources, one sprite: no editor's layout")
+        << QByteArray(R"({"name": "x", "sources": [[10, 10], [10, 10]], "sprites": []})")
+        << "sprites: an object has one source box and one or two sprites";
+}
+
+void PaintingObjectTest::anObjectFileThatWillNotDoNamesItsField()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, reason);
+    try {
+        PaintingObject::fromJson(json);
+        QFAIL("the object was taken");
+    } catch (const ObjectError& error) {
+        QVERIFY2(error.reason().startsWith(reason), qPrintable(error.reason()));
+    }
+}
+
+void PaintingObjectTest::twoCornersMarkThePlacement_data()
+{
+    QTest::addColumn<QPoint>("first");
+    QTest::addColumn<QPoint>("second");
+    QTest::addColumn<bool>("slopesDown");
+    QTest::addColumn<PaintingObject::Placement>("expected");
+    // Still Life Fruit's canvas: 55 columns from 11, rising 27.5 rows to the
+    // right, 59 rows high; its corners (11, 173), (65, 145), (65, 203), (11, 231).
+    const PaintingObject::Placement stillLife{0, 27.0f, 0, 0, 54, 58, 11, 173};
+    QTest::newRow("top left to bottom right") << QPoint(11, 173) << QPoint(65, 203) << false << stillLife;
+    QTest::newRow("bottom right to top left") << QPoint(65, 203) << QPoint(11, 173) << false << stillLife;
+    QTest::newRow("bottom left to top right") << QPoint(11, 231) << QPoint(65, 145) << false << stillLife;
+    QTest::newRow("top right to bottom left") << QPoint(65, 145) << QPoint(11, 231) << false << stillLife;
+    // Admiral's second view, on a wall that falls to the right.
+    const PaintingObject::Placement admiral{0, -27.0f, 0, 0, 47, 76, 70, 119};
+    QTest::newRow("falling: top left to bottom right")
+        << QPoint(70, 119) << QPoint(117, 219) << false
+        << PaintingObject::Placement{0, 27.0f, 0, 0, 47, 124, 70, 119};
+    QTest::newRow("falling, the wall so: top left to bottom right")
+        << QPoint(70, 119) << QPoint(117, 219) << true << admiral;
+    QTest::newRow("falling, the wall so: bottom left to top right")
+        << QPoint(70, 195) << QPoint(117, 143) << true << admiral;
+}
+
+void PaintingObjectTest::twoCornersMarkThePlacement()
+{
+    QFETCH(QPoint, first);
+    QFETCH(QPoint, second);
+    QFETCH(bool, slopesDown);
+    QFETCH(PaintingObject::Placement, expected);
+    CanvasMarking marking;
+    marking.setSlopesDown(slopesDown);
+    marking.setFirstCorner(first);
+    marking.setSecondCorner(second);
+    const std::optional<PaintingObject::Placement> marked = marking.placement();
+    QVERIFY(marked);
+    QCOMPARE(marked->SkewAngle, expected.SkewAngle);
+    QCOMPARE(
+        QRect(marked->DestinationX, marked->DestinationY, marked->SourceWidth, marked->SourceHeight),
+        QRect(expected.DestinationX, expected.DestinationY, expected.SourceWidth, expected.SourceHeight));
+    // The object takes a source box of the canvas's size.
+    const std::optional<PaintingObject> object =
+        marking.object(QStringLiteral("Mine"), QStringLiteral("a.bmp"));
+    QVERIFY(object);
+    QCOMPARE(object->sources.front(), QSize(expected.SourceWidth + 1, expected.SourceHeight + 1));
+    object->check();
+}
+
+void PaintingObjectTest::theCanvasOfASpriteIsProposed_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("destination");
+    for (const PaintingTemplate& record : TemplateCatalogue::all())
+        for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
+            QTest::addRow("%s, sprite %d", record.ChooserCaption, d + 1) << record.ChooserOption << d;
+}
+
+// The export of a clone of an object the program knows, its frame another
+// colour and a pixel or two away from where the program's own lies: its canvas
+// is proposed where the object's picture is, moved as the object is.
+void PaintingObjectTest::theCanvasOfASpriteIsProposed()
+{
+    QFETCH(int, option);
+    QFETCH(int, destination);
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(option);
+    const QPoint moved(1, -2);
+    QImage exported(136, 384, QImage::Format_RGB32);
+    exported.fill(qRgb(255, 255, 0));
+    QPainter(&exported).drawImage(moved,
+                                  PaintingChecks::exportedSprite(record, destination, qRgb(90, 40, 140)));
+    const std::optional<CanvasMarking> proposed = CanvasMarking::propose(exported);
+    QVERIFY2(proposed, "nothing proposed");
+    const std::optional<PaintingObject::Placement> p = proposed->placement();
+    QVERIFY(p);
+    const PaintingObject::Placement own =
+        PaintingObject::of(record).sprites[size_t(destination)].placements.front();
+    QCOMPARE(p->SkewAngle, own.SkewAngle);
+    QCOMPARE(
+        QRect(p->DestinationX, p->DestinationY, p->SourceWidth, p->SourceHeight),
+        QRect(own.DestinationX + moved.x(), own.DestinationY + moved.y(), own.SourceWidth, own.SourceHeight));
+}
+
+void PaintingObjectTest::anObjectItDoesNotKnowIsMarkedByHand()
+{
+    // A round mirror on the wall: no painting object the program knows.
+    QImage mirror(136, 384, QImage::Format_RGB32);
+    mirror.fill(qRgb(255, 255, 0));
+    QPainter painter(&mirror);
+    painter.setBrush(QColor(180, 200, 210));
+    painter.drawEllipse(QRect(20, 120, 90, 110));
+    painter.end();
+    QVERIFY(!CanvasMarking::propose(mirror));
+}
+
+QTEST_GUILESS_MAIN(PaintingObjectTest)
+#include "PaintingObjectTest.moc"
