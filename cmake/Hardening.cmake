@@ -34,9 +34,12 @@ if(EASELCRAFT_THREAD_SANITIZE)
     # Qt and the decoders' libraries are not built with the sanitizer, so what
     # happens inside them is not seen; what our code does on each thread is.
     # QProcess forks the threaded tests before it starts a program, which the
-    # sanitizer would otherwise refuse.
+    # sanitizer would otherwise refuse. Qt converts and scales large images on
+    # its own pool of threads, ordered by futexes the sanitizer cannot see: the
+    # memory those threads allocate and free inside Qt is left out, as every
+    # uninstrumented library's is (our own code's accesses are all checked).
     set(EASELCRAFT_TEST_ENVIRONMENT
-        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/threads.supp")
+        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/threads.supp")
 endif()
 
 if(EASELCRAFT_FUZZ)
