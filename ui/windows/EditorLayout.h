@@ -35,6 +35,9 @@ struct EditorLayout
     QRect clearButton;
     QRect okButton;
     QRect cancelButton;
+    QSize clientSize;
 
+    // A built-in painting's layout is its kind's table; a player's own object is
+    // laid out for its boxes' sizes, its source boxes above their buttons.
     static EditorLayout of(const PaintingTemplate& record);
 };

@@ -7,6 +7,7 @@
 #include "imaging/PictureFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureLoader.h"
+#include "painting/PaintingObject.h"
 #include "painting/PaintingTemplate.h"
 #include "painting/SpriteFiles.h"
 #include "painting/TemplateImages.h"
@@ -86,13 +87,28 @@ PaintingEditorWindow* PaintingEditorWindow::show(WindowRegistry& registry, const
     });
 }
 
-PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const PaintingTemplate& record)
-    : m_registry(registry), m_session(record),
+PaintingEditorWindow* PaintingEditorWindow::showObject(WindowRegistry& registry,
+                                                       std::shared_ptr<const ObjectTemplate> object)
+{
+    return registry.show<PaintingEditorWindow>(
+        QLatin1String(object->record().WindowName),
+        [&registry, &object] { return new PaintingEditorWindow(registry, object); });
+}
+
+PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry,
+                                           std::shared_ptr<const ObjectTemplate> object)
+    : PaintingEditorWindow(registry, object->record(), object)
+{}
+
+PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const PaintingTemplate& record,
+                                           std::shared_ptr<const ObjectTemplate> object)
+    : m_registry(registry), m_object(std::move(object)), m_session(record),
       m_openDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile)),
       m_spriteDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile))
 {
     using WindowStyle::button;
-    WindowStyle::applyToWindow(this, QLatin1String(record.WindowName), record.clientSize,
+    const EditorLayout layout = EditorLayout::of(record);
+    WindowStyle::applyToWindow(this, QLatin1String(record.WindowName), layout.clientSize,
                                record.hasWindowIcon ? TemplateImages::windowIcon() : QIcon());
     for (std::size_t i = 0; i < record.DestinationBoxes.size(); ++i)
         m_saveDialogs.push_back(std::make_unique<CommonDialog>(this, registry.services().promptForFile));
@@ -104,7 +120,6 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
     title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     // Controls are made in reading order, which is also their tab order.
-    const EditorLayout layout = EditorLayout::of(record);
     Frame* load = WindowStyle::frame(this, QStringLiteral("Frame2"), QStringLiteral("Load an Image:"),
                                      layout.loadFrame);
     for (int i = 0; i < int(record.SourceBoxes.size()); ++i) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class EditorBox;
+class ObjectTemplate;
 class QAction;
 class QMenu;
 class WindowRegistry;
@@ -26,8 +27,14 @@ class PaintingEditorWindow : public QWidget, public UnsavedWork
     Q_OBJECT
 public:
     static PaintingEditorWindow* show(WindowRegistry& registry, const PaintingTemplate& record);
+    // The editor of a player's own object, which it keeps for as long as it is
+    // open.
+    static PaintingEditorWindow* showObject(WindowRegistry& registry,
+                                            std::shared_ptr<const ObjectTemplate> object);
 
-    PaintingEditorWindow(WindowRegistry& registry, const PaintingTemplate& record);
+    PaintingEditorWindow(WindowRegistry& registry, const PaintingTemplate& record,
+                         std::shared_ptr<const ObjectTemplate> object = {});
+    PaintingEditorWindow(WindowRegistry& registry, std::shared_ptr<const ObjectTemplate> object);
     ~PaintingEditorWindow() override;
 
     const PaintingTemplate& record() const { return m_session.record(); }
@@ -105,6 +112,7 @@ private:
     void showEveryZoom();
 
     WindowRegistry& m_registry;
+    std::shared_ptr<const ObjectTemplate> m_object; // a player's own object, which the session paints
     PaintingSession m_session;
     std::vector<EditorBox*> m_sourceBoxes;
     std::vector<EditorBox*> m_destinationBoxes;

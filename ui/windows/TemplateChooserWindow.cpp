@@ -7,9 +7,15 @@
 #include "ui/toolkit/PictureBox.h"
 #include "ui/toolkit/WindowRegistry.h"
 #include "ui/toolkit/WindowStyle.h"
+#include "ui/windows/ObjectFiles.h"
+#include "ui/windows/ObjectMarkingWindow.h"
 #include "ui/windows/PaintingEditorWindow.h"
 
 #include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -61,7 +67,8 @@ TemplateChooserWindow* TemplateChooserWindow::show(WindowRegistry& registry)
 }
 
 TemplateChooserWindow::TemplateChooserWindow(WindowRegistry& registry)
-    : m_registry(registry), m_options(new QButtonGroup(this))
+    : m_registry(registry), m_options(new QButtonGroup(this)), m_objectMenu(new QMenu(this)),
+      m_objectDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile))
 {
     WindowStyle::applyToWindow(this, name, {609, 497}, TemplateImages::windowIcon());
     // The frames only group the options for the eye, beneath them.
@@ -86,7 +93,11 @@ TemplateChooserWindow::TemplateChooserWindow(WindowRegistry& registry)
 
     QPushButton* start = WindowStyle::button(this, QStringLiteral("Command2"),
                                              QStringLiteral("Start Painting!"), {8, 464, 593, 25});
+    start->setToolTip(
+        QStringLiteral("Right-click the window, or press the menu key, to paint a wall object of "
+                       "your own."));
     m_registry.connectAction(start, this, [this] { startPainting(); });
+    fillObjectMenu();
 
     select(firstShown);
     // The keyboard starts on the selected option, so that the arrow keys move the
@@ -103,6 +114,50 @@ void TemplateChooserWindow::select(int option)
 {
     if (QAbstractButton* button = m_options->button(option))
         button->setChecked(true);
+}
+
+// Painting any other wall object: marked anew on its sprite, or as its object
+// file describes it; the objects used last at the bottom, for a second run.
+void TemplateChooserWindow::fillObjectMenu()
+{
+    m_objectMenu->clear();
+    m_objectMenu->setObjectName(QStringLiteral("objectMenu"));
+    const auto add = [this](const char* itemName, const QString& text, std::function<void()> action) {
+        QAction* item = m_objectMenu->addAction(text);
+        item->setObjectName(QLatin1String(itemName));
+        connect(item, &QAction::triggered, this,
+                [this, action = std::move(action)] { m_registry.runAction(this, action); });
+    };
+    add("newObjectAction", QStringLiteral("Paint Another &Wall Object..."),
+        [this] { ObjectMarkingWindow::show(m_registry); });
+    add("openObjectAction", QStringLiteral("&Open an Object File..."), [this] { openObjectFile(); });
+    const QStringList recent = ObjectFiles::recent(m_registry);
+    if (!recent.isEmpty())
+        m_objectMenu->addSeparator();
+    for (int i = 0; i < int(recent.size()); ++i) {
+        const QString file = recent[i];
+        add("recentObjectAction", QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).completeBaseName()),
+            [this, file] { ObjectFiles::open(m_registry, this, file); });
+        m_objectMenu->actions().last()->setToolTip(QDir::toNativeSeparators(file));
+    }
+}
+
+void TemplateChooserWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    fillObjectMenu();
+    m_objectMenu->popup(event->globalPos());
+}
+
+void TemplateChooserWindow::openObjectFile()
+{
+    m_objectDialog->FileName = QString();
+    m_objectDialog->Filter = ObjectFiles::filter();
+    m_objectDialog->CancelError = false;
+    if (const QStringList recent = ObjectFiles::recent(m_registry); !recent.isEmpty())
+        m_objectDialog->InitDir = QFileInfo(recent.first()).absolutePath();
+    m_objectDialog->ShowOpen();
+    if (!m_objectDialog->FileName.isEmpty())
+        ObjectFiles::open(m_registry, this, m_objectDialog->FileName);
 }
 
 void TemplateChooserWindow::startPainting()

@@ -2,7 +2,12 @@
 
 #include <QWidget>
 
+#include "ui/toolkit/CommonDialog.h"
+
+#include <memory>
+
 class QButtonGroup;
+class QMenu;
 class WindowRegistry;
 
 // The template chooser, Form20: one option per painting object with its
@@ -21,7 +26,19 @@ public:
     void select(int option);
     void startPainting();
 
+    // The window's own menu (right click, the menu key): a wall object of the
+    // player's own, new or from its object file, and the ones used last.
+    QMenu* objectMenu() const { return m_objectMenu; }
+    void openObjectFile();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    void fillObjectMenu();
+
     WindowRegistry& m_registry;
     QButtonGroup* m_options;
+    QMenu* m_objectMenu;
+    std::unique_ptr<CommonDialog> m_objectDialog;
 };

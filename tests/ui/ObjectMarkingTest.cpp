@@ -1,0 +1,471 @@
+#include "tests/support/PaintProcess.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/painting/PaintingChecks.h"
+#include "tests/ui/EditorBench.h"
+#include "tests/ui/ProgramTestMain.h"
+#include "tests/ui/TextFit.h"
+#include "tests/ui/WidgetSupport.h"
+
+#include "imaging/bmp/BmpWriter.h"
+#include "painting/PaintingObject.h"
+#include "painting/SpriteFiles.h"
+#include "painting/TemplateCatalogue.h"
+#include "painting/TemplateImages.h"
+#include "ui/toolkit/PictureBox.h"
+#include "ui/windows/ObjectFiles.h"
+#include "ui/windows/ObjectMarkingWindow.h"
+#include "ui/windows/PaintingEditorWindow.h"
+#include "ui/windows/TemplateChooserWindow.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+
+using TestSupport::child;
+using TestSupport::click;
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
+Q_DECLARE_METATYPE(PaintingObject::Placement)
+
+// A placement as a failed comparison shows it.
+char* toString(const PaintingObject::Placement& p)
+{
+    return QTest::toString(QStringLiteral("SkewAngle %1, source %2 (%3, %4, %5, %6), at (%7, %8)")
+                               .arg(p.SkewAngle)
+                               .arg(p.source)
+                               .arg(p.SourceX)
+                               .arg(p.SourceY)
+                               .arg(p.SourceWidth)
+                               .arg(p.SourceHeight)
+                               .arg(p.DestinationX)
+                               .arg(p.DestinationY));
+}
+
+namespace {
+
+constexpr QRgb key = qRgb(255, 255, 0);
+constexpr QRgb photoColour = qRgb(200, 40, 60);
+constexpr int border = PictureBox::sunkenBorderWidth;
+
+// The export of a wall object the program does not know: a round mirror in a
+// grey frame, on the key's yellow.
+QImage mirrorSprite()
+{
+    QImage sprite(136, 384, QImage::Format_RGB32);
+    sprite.fill(key);
+    QPainter painter(&sprite);
+    painter.setPen(QPen(QColor(90, 90, 90), 4));
+    painter.setBrush(QColor(180, 200, 210));
+    painter.drawEllipse(QRect(4, 100, 128, 160));
+    return sprite;
+}
+
+// A mouse drag as a person makes it: pressed on the box at one pixel of its
+// sprite, moved there in steps of a pixel or two, released. The end may lie on
+// another box of the window. between, when given, runs halfway.
+void drag(QWidget* box, QPoint from, QPoint to, QWidget* endBox = nullptr,
+          const std::function<void()>& between = {})
+{
+    const QPoint start = from + QPoint(border, border);
+    const QPoint end = (endBox ? box->mapFromGlobal(endBox->mapToGlobal(to)) : to) + QPoint(border, border);
+    QTest::mousePress(box, Qt::LeftButton, {}, start);
+    const int steps = std::max(std::abs(end.x() - start.x()), std::abs(end.y() - start.y())) / 2 + 1;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(box, start + (end - start) * i / steps);
+        if (i == steps / 2 && between)
+            between();
+    }
+    QTest::mouseRelease(box, Qt::LeftButton, {}, end);
+}
+
+int pixelsOf(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
+} // namespace
+
+// A wall object of the player's own: its canvas marked on its sprite with the
+// mouse, kept as an object file, and painted from it as the built-in paintings
+// are painted.
+class ObjectMarkingTest : public QObject, private EditorBench
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { clearBench(); }
+
+    void aDragMarksTheCanvasAndPaintsThePhotoIntoIt_data();
+    void aDragMarksTheCanvasAndPaintsThePhotoIntoIt();
+    void aCanvasRunsOntoTheSecondTile();
+    void theCanvasOfAKnownObjectsCloneIsProposed();
+    void theSavedObjectIsReadBackAndReopenedFromTheChooser();
+    void theMarkedObjectPaintsInTheEditorAsOnTheCommandLine();
+    void everyBuiltInPaintingPaintsTheSameFromItsObjectFile_data();
+    void everyBuiltInPaintingPaintsTheSameFromItsObjectFile();
+    void anObjectFileThatWillNotDoIsSaid_data();
+    void anObjectFileThatWillNotDoIsSaid();
+
+private:
+    ObjectMarkingWindow* markOn(const QImage& sprite);
+    PaintingEditorWindow* ownEditor() const;
+    QString m_sprite;
+    QString m_redPhoto;
+};
+
+void ObjectMarkingTest::init()
+{
+    startBench();
+    m_sprite = m_dir->filePath(QStringLiteral("Mirror_large_front_p.bmp"));
+    QVERIFY(writeFile(m_sprite, encodeBmp24(mirrorSprite())));
+    m_redPhoto = m_dir->filePath(QStringLiteral("red.png"));
+    QImage red(300, 200, QImage::Format_RGB32);
+    red.fill(photoColour);
+    QVERIFY(red.save(m_redPhoto));
+}
+
+// The marking window with the sprite and a photo of one colour opened through
+// its buttons.
+ObjectMarkingWindow* ObjectMarkingTest::markOn(const QImage& sprite)
+{
+    if (!writeFile(m_sprite, encodeBmp24(sprite)))
+        qFatal("the sprite cannot be written");
+    auto* window = ObjectMarkingWindow::show(*m_registry);
+    m_desktop.answers = {m_sprite};
+    click(window, QStringLiteral("Command1"));
+    m_desktop.answers = {m_redPhoto};
+    click(window, QStringLiteral("Command2"));
+    return window;
+}
+
+// The editor open for an object of the player's own, if one is.
+PaintingEditorWindow* ObjectMarkingTest::ownEditor() const
+{
+    for (const QString& name : m_registry->openWindows())
+        if (auto* editor = m_registry->find<PaintingEditorWindow>(name); editor && editor->record().ownObject)
+            return editor;
+    return nullptr;
+}
+
+void ObjectMarkingTest::aDragMarksTheCanvasAndPaintsThePhotoIntoIt_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<bool>("wallFalls");
+    QTest::addColumn<PaintingObject::Placement>("expected");
+    // A canvas 55 by 59 pixels from (11, 173), its top and bottom rising 27.5
+    // rows to the right: Still Life Fruit's.
+    const PaintingObject::Placement rising{0, 27.0f, 0, 0, 54, 58, 11, 173};
+    QTest::newRow("rising wall, top left to bottom right")
+        << QPoint(11, 173) << QPoint(65, 203) << false << rising;
+    QTest::newRow("rising wall, bottom left to top right")
+        << QPoint(11, 231) << QPoint(65, 145) << false << rising;
+    QTest::newRow("falling wall, top left to bottom right")
+        << QPoint(70, 119) << QPoint(117, 219) << true
+        << PaintingObject::Placement{0, -27.0f, 0, 0, 47, 76, 70, 119};
+    QTest::newRow("falling wall, bottom right to top left")
+        << QPoint(117, 219) << QPoint(70, 119) << true
+        << PaintingObject::Placement{0, -27.0f, 0, 0, 47, 76, 70, 119};
+}
+
+void ObjectMarkingTest::aDragMarksTheCanvasAndPaintsThePhotoIntoIt()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(bool, wallFalls);
+    QFETCH(PaintingObject::Placement, expected);
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    QVERIFY(m_desktop.errors.isEmpty());
+    QVERIFY(!window->marking().placement()); // nothing proposed for an object it does not know
+    QCOMPARE(pixelsOf(window->shown(0), photoColour), 0);
+    if (wallFalls)
+        QTest::mouseClick(child<QCheckBox>(window, QStringLiteral("Check1")), Qt::LeftButton);
+    QCOMPARE(window->marking().slopesDown(), wallFalls);
+
+    QWidget* box = child(window, QStringLiteral("Picture1"));
+    int paintedHalfway = 0;
+    drag(box, from, to, nullptr, [&] { paintedHalfway = pixelsOf(window->shown(0), photoColour); });
+    const std::optional<PaintingObject::Placement> marked = window->marking().placement();
+    QVERIFY(marked);
+    QCOMPARE(*marked, expected);
+    QCOMPARE(child<QLabel>(window, QStringLiteral("Label2"))->text(),
+             QStringLiteral("Canvas: %1 by %2 pixels, from column %3, row %4.")
+                 .arg(expected.SourceWidth + 1)
+                 .arg(expected.SourceHeight + 1)
+                 .arg(expected.DestinationX)
+                 .arg(expected.DestinationY));
+
+    // The photo was painted in as the mouse moved, and fills the canvas now:
+    // every pixel of it, and nothing of the sprite outside it.
+    const int canvas = (expected.SourceWidth + 1) * (expected.SourceHeight + 1);
+    QVERIFY2(paintedHalfway > canvas / 8, qPrintable(QString::number(paintedHalfway)));
+    QVERIFY(paintedHalfway < canvas);
+    QCOMPARE(pixelsOf(window->shown(0), photoColour), canvas);
+    const QImage sprite = mirrorSprite();
+    const QPolygon outline = window->marking().outline();
+    for (int y = 0; y < 384; ++y)
+        for (int x = 0; x < 136; ++x)
+            if (!outline.boundingRect().contains(x, y))
+                QCOMPARE(window->shown(0).pixel(x, y), sprite.pixel(x, y));
+
+    // The arrow keys move the corner dragged a pixel.
+    QTest::keyClick(box, Qt::Key_Right);
+    QTest::keyClick(box, Qt::Key_Right);
+    QCOMPARE(window->marking().secondCorner(), to + QPoint(2, 0));
+    QCOMPARE(std::abs(window->marking().placement()->SourceWidth - expected.SourceWidth), 2);
+    QCOMPARE(textThatDoesNotFit(window), QString());
+}
+
+// Mondrian's canvas, marked by hand: the drag begins on the first tile and
+// ends on the second, whose sprite the game drew a pixel higher than the
+// tile's offset says; Shift and an arrow key move that tile to it.
+void ObjectMarkingTest::aCanvasRunsOntoTheSecondTile()
+{
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    const QString second = m_dir->filePath(QStringLiteral("Mirror 2_large_front_p.bmp"));
+    QVERIFY(writeFile(second, encodeBmp24(mirrorSprite())));
+    QWidget* tile2 = child(window, QStringLiteral("Picture3"));
+    QVERIFY(!tile2->isVisibleTo(window));
+    m_desktop.answers = {second};
+    click(window, QStringLiteral("Command3"));
+    QVERIFY(tile2->isVisibleTo(window));
+    QVERIFY(window->marking().hasSecondTile());
+    QCOMPARE(window->rect().intersected(tile2->geometry().translated(tile2->parentWidget()->pos())),
+             tile2->geometry().translated(tile2->parentWidget()->pos()));
+
+    QWidget* tile1 = child(window, QStringLiteral("Picture1"));
+    // Tile 2's pixel (47, 209) is the first tile's (111, 177).
+    drag(tile1, QPoint(29, 151), QPoint(47, 209), tile2);
+    QCOMPARE(window->marking().secondCorner(), QPoint(111, 177));
+    QTest::keyClick(tile1, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(window->marking().secondTileOrigin(), QPoint(64, -33));
+
+    const std::optional<PaintingObject> object = window->object();
+    QVERIFY(object);
+    QCOMPARE(object->sprites.size(), size_t(2));
+    QCOMPARE(object->sprites[0].file, QStringLiteral("Mirror_large_front_p.bmp"));
+    QCOMPARE(object->sprites[1].file, QStringLiteral("Mirror 2_large_front_p.bmp"));
+    QCOMPARE(object->sprites[0].placements.size(), size_t(1));
+    QCOMPARE(object->sprites[1].placements.size(), size_t(1));
+    QCOMPARE(object->sprites[0].placements.front(),
+             (PaintingObject::Placement{0, 27.0f, 0, 0, 82, 68, 29, 151}));
+    QCOMPARE(object->sprites[1].placements.front(),
+             (PaintingObject::Placement{0, 27.0f, 0, 0, 82, 68, -35, 184}));
+    object->check();
+    // The canvas lies wholly on the first tile; the second shows its 48
+    // columns from the second tile's left edge on, where the game draws that
+    // tile over the first.
+    QCOMPARE(pixelsOf(window->shown(0), photoColour), 83 * 69);
+    QCOMPARE(pixelsOf(window->shown(1), photoColour), 48 * 69);
+
+    // Removed again, the object is one sprite's.
+    click(window, QStringLiteral("Command3"));
+    QVERIFY(!tile2->isVisibleTo(window));
+    QCOMPARE(window->object()->sprites.size(), size_t(1));
+}
+
+// The export of a clone of Mondrian's second tile, its frame another colour
+// and a pixel off: opened, its canvas is marked already where its picture is.
+void ObjectMarkingTest::theCanvasOfAKnownObjectsCloneIsProposed()
+{
+    const PaintingTemplate& mondrian = *TemplateCatalogue::byChooserOption(8);
+    QImage exported(136, 384, QImage::Format_RGB32);
+    exported.fill(key);
+    QPainter(&exported).drawImage(QPoint(-1, 1),
+                                  PaintingChecks::exportedSprite(mondrian, 1, qRgb(60, 20, 120)));
+    ObjectMarkingWindow* window = markOn(exported);
+    const std::optional<PaintingObject> object = window->object();
+    QVERIFY(object);
+    PaintingObject::Placement own = PaintingObject::of(mondrian).sprites[1].placements.front();
+    own.DestinationX -= 1;
+    own.DestinationY += 1;
+    QCOMPARE(object->sprites[0].placements.front(), own);
+    QCOMPARE(pixelsOf(window->shown(0), photoColour) > 0, true);
+}
+
+void ObjectMarkingTest::theSavedObjectIsReadBackAndReopenedFromTheChooser()
+{
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    drag(child(window, QStringLiteral("Picture1")), QPoint(20, 150), QPoint(110, 240));
+    const QString file = m_dir->filePath(QStringLiteral("My mirror.json"));
+    m_desktop.answers = {file};
+    click(window, QStringLiteral("Command4"));
+    QVERIFY2(m_desktop.errors.isEmpty(), qPrintable(m_desktop.errors.join(QLatin1Char('\n'))));
+    // Proposed beside the sprite, under the outside tool's name of the object.
+    QCOMPARE(m_desktop.dialogs.last().fileName, QStringLiteral("Mirror.json"));
+    QCOMPARE(QDir(m_desktop.dialogs.last().folder), QDir(m_dir->path()));
+    QVERIFY(m_desktop.dialogs.last().nameFilter.contains(QStringLiteral("*.json")));
+
+    PaintingObject expected = *window->object();
+    expected.name = QStringLiteral("My mirror");
+    QCOMPARE(PaintingObject::read(file), expected);
+
+    // The chooser's own menu lists it among the objects used last, and opens it
+    // in an editor with its sprite.
+    TemplateChooserWindow* chooser = TemplateChooserWindow::show(*m_registry);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(20, 20),
+                              chooser->mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::sendEvent(chooser, &menuKey);
+    QMenu* menu = chooser->objectMenu();
+    QVERIFY(menu->isVisible());
+    QAction* recent = menu->findChild<QAction*>(QStringLiteral("recentObjectAction"));
+    QVERIFY(recent);
+    QCOMPARE(recent->text(), QStringLiteral("&1 My mirror"));
+    menu->hide();
+    recent->trigger();
+    PaintingEditorWindow* editor = ownEditor();
+    QVERIFY(editor);
+    QCOMPARE(QLatin1String(editor->record().ChooserCaption), QStringLiteral("My mirror"));
+    QVERIFY(editor->session().ownSprite(0));
+    QCOMPARE(editor->session().destination(0).Image().convertToFormat(QImage::Format_RGB32), mirrorSprite());
+}
+
+// Start Painting! takes the marked object, its sprite and photo to an editor;
+// what it saves there is what the command line paints from the object file.
+void ObjectMarkingTest::theMarkedObjectPaintsInTheEditorAsOnTheCommandLine()
+{
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    QTest::mouseClick(child<QCheckBox>(window, QStringLiteral("Check1")), Qt::LeftButton);
+    drag(child(window, QStringLiteral("Picture1")), QPoint(14, 120), QPoint(121, 250));
+    const QString file = m_dir->filePath(QStringLiteral("Mirror.json"));
+    m_desktop.answers = {file};
+    click(window, QStringLiteral("Command4"));
+    m_desktop.answers.clear();
+    const int windows = int(m_registry->openWindows().size());
+    m_desktop.answers = {m_photo};
+    click(window, QStringLiteral("Command2")); // the four-colour photo this time
+    click(window, QStringLiteral("Command5"));
+    QCOMPARE(int(m_registry->openWindows().size()), windows + 1);
+    PaintingEditorWindow* editor = ownEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->session().ownSprite(0));
+    QCOMPARE(editor->session().fileName(0), m_photo);
+    click(editor, QStringLiteral("Command2"));
+    // Saved away from the export, which the command line reads the sprite from.
+    const QTemporaryDir elsewhere;
+    const QString byWindow = elsewhere.path();
+    m_desktop.answers = {QDir(byWindow).filePath(QStringLiteral("Mirror_large_front_p.bmp"))};
+    click(editor, QStringLiteral("Command3"));
+    QVERIFY2(m_desktop.errors.isEmpty(), qPrintable(m_desktop.errors.join(QLatin1Char('\n'))));
+
+    const QString byCommand = m_dir->filePath(QStringLiteral("command"));
+    QVERIFY(QDir().mkdir(byCommand));
+    const PaintProcess::Outcome painted = PaintProcess::run({"--object", file, m_photo, "-o", byCommand});
+    QVERIFY2(painted.exitCode == 0, qPrintable(painted.err));
+    QCOMPARE(QDir(byCommand).entryList(QDir::Files), QStringList{"Mirror_large_front_p.bmp"});
+    QVERIFY(readFile(QDir(byWindow).filePath(QStringLiteral("Mirror_large_front_p.bmp"))) ==
+            readFile(QDir(byCommand).filePath(QStringLiteral("Mirror_large_front_p.bmp"))));
+}
+
+void ObjectMarkingTest::everyBuiltInPaintingPaintsTheSameFromItsObjectFile_data()
+{
+    QTest::addColumn<int>("option");
+    for (const PaintingTemplate& record : TemplateCatalogue::all())
+        QTest::newRow(record.ChooserCaption) << record.ChooserOption;
+}
+
+// Each built-in painting written as an object file, its built-in sprites
+// beside it as an export: opened from the chooser's menu, painted and saved,
+// it writes the bytes the built-in painting's editor writes.
+void ObjectMarkingTest::everyBuiltInPaintingPaintsTheSameFromItsObjectFile()
+{
+    QFETCH(int, option);
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(option);
+    const QString objectFolder = m_dir->filePath(QStringLiteral("object"));
+    QVERIFY(QDir().mkdir(objectFolder));
+    const QString file = QDir(objectFolder).filePath(QStringLiteral("painting.json"));
+    PaintingObject::of(record).write(file);
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
+        QVERIFY(
+            writeFile(QDir(objectFolder).filePath(QLatin1String(record.DestinationBoxes[d].DefaultFileName)),
+                      encodeBmp24(TemplateImages::sprite(record, d))));
+
+    TemplateChooserWindow* chooser = TemplateChooserWindow::show(*m_registry);
+    m_desktop.answers = {file};
+    TestSupport::action(chooser->objectMenu(), "openObjectAction")->trigger();
+    QVERIFY2(m_desktop.errors.isEmpty(), qPrintable(m_desktop.errors.join(QLatin1Char('\n'))));
+    PaintingEditorWindow* own = ownEditor();
+    QVERIFY(own);
+    PaintingEditorWindow* builtIn = open(option);
+    QVERIFY(own != builtIn);
+
+    const QStringList photos = {m_photo, m_redPhoto, m_photo};
+    QMap<QString, QByteArray> saved[2];
+    int which = 0;
+    for (PaintingEditorWindow* editor : {own, builtIn}) {
+        for (int s = 0; s < int(record.SourceBoxes.size()); ++s)
+            editor->openImageFile(s, photos[s]);
+        editor->createPainting();
+        const QString out = m_dir->filePath(QStringLiteral("out%1").arg(which));
+        QVERIFY(QDir().mkdir(out));
+        for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
+            const QString name = QLatin1String(record.DestinationBoxes[d].DefaultFileName);
+            m_desktop.answers = {QDir(out).filePath(name)};
+            QVERIFY(editor->savePainting(d));
+            saved[which].insert(name, readFile(QDir(out).filePath(name)));
+        }
+        ++which;
+    }
+    QVERIFY2(m_desktop.errors.isEmpty(), qPrintable(m_desktop.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(saved[0].keys(), saved[1].keys());
+    for (const QString& name : saved[0].keys())
+        QVERIFY2(saved[0][name] == saved[1][name], qPrintable(name));
+}
+
+void ObjectMarkingTest::anObjectFileThatWillNotDoIsSaid_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("editorOpens");
+    QTest::newRow("not an object") << "not json"
+                                   << "painting.json: this is not JSON" << false;
+    QTest::newRow("a placement reading past its box")
+        << "reads past"
+        << "painting.json: sprites[0].placements[0]: it reads outside its source box" << false;
+    QTest::newRow("its sprite not beside it")
+        << "no sprite"
+        << "The object's sprite \"Warhol_large_front_p.bmp\" is not beside its file" << true;
+    QTest::newRow("its sprite not 136 by 384") << "small sprite"
+                                               << "The picture is 68 by 192 pixels" << true;
+}
+
+void ObjectMarkingTest::anObjectFileThatWillNotDoIsSaid()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QString, message);
+    QFETCH(bool, editorOpens);
+    const PaintingTemplate& warhol = *TemplateCatalogue::byChooserOption(2);
+    const QString file = m_dir->filePath(QStringLiteral("painting.json"));
+    PaintingObject::of(warhol).write(file);
+    const QString sprite = m_dir->filePath(QStringLiteral("Warhol_large_front_p.bmp"));
+    if (trouble != QLatin1String("no sprite"))
+        QVERIFY(writeFile(
+            sprite, encodeBmp24(TemplateImages::sprite(
+                        warhol, 0, trouble == QLatin1String("small sprite") ? Zoom::Medium : Zoom::Large))));
+    if (trouble == QLatin1String("not json"))
+        QVERIFY(writeFile(file, "Dear diary"));
+    else if (trouble == QLatin1String("reads past"))
+        QVERIFY(writeFile(file, readFile(file).replace("\"SourceWidth\": 46", "\"SourceWidth\": 47")));
+
+    TemplateChooserWindow* chooser = TemplateChooserWindow::show(*m_registry);
+    m_desktop.answers = {file};
+    chooser->openObjectFile();
+    QCOMPARE(m_desktop.errors.size(), 1);
+    QVERIFY2(m_desktop.errors.first().contains(message), qPrintable(m_desktop.errors.first()));
+    QCOMPARE(int(m_registry->openWindows().size()), editorOpens ? 2 : 1);
+    // Only a file that is an object is remembered.
+    QCOMPARE(ObjectFiles::recent(*m_registry).size(), editorOpens ? 1 : 0);
+}
+
+EASELCRAFT_TEST_MAIN(ObjectMarkingTest)
+#include "ObjectMarkingTest.moc"

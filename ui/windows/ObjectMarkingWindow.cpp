@@ -1,0 +1,343 @@
+#include "ui/windows/ObjectMarkingWindow.h"
+
+#include "ui/windows/MarkingBox.h"
+#include "ui/windows/ObjectFiles.h"
+#include "ui/windows/PaintingEditorWindow.h"
+
+#include "imaging/PictureError.h"
+#include "imaging/PictureFiles.h"
+#include "imaging/PictureLoader.h"
+#include "painting/PaintingObject.h"
+#include "painting/PaintingSession.h"
+#include "painting/TemplateImages.h"
+#include "ui/toolkit/BusyWork.h"
+#include "ui/toolkit/Frame.h"
+#include "ui/toolkit/WindowRegistry.h"
+#include "ui/toolkit/WindowStyle.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+
+namespace {
+
+const QString spriteFilter = QStringLiteral("BMP (*.bmp)|*.bmp|");
+const QString spritesFolderKey = QStringLiteral("folders/openSprite");
+const QString imageFolderKey = QStringLiteral("folders/openImage");
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The photo is shown small: what the canvas of one or two tiles needs.
+constexpr QSize photoSize{400, 400};
+
+} // namespace
+
+ObjectMarkingWindow* ObjectMarkingWindow::show(WindowRegistry& registry)
+{
+    return registry.show<ObjectMarkingWindow>(name,
+                                              [&registry] { return new ObjectMarkingWindow(registry); });
+}
+
+ObjectMarkingWindow::ObjectMarkingWindow(WindowRegistry& registry)
+    : m_registry(registry), m_dialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile))
+{
+    using WindowStyle::button;
+    WindowStyle::applyToWindow(this, name, {480, 480}, TemplateImages::windowIcon());
+    WindowStyle::label(
+        this, QStringLiteral("Label1"),
+        QStringLiteral("Open the sprite The Sims Transmogrifier exported, then press at one corner of "
+                       "its picture and drag to the opposite corner: the photo is painted into what "
+                       "you mark. The arrow keys move that corner a pixel; with Shift, the second "
+                       "tile."),
+        {8, 8, 464, 44});
+
+    Frame* sprites =
+        WindowStyle::frame(this, QStringLiteral("Frame1"), QStringLiteral("Sprite:"), {8, 56, 300, 412});
+    for (int tile = 0; tile < 2; ++tile) {
+        QImage empty(136, 384, QImage::Format_RGB32);
+        empty.fill(qRgb(255, 255, 0));
+        m_sprites[size_t(tile)] = empty;
+        auto* box = new MarkingBox(tile == 0 ? QStringLiteral("Picture1") : QStringLiteral("Picture3"),
+                                   PictureImage(empty), sprites);
+        box->move(tile == 0 ? 8 : 152, 16);
+        box->setAccessibleName(tile == 0 ? QStringLiteral("Sprite, the canvas marked on it")
+                                         : QStringLiteral("Sprite of the second tile"));
+        box->setToolTip(
+            QStringLiteral("Press at one corner of the picture and drag to the opposite one.\n"
+                           "The arrow keys move the second corner a pixel; with Shift, the second "
+                           "tile."));
+        connect(box, &MarkingBox::cornerPressed, this, [this, tile](QPoint global) {
+            const QPoint at = m_tiles[size_t(tile)]->pixelAt(global);
+            m_marking.setFirstCorner(at);
+            m_marking.setSecondCorner(at);
+            markingChanged();
+        });
+        connect(box, &MarkingBox::cornerDragged, this, [this, tile](QPoint global) {
+            // Onto the second tile's box, the corner is that tile's pixel.
+            bool onSecond = false;
+            const QPoint second = m_tiles[1]->pixelAt(global, &onSecond);
+            m_marking.setSecondCorner(onSecond ? second : m_tiles[size_t(tile)]->pixelAt(global));
+            markingChanged();
+        });
+        connect(box, &MarkingBox::cornerMoved, this, [this](QPoint by) {
+            m_marking.moveSecondCorner(by);
+            markingChanged();
+        });
+        connect(box, &MarkingBox::tileMoved, this, [this](QPoint by) {
+            if (!m_marking.hasSecondTile())
+                return;
+            m_marking.moveSecondTile(by);
+            markingChanged();
+        });
+        m_tiles[size_t(tile)] = box;
+    }
+    m_tiles[1]->hide();
+
+    const int left = 316, width = 156;
+    m_registry.connectAction(
+        button(this, QStringLiteral("Command1"), QStringLiteral("Open Sprite..."), {left, 64, width, 25}),
+        this, [this] { openSprite(0); });
+    m_registry.connectAction(
+        button(this, QStringLiteral("Command2"), QStringLiteral("Open Image..."), {left, 96, width, 25}),
+        this, [this] { openImage(); });
+    m_falls = new QCheckBox(QStringLiteral("The wall falls to the right"), this);
+    m_falls->setObjectName(QStringLiteral("Check1"));
+    m_falls->setGeometry(left, 128, width, 25);
+    m_falls->setToolTip(
+        QStringLiteral("For a wall facing the other way: the painting's top and bottom fall to "
+                       "the right."));
+    connect(m_falls, &QCheckBox::toggled, this,
+            [this](bool down) { m_registry.runAction(this, [this, down] { setSlopesDown(down); }); });
+    m_secondTile = button(this, QStringLiteral("Command3"), QStringLiteral("Add Second Tile..."),
+                          {left, 160, width, 25});
+    m_registry.connectAction(m_secondTile, this, [this] { setSecondTile(!m_marking.hasSecondTile()); });
+    m_canvas = WindowStyle::label(this, QStringLiteral("Label2"), QString(), {left, 196, width, 64});
+    m_registry.connectAction(
+        button(this, QStringLiteral("Command4"), QStringLiteral("Save Object..."), {left, 376, width, 25}),
+        this, [this] { saveObject(); });
+    m_registry.connectAction(
+        button(this, QStringLiteral("Command5"), QStringLiteral("Start Painting!"), {left, 408, width, 25}),
+        this, [this] { startPainting(); });
+    m_registry.connectAction(
+        button(this, QStringLiteral("Command6"), QStringLiteral("Close"), {left, 440, width, 25}), this,
+        [this] { close(); });
+    markingChanged();
+}
+
+ObjectMarkingWindow::~ObjectMarkingWindow() = default;
+
+QString ObjectMarkingWindow::objectName() const
+{
+    if (!m_savedFile.isEmpty())
+        return QFileInfo(m_savedFile).completeBaseName();
+    // The outside tool's name of the object: what comes before the zoom.
+    const QString file = QFileInfo(m_spriteFiles[0]).completeBaseName();
+    const qsizetype zoom = file.indexOf(QLatin1String("_large_"), 0, Qt::CaseInsensitive);
+    return zoom > 0 ? file.left(zoom) : file.isEmpty() ? QStringLiteral("My Object") : file;
+}
+
+std::optional<PaintingObject> ObjectMarkingWindow::object() const
+{
+    return m_marking.object(objectName(), QFileInfo(m_spriteFiles[0]).fileName(),
+                            QFileInfo(m_spriteFiles[1]).fileName());
+}
+
+const QImage& ObjectMarkingWindow::shown(int tile) const
+{
+    return m_tiles[size_t(tile)]->Image();
+}
+
+// The sprites with the photo painted into the marked canvas, as the object paints.
+void ObjectMarkingWindow::markingChanged()
+{
+    std::array<QImage, 2> painted = m_sprites;
+    std::optional<PaintingObject> marked =
+        m_marking.object(QStringLiteral("marked"), QStringLiteral("1.bmp"), QStringLiteral("2.bmp"));
+    if (marked) {
+        try {
+            marked->check();
+            const ObjectTemplate own(*marked);
+            PaintingSession session(own.record());
+            for (int d = 0; d < int(marked->sprites.size()); ++d)
+                session.useSprite(d, m_sprites[size_t(d)]);
+            if (!m_photo.isNull())
+                session.openPicture(0, m_photo);
+            session.createPainting();
+            for (int d = 0; d < int(marked->sprites.size()); ++d)
+                painted[size_t(d)] = session.destination(d).Image();
+        } catch (const ObjectError&) {
+            marked.reset(); // a canvas off the sprite: nothing to show on it
+        }
+    }
+    for (int tile = 0; tile < 2; ++tile) {
+        m_tiles[size_t(tile)]->setImage(PictureImage(painted[size_t(tile)]));
+        m_tiles[size_t(tile)]->setOrigin(tile == 0 ? QPoint() : m_marking.secondTileOrigin());
+        m_tiles[size_t(tile)]->setOutline(m_marking.outline(), m_marking.secondCorner());
+    }
+    const std::optional<PaintingObject::Placement> p = m_marking.placement();
+    m_canvas->setText(p ? QStringLiteral("Canvas: %1 by %2 pixels, from column %3, row %4.")
+                              .arg(p->SourceWidth + 1)
+                              .arg(p->SourceHeight + 1)
+                              .arg(p->DestinationX)
+                              .arg(p->DestinationY)
+                        : QStringLiteral("No canvas marked yet."));
+    m_secondTile->setText(m_marking.hasSecondTile() ? QStringLiteral("Remove Second Tile")
+                                                    : QStringLiteral("Add Second Tile..."));
+}
+
+void ObjectMarkingWindow::openSprite(int tile)
+{
+    m_dialog->FileName = QString();
+    m_dialog->Filter = spriteFilter;
+    if (const std::shared_ptr<QSettings>& settings = m_registry.services().settings)
+        m_dialog->InitDir = tile == 1 && !m_spriteFiles[0].isEmpty()
+                                ? QFileInfo(m_spriteFiles[0]).absolutePath()
+                                : settings->value(spritesFolderKey).toString();
+    m_dialog->CancelError = false;
+    m_dialog->ShowOpen();
+    if (!m_dialog->FileName.isEmpty())
+        openSpriteFile(tile, m_dialog->FileName);
+}
+
+void ObjectMarkingWindow::openSpriteFile(int tile, const QString& fileName)
+{
+    try {
+        m_sprites[size_t(tile)] = PaintingSession::readSprite(fileName);
+        m_spriteFiles[size_t(tile)] = fileName;
+        if (const std::shared_ptr<QSettings>& settings = m_registry.services().settings)
+            settings->setValue(spritesFolderKey, QFileInfo(fileName).absolutePath());
+        // The canvas of a clone of an object the program knows is proposed.
+        if (tile == 0)
+            if (const std::optional<CanvasMarking> proposed = CanvasMarking::propose(m_sprites[0])) {
+                const bool secondTile = m_marking.hasSecondTile();
+                m_marking = *proposed;
+                m_marking.setSecondTile(secondTile);
+                const QSignalBlocker quiet(m_falls);
+                m_falls->setChecked(m_marking.slopesDown());
+            }
+        markingChanged();
+    } catch (const PictureError& error) {
+        reportError(QStringLiteral("\"%1\" cannot be used as the sprite.\n\n%2")
+                        .arg(native(fileName), error.reason()));
+    }
+}
+
+void ObjectMarkingWindow::openImage()
+{
+    m_dialog->FileName = QString();
+    m_dialog->Filter = QStringLiteral("Image Files |") + pictureFilePatterns().join(QLatin1Char(';'));
+    if (const std::shared_ptr<QSettings>& settings = m_registry.services().settings)
+        m_dialog->InitDir = settings->value(imageFolderKey).toString();
+    m_dialog->CancelError = false;
+    m_dialog->ShowOpen();
+    if (!m_dialog->FileName.isEmpty())
+        openImageFile(m_dialog->FileName);
+}
+
+void ObjectMarkingWindow::openImageFile(const QString& fileName)
+{
+    try {
+        m_photo = whileBusy([fileName] { return LoadPicture(fileName, photoSize); });
+        m_photoFile = fileName;
+        if (const std::shared_ptr<QSettings>& settings = m_registry.services().settings)
+            settings->setValue(imageFolderKey, QFileInfo(fileName).absolutePath());
+        markingChanged();
+    } catch (const PictureError& error) {
+        reportError(QStringLiteral("The picture \"%1\" cannot be opened.\n\n%2")
+                        .arg(native(fileName), error.reason()));
+    }
+}
+
+void ObjectMarkingWindow::setSlopesDown(bool down)
+{
+    m_marking.setSlopesDown(down);
+    {
+        const QSignalBlocker quiet(m_falls);
+        m_falls->setChecked(down);
+    }
+    markingChanged();
+}
+
+void ObjectMarkingWindow::setSecondTile(bool on)
+{
+    if (on) {
+        openSprite(1);
+        if (m_spriteFiles[1].isEmpty())
+            return; // cancelled: still one tile
+    } else {
+        m_spriteFiles[1].clear();
+        QImage empty(136, 384, QImage::Format_RGB32);
+        empty.fill(qRgb(255, 255, 0));
+        m_sprites[1] = empty;
+    }
+    m_marking.setSecondTile(on);
+    m_tiles[1]->setVisible(on);
+    markingChanged();
+}
+
+bool ObjectMarkingWindow::saveObject()
+{
+    std::optional<PaintingObject> marked = object();
+    if (!marked || m_spriteFiles[0].isEmpty()) {
+        reportError(
+            QStringLiteral("There is no object to save yet: open its sprite and mark its canvas first."));
+        return false;
+    }
+    m_dialog->FileName = objectName() + QStringLiteral(".json");
+    m_dialog->Filter = ObjectFiles::filter();
+    // Beside the sprites, where painting the object from the command line looks
+    // for them.
+    m_dialog->InitDir = QFileInfo(m_spriteFiles[0]).absolutePath();
+    m_dialog->CancelError = true;
+    try {
+        m_dialog->ShowSave();
+    } catch (const DialogCancelled&) {
+        return false;
+    }
+    const QString fileName = m_dialog->FileName;
+    marked->name = QFileInfo(fileName).completeBaseName();
+    try {
+        marked->write(fileName);
+    } catch (const ObjectError& error) {
+        reportError(QStringLiteral("The object could not be saved.\n\n%1").arg(error.reason()));
+        return false;
+    }
+    m_savedFile = fileName;
+    ObjectFiles::remember(m_registry, fileName);
+    return true;
+}
+
+void ObjectMarkingWindow::startPainting()
+{
+    std::optional<PaintingObject> marked = object();
+    if (!marked || m_spriteFiles[0].isEmpty()) {
+        reportError(
+            QStringLiteral("There is nothing to paint yet: open the object's sprite and mark its canvas "
+                           "first."));
+        return;
+    }
+    try {
+        marked->check();
+    } catch (const ObjectError& error) {
+        reportError(QStringLiteral("The canvas marked cannot be painted.\n\n%1").arg(error.reason()));
+        return;
+    }
+    PaintingEditorWindow* editor = PaintingEditorWindow::showObject(
+        m_registry, std::make_shared<const ObjectTemplate>(*marked, m_savedFile));
+    for (int d = 0; d < int(marked->sprites.size()); ++d)
+        editor->openSpriteFile(d, m_spriteFiles[size_t(d)]);
+    if (!m_photoFile.isEmpty())
+        editor->openImageFile(0, m_photoFile);
+}
+
+void ObjectMarkingWindow::reportError(const QString& message)
+{
+    if (m_registry.services().showError)
+        m_registry.services().showError(this, message);
+}

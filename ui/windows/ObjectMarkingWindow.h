@@ -1,0 +1,68 @@
+#pragma once
+
+#include "painting/CanvasMarking.h"
+
+#include "ui/toolkit/CommonDialog.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class MarkingBox;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class WindowRegistry;
+
+// Where a player makes a painting of any wall object: the sprite The Sims
+// Transmogrifier exported is opened, and its canvas marked on it with the
+// mouse, the photo painted into what is marked as the mouse moves. The object
+// is saved as an object file and painted in an editor as the built-in paintings
+// are.
+class ObjectMarkingWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline const QString name = QStringLiteral("FormObject");
+    static ObjectMarkingWindow* show(WindowRegistry& registry);
+
+    explicit ObjectMarkingWindow(WindowRegistry& registry);
+    ~ObjectMarkingWindow() override;
+
+    // The buttons' actions. tile: 0 the first wall tile, 1 the second.
+    void openSprite(int tile);
+    void openSpriteFile(int tile, const QString& fileName);
+    void openImage();
+    void openImageFile(const QString& fileName);
+    void setSlopesDown(bool down);
+    void setSecondTile(bool on);
+    bool saveObject();
+    void startPainting();
+
+    const CanvasMarking& marking() const { return m_marking; }
+    // The object marked so far; nothing before a canvas is marked.
+    std::optional<PaintingObject> object() const;
+    // What the tile's box shows: its sprite with the photo painted in.
+    const QImage& shown(int tile) const;
+
+private:
+    void markingChanged();
+    void reportError(const QString& message);
+    QString objectName() const;
+
+    WindowRegistry& m_registry;
+    std::unique_ptr<CommonDialog> m_dialog;
+    std::array<MarkingBox*, 2> m_tiles{};
+    std::array<QImage, 2> m_sprites;
+    std::array<QString, 2> m_spriteFiles;
+    QImage m_photo;
+    QString m_photoFile;
+    CanvasMarking m_marking;
+    QString m_savedFile;
+    QCheckBox* m_falls = nullptr;
+    QPushButton* m_secondTile = nullptr;
+    QLabel* m_canvas = nullptr;
+};
