@@ -17,6 +17,7 @@
 #include "ui/windows/PaintingEditorWindow.h"
 #include "ui/windows/TemplateChooserWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -83,6 +84,17 @@ void drag(QWidget* box, QPoint from, QPoint to, QWidget* endBox = nullptr,
     QTest::mouseRelease(box, Qt::LeftButton, {}, end);
 }
 
+// The controls a window shows that stick out of it, by name.
+QStringList outsideTheWindow(QWidget* window)
+{
+    QStringList outside;
+    for (QWidget* control : window->findChildren<QWidget*>())
+        if (control->isVisibleTo(window) &&
+            !window->rect().contains(QRect(control->mapTo(window, QPoint()), control->size())))
+            outside << control->objectName();
+    return outside;
+}
+
 int pixelsOf(const QImage& image, QRgb colour)
 {
     int count = 0;
@@ -107,6 +119,7 @@ private slots:
 
     void aDragMarksTheCanvasAndPaintsThePhotoIntoIt_data();
     void aDragMarksTheCanvasAndPaintsThePhotoIntoIt();
+    void theKeyboardAloneMarksACanvas();
     void aCanvasRunsOntoTheSecondTile();
     void theCanvasOfAKnownObjectsCloneIsProposed();
     void theSavedObjectIsReadBackAndReopenedFromTheChooser();
@@ -224,6 +237,36 @@ void ObjectMarkingTest::aDragMarksTheCanvasAndPaintsThePhotoIntoIt()
     QCOMPARE(window->marking().secondCorner(), to + QPoint(2, 0));
     QCOMPARE(std::abs(window->marking().placement()->SourceWidth - expected.SourceWidth), 2);
     QCOMPARE(textThatDoesNotFit(window), QString());
+    QCOMPARE(outsideTheWindow(window), QStringList());
+}
+
+// Tabbed to, the sprite takes the arrow keys: the moving corner is taken to
+// one corner of the picture, Space sets it there, and the arrows take it on to
+// the opposite corner, ten pixels at a time with Ctrl.
+void ObjectMarkingTest::theKeyboardAloneMarksACanvas()
+{
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget* box = child(window, QStringLiteral("Picture1"));
+    for (int tab = 0; tab < 10 && !box->hasFocus(); ++tab)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+    QVERIFY(box->hasFocus());
+    const auto press = [box](Qt::Key key, int times, Qt::KeyboardModifiers modifiers = {}) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(box, key, modifiers);
+    };
+    press(Qt::Key_Right, 1, Qt::ControlModifier);
+    press(Qt::Key_Right, 1);
+    press(Qt::Key_Down, 17, Qt::ControlModifier);
+    press(Qt::Key_Down, 3);
+    QCOMPARE(window->marking().secondCorner(), QPoint(11, 173));
+    QTest::keyClick(box, Qt::Key_Space);
+    press(Qt::Key_Right, 5, Qt::ControlModifier);
+    press(Qt::Key_Right, 4);
+    press(Qt::Key_Down, 3, Qt::ControlModifier);
+    QCOMPARE(window->marking().placement(), (PaintingObject::Placement{0, 27.0f, 0, 0, 54, 58, 11, 173}));
+    QCOMPARE(pixelsOf(window->shown(0), photoColour), 55 * 59);
 }
 
 // Mondrian's canvas, marked by hand: the drag begins on the first tile and
@@ -396,6 +439,8 @@ void ObjectMarkingTest::everyBuiltInPaintingPaintsTheSameFromItsObjectFile()
     QVERIFY2(m_desktop.errors.isEmpty(), qPrintable(m_desktop.errors.join(QLatin1Char('\n'))));
     PaintingEditorWindow* own = ownEditor();
     QVERIFY(own);
+    QCOMPARE(textThatDoesNotFit(own), QString());
+    QCOMPARE(outsideTheWindow(own), QStringList());
     PaintingEditorWindow* builtIn = open(option);
     QVERIFY(own != builtIn);
 

@@ -4,6 +4,12 @@
 //   QT_QPA_PLATFORM=offscreen readme-screenshot OUTPUT.png
 //
 // tools/readme-screenshot runs it; run that again whenever a window changes.
+//
+//   readme-screenshot --marking-files FOLDER
+//
+// writes what the README's picture of marking a wall object was taken with:
+// the photo, and the exported sprite of a framed poster the program does not
+// know (Poster_large_front_p.bmp).
 
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
@@ -13,6 +19,7 @@
 #include "ui/windows/PaintingEditorWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -78,13 +85,55 @@ QImage sunsetPhoto(int width, int height)
     return photo;
 }
 
+// The sprite The Sims Transmogrifier would export of a framed poster on a wall
+// rising to the right: a wooden frame sheared at the wall's slope, an old
+// picture of a boat at sea in it, on the key's yellow.
+QImage posterSprite()
+{
+    QImage sprite(136, 384, QImage::Format_RGB32);
+    sprite.fill(qRgb(255, 255, 0));
+    QPainter painter(&sprite);
+    painter.translate(30, 150);
+    painter.setTransform(QTransform(1, -std::tan(27 * M_PI / 180), 0, 1, 0, 0), true);
+    painter.fillRect(0, 0, 75, 112, QColor(92, 58, 30));
+    painter.fillRect(1, 1, 73, 110, QColor(128, 84, 44));
+    QLinearGradient sea(0, 5, 0, 107);
+    sea.setColorAt(0, QColor(150, 190, 220));
+    sea.setColorAt(0.55, QColor(225, 230, 220));
+    sea.setColorAt(0.56, QColor(40, 90, 130));
+    sea.setColorAt(1, QColor(20, 50, 80));
+    painter.fillRect(5, 5, 65, 102, sea);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(240, 240, 235));
+    painter.drawPolygon(QPolygon({QPoint(36, 30), QPoint(36, 58), QPoint(22, 58)}));
+    painter.setBrush(QColor(120, 40, 30));
+    painter.drawPolygon(QPolygon({QPoint(18, 60), QPoint(52, 60), QPoint(46, 66), QPoint(24, 66)}));
+    return sprite;
+}
+
+int writeMarkingFiles(const QString& folder)
+{
+    const QDir into(folder);
+    if (!into.exists() ||
+        !sunsetPhoto(1600, 1200).save(into.filePath(QStringLiteral("sunset.jpg")), "JPEG", 92) ||
+        !posterSprite().save(into.filePath(QStringLiteral("Poster_large_front_p.bmp")), "BMP")) {
+        std::fprintf(stderr, "readme-screenshot: the files could not be written into %s\n",
+                     qPrintable(folder));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--marking-files") == 0)
+        return writeMarkingFiles(QString::fromLocal8Bit(argv[2]));
     if (argc != 2) {
-        std::fprintf(stderr, "usage: readme-screenshot OUTPUT.png\n");
+        std::fprintf(stderr, "usage: readme-screenshot OUTPUT.png\n"
+                             "       readme-screenshot --marking-files FOLDER\n");
         return 2;
     }
     WindowStyle::applyToApplication(app);

@@ -23,7 +23,10 @@ EditorLayout ownObject(const PaintingTemplate& record)
     int widest = 0;
     for (const SourceBox& box : record.SourceBoxes)
         widest = std::max(widest, box.Width + 4);
-    const int loadWidth = std::max(171, widest + 16);
+    const bool two = record.DestinationBoxes.size() == 2;
+    // As wide as the built-in editors at least (489 pixels), for the title line.
+    const int paintingSide = two ? 8 + 5 + 299 + 8 : 8 + 7 + 265 + 8;
+    const int loadWidth = std::max(489 - paintingSide, widest + 16);
     const bool three = record.SourceBoxes.size() == 3;
     const char* const buttons[] = {three ? "Command7" : "Command1", "Command1", "Command8"};
     const char* const parts[] = {"top frame", "middle frame", "bottom frame"};
@@ -42,7 +45,6 @@ EditorLayout ownObject(const PaintingTemplate& record)
         layout.overlapNote = {8, top, loadWidth - 16, 97};
         top += 97 + 8;
     }
-    const bool two = record.DestinationBoxes.size() == 2;
     const int height = std::max(two ? 473 : 409, top);
     layout.loadFrame = {8, 32, loadWidth, height};
     const int right = layout.loadFrame.right() + 1 + (two ? 5 : 7);

@@ -70,13 +70,16 @@ void MarkingBox::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down:
         by = {0, 1};
         break;
+    case Qt::Key_Space:
+        emit cornerDropped();
+        return;
     default:
         return PictureBox::keyPressEvent(event);
     }
     if (event->modifiers() & Qt::ShiftModifier)
         emit tileMoved(by);
     else
-        emit cornerMoved(by);
+        emit cornerMoved(event->modifiers() & Qt::ControlModifier ? by * 10 : by);
 }
 
 void MarkingBox::paintEvent(QPaintEvent* event)

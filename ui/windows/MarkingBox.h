@@ -6,7 +6,8 @@
 
 // A sprite box the player marks a canvas on: pressing the mouse sets one
 // corner, dragging moves the opposite one, the arrow keys move that corner by
-// a pixel (with Shift, the whole second tile instead). The canvas marked so far
+// a pixel (with Ctrl by ten; with Shift, the whole second tile instead). From
+// the keyboard alone, Space sets the first corner where the moving one is. The canvas marked so far
 // is outlined over the sprite. The mouse is told as a position on the screen,
 // which the window makes a pixel of whichever tile lies under it: a drag that
 // begins on the first tile may end on the second. The box's image's pixels
@@ -30,6 +31,7 @@ signals:
     void cornerPressed(QPoint global);
     void cornerDragged(QPoint global);
     void cornerMoved(QPoint by);
+    void cornerDropped();
     void tileMoved(QPoint by);
 
 protected:

@@ -68,10 +68,11 @@ ObjectMarkingWindow::ObjectMarkingWindow(WindowRegistry& registry)
         box->move(tile == 0 ? 8 : 152, 16);
         box->setAccessibleName(tile == 0 ? QStringLiteral("Sprite, the canvas marked on it")
                                          : QStringLiteral("Sprite of the second tile"));
-        box->setToolTip(
-            QStringLiteral("Press at one corner of the picture and drag to the opposite one.\n"
-                           "The arrow keys move the second corner a pixel; with Shift, the second "
-                           "tile."));
+        box->setToolTip(QStringLiteral("Press at one corner of the picture and drag to the opposite one.\n"
+                                       "The arrow keys move the second corner a pixel, with Ctrl ten; with "
+                                       "Shift, they move the second tile.\n"
+                                       "From the keyboard: move to one corner, press Space, move to the "
+                                       "opposite one."));
         connect(box, &MarkingBox::cornerPressed, this, [this, tile](QPoint global) {
             const QPoint at = m_tiles[size_t(tile)]->pixelAt(global);
             m_marking.setFirstCorner(at);
@@ -87,6 +88,10 @@ ObjectMarkingWindow::ObjectMarkingWindow(WindowRegistry& registry)
         });
         connect(box, &MarkingBox::cornerMoved, this, [this](QPoint by) {
             m_marking.moveSecondCorner(by);
+            markingChanged();
+        });
+        connect(box, &MarkingBox::cornerDropped, this, [this] {
+            m_marking.setFirstCorner(m_marking.secondCorner());
             markingChanged();
         });
         connect(box, &MarkingBox::tileMoved, this, [this](QPoint by) {
