@@ -175,7 +175,7 @@ const PaintingTemplate* PaintCommand::findTemplate(const QString& words)
     }
     QStringList candidates;
     for (const PaintingTemplate* record : found)
-        candidates << QLatin1String(record->ChooserCaption);
+        candidates << QString::fromUtf8(record->ChooserCaption);
     inputError(words,
                QStringLiteral("this could be %1; say which.").arg(candidates.join(QStringLiteral(", "))));
     return nullptr;
@@ -305,7 +305,7 @@ int PaintCommand::run(const QStringList& arguments)
     }
     request.images = positional;
     const int boxes = int(request.record->SourceBoxes.size());
-    const QString caption = QLatin1String(request.record->ChooserCaption);
+    const QString caption = QString::fromUtf8(request.record->ChooserCaption);
     if (request.clear && !request.images.isEmpty())
         return usageError(
             QStringLiteral("--clear writes the sprites without a painting and takes no image."));
@@ -339,12 +339,12 @@ int PaintCommand::list(bool json)
                 QJsonObject zoomed;
                 for (const Zoom zoom : allZooms)
                     zoomed.insert(zoomWord(zoom),
-                                  SpriteFiles::zoomName(QLatin1String(box.DefaultFileName), zoom));
+                                  SpriteFiles::zoomName(QString::fromUtf8(box.DefaultFileName), zoom));
                 sprites.append(QJsonObject{{"box", QLatin1String(box.BoxName)},
-                                           {"fileName", QLatin1String(box.DefaultFileName)},
+                                           {"fileName", QString::fromUtf8(box.DefaultFileName)},
                                            {"zoomFileNames", zoomed}});
             }
-            records.append(QJsonObject{{"name", QLatin1String(record.ChooserCaption)},
+            records.append(QJsonObject{{"name", QString::fromUtf8(record.ChooserCaption)},
                                        {"option", record.ChooserOption},
                                        {"layout", layoutKey(record.Layout)},
                                        {"sourceBoxes", sources},
@@ -360,9 +360,9 @@ int PaintCommand::list(bool json)
             sizes << QStringLiteral("%1x%2").arg(box.Width).arg(box.Height);
         QStringList files;
         for (const DestinationBox& box : record.DestinationBoxes)
-            files << QLatin1String(box.DefaultFileName);
+            files << QString::fromUtf8(box.DefaultFileName);
         m_out << QStringLiteral("%1  %2  %3  %4\n")
-                     .arg(QLatin1String(record.ChooserCaption), -17)
+                     .arg(QString::fromUtf8(record.ChooserCaption), -17)
                      .arg(layoutName(record), -12)
                      .arg(sizes.join(QLatin1Char(' ')), -17)
                      .arg(files.join(QLatin1Char(' ')));
@@ -393,7 +393,7 @@ int PaintCommand::paint(const Request& request)
     for (int d = 0; d < sprites && !request.ontoFolder.isEmpty(); ++d)
         for (const Zoom zoom : allZooms) {
             const QString name = SpriteFiles::zoomName(
-                QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
+                QString::fromUtf8(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
             const QStringList found = SpriteFiles::findInExport(request.ontoFolder, name);
             if (found.size() > 1)
                 return inputError(native(request.ontoFolder),
@@ -406,6 +406,12 @@ int PaintCommand::paint(const Request& request)
             everyZoomExported = everyZoomExported && !found.isEmpty();
         }
     const bool paintAll = request.everyZoom.value_or(everyZoomExported);
+    for (int d = 0; d < sprites && paintAll; ++d)
+        if (const QString name = QString::fromUtf8(record.DestinationBoxes[size_t(d)].DefaultFileName);
+            SpriteFiles::zoomName(name, Zoom::Medium).isEmpty())
+            return inputError(
+                name, QStringLiteral("the sprite's name has no zoom word (\"_large_\") to name its "
+                                     "medium and small sprites by: paint it alone with --zooms large."));
     if (paintAll && !request.ontoFolder.isEmpty() && !everyZoomExported)
         for (int d = 0; d < sprites; ++d)
             for (const Zoom zoom : {Zoom::Medium, Zoom::Small})
@@ -416,7 +422,8 @@ int PaintCommand::paint(const Request& request)
                                        "The Sims Transmogrifier (\"All Zooms, One Channel\"), or paint the "
                                        "large sprites alone with --zooms large.")
                             .arg(SpriteFiles::zoomName(
-                                QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom)));
+                                QString::fromUtf8(record.DestinationBoxes[size_t(d)].DefaultFileName),
+                                zoom)));
 
     // Every input is read before anything is written.
     PaintingSession session(record);
@@ -444,7 +451,7 @@ int PaintCommand::paint(const Request& request)
                         note(native(sprite),
                              QStringLiteral("this does not look like the sprite of %1 (the object in it has "
                                             "another outline); it is painted onto as asked.")
-                                 .arg(QLatin1String(record.ChooserCaption)));
+                                 .arg(QString::fromUtf8(record.ChooserCaption)));
                     session.useSprite(d, image, zoom);
                 } catch (const PictureError& error) {
                     return inputError(native(sprite), error.reason());
@@ -468,7 +475,7 @@ int PaintCommand::paint(const Request& request)
             if (zoom != Zoom::Large && !paintAll)
                 break;
             const QString name = SpriteFiles::zoomName(
-                QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
+                QString::fromUtf8(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
             const QString& found = exported[size_t(d)][size_t(zoom)];
             targets.append({d, zoom,
                             request.outputFolder.isEmpty() && !found.isEmpty()

@@ -9,12 +9,15 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-constexpr int largestSource = 1024;
+// A source box holds what a canvas shows, and no canvas is taller than its
+// sprite; the editor shows the boxes at their own size, within a screen.
+constexpr int largestSource = 384;
 constexpr int mostPlacements = 8;
 // No object file is larger: anything more is no object.
 constexpr qint64 largestFile = 1024 * 1024;
@@ -53,11 +56,11 @@ bool landsInside(const PaintingObject::Placement& p)
 PaintingObject PaintingObject::of(const PaintingTemplate& record)
 {
     PaintingObject object;
-    object.name = QLatin1String(record.ChooserCaption);
+    object.name = QString::fromUtf8(record.ChooserCaption);
     for (const SourceBox& box : record.SourceBoxes)
         object.sources.push_back(QSize(box.Width, box.Height));
     for (const DestinationBox& box : record.DestinationBoxes)
-        object.sprites.push_back({QLatin1String(box.DefaultFileName), {}});
+        object.sprites.push_back({QString::fromUtf8(box.DefaultFileName), {}});
     for (const SkewPlacement& p : record.Placements) {
         int source = 0;
         while (qstrcmp(record.SourceBoxes[size_t(source)].BoxName, p.Source) != 0)
@@ -90,7 +93,11 @@ PaintingObject PaintingObject::fromJson(const QByteArray& json)
     const QJsonValue sources = top.value(QLatin1String("sources"));
     if (!sources.isArray())
         refuse(QStringLiteral("sources"), QStringLiteral("a list of [width, height] is needed."));
-    for (qsizetype i = 0; i < sources.toArray().size() && i <= 3; ++i) {
+    if (sources.toArray().size() > 3)
+        refuse(QStringLiteral("sources"),
+               QStringLiteral("an object has one or three source boxes; this one has %1.")
+                   .arg(sources.toArray().size()));
+    for (qsizetype i = 0; i < sources.toArray().size(); ++i) {
         const QString field = QStringLiteral("sources[%1]").arg(i);
         const QJsonArray size = sources.toArray().at(i).toArray();
         if (!sources.toArray().at(i).isArray() || size.size() != 2)
@@ -103,7 +110,10 @@ PaintingObject PaintingObject::fromJson(const QByteArray& json)
     const QJsonValue sprites = top.value(QLatin1String("sprites"));
     if (!sprites.isArray())
         refuse(QStringLiteral("sprites"), QStringLiteral("a list of sprites is needed."));
-    for (qsizetype s = 0; s < sprites.toArray().size() && s <= 2; ++s) {
+    if (sprites.toArray().size() > 2)
+        refuse(QStringLiteral("sprites"), QStringLiteral("an object has one or two sprites; this one has %1.")
+                                              .arg(sprites.toArray().size()));
+    for (qsizetype s = 0; s < sprites.toArray().size(); ++s) {
         const QString field = QStringLiteral("sprites[%1]").arg(s);
         const QJsonObject entry = sprites.toArray().at(s).toObject();
         if (!sprites.toArray().at(s).isObject())
@@ -116,7 +126,12 @@ PaintingObject PaintingObject::fromJson(const QByteArray& json)
         const QJsonValue placements = entry.value(QLatin1String("placements"));
         if (!placements.isArray())
             refuse(field + QStringLiteral(".placements"), QStringLiteral("a list of placements is needed."));
-        for (qsizetype p = 0; p < placements.toArray().size() && p <= mostPlacements; ++p) {
+        if (placements.toArray().size() > mostPlacements)
+            refuse(field + QStringLiteral(".placements"),
+                   QStringLiteral("a sprite has one to %1 placements; this one has %2.")
+                       .arg(mostPlacements)
+                       .arg(placements.toArray().size()));
+        for (qsizetype p = 0; p < placements.toArray().size(); ++p) {
             const QString at = field + QStringLiteral(".placements[%1]").arg(p);
             const QJsonObject numbers = placements.toArray().at(p).toObject();
             if (!placements.toArray().at(p).isObject())
@@ -160,16 +175,30 @@ void PaintingObject::check() const
                            "one sprite; this one has %1 and %2.")
                 .arg(sources.size())
                 .arg(sprites.size()));
-    for (size_t i = 0; i < sources.size(); ++i)
+    int height = 0;
+    for (size_t i = 0; i < sources.size(); ++i) {
         if (sources[i].width() < 1 || sources[i].height() < 1 || sources[i].width() > largestSource ||
             sources[i].height() > largestSource)
             refuse(QStringLiteral("sources[%1]").arg(i),
                    QStringLiteral("a box is 1 to %1 pixels a side.").arg(largestSource));
+        height += sources[i].height();
+    }
+    // The editor shows three boxes one above the other.
+    if (height > largestSource)
+        refuse(QStringLiteral("sources"),
+               QStringLiteral("three boxes are %1 pixels high together at the most; these are %2.")
+                   .arg(largestSource)
+                   .arg(height));
     for (size_t s = 0; s < sprites.size(); ++s) {
         const QString field = QStringLiteral("sprites[%1]").arg(s);
         const QString& file = sprites[s].file;
-        if (file.isEmpty() || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) ||
-            file == QLatin1String(".") || file == QLatin1String(".."))
+        // A name as it stands beside the object file on any system: no folder,
+        // nothing Windows takes for a device, a stream or a wildcard.
+        const bool named = !file.trimmed().isEmpty() && file != QLatin1String(".") &&
+                           file != QLatin1String("..") && std::none_of(file.begin(), file.end(), [](QChar c) {
+                               return c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c);
+                           });
+        if (!named)
             refuse(field + QStringLiteral(".file"),
                    QStringLiteral("a file name without a folder is needed, as the outside tool names the "
                                   "sprite (\"%1\" is not one).")
@@ -211,12 +240,15 @@ PaintingObject PaintingObject::read(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ObjectError(QStringLiteral("%1: it cannot be read (%2).").arg(fileName, file.errorString()));
-    if (file.size() > largestFile)
-        throw ObjectError(QStringLiteral("%1: it is %2 bytes long, far more than any object file.")
+    // Read to one byte past the most an object file holds: a device or a pipe
+    // says no size beforehand.
+    const QByteArray json = file.read(largestFile + 1);
+    if (json.size() > largestFile)
+        throw ObjectError(QStringLiteral("%1: it is more than %2 bytes long, far more than any object file.")
                               .arg(fileName)
-                              .arg(file.size()));
+                              .arg(largestFile));
     try {
-        return fromJson(file.readAll());
+        return fromJson(json);
     } catch (const ObjectError& error) {
         throw ObjectError(QStringLiteral("%1: %2").arg(fileName, error.reason()));
     }

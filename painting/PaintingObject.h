@@ -67,8 +67,10 @@ struct PaintingObject
 
     // What makes no paintable object, as ObjectError naming the field: one
     // source box and one or two sprites, or three source boxes and one sprite
-    // (the layouts the editor has); sources of 1 to 1024 pixels a side; sprite
-    // files named without a folder; one to eight placements a sprite, each
+    // (the layouts the editor has); sources of 1 to 384 pixels a side, three
+    // of them 384 high together at the most (the editor shows them at their
+    // size, one above the other); sprite files named without a folder or a
+    // character Windows keeps out of names; one to eight placements a sprite, each
     // reading inside its source box and landing at least partly inside its
     // 136 by 384 sprite (a painting across two tiles runs off each).
     void check() const;

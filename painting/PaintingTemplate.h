@@ -41,7 +41,8 @@ struct SkewPlacement
     qint32 DestinationY;
 };
 
-// Everything that differs from one painting object to the next.
+// Everything that differs from one painting object to the next. Its texts are
+// UTF-8: a player's own object may be named in any script.
 struct PaintingTemplate
 {
     int ChooserOption;

@@ -11,7 +11,7 @@ QString zoomName(const QString& largeFile, Zoom zoom)
     QString name = info.fileName();
     const qsizetype at = name.lastIndexOf(QLatin1String("_large_"), -1, Qt::CaseInsensitive);
     if (at < 0)
-        return {};
+        return zoom == Zoom::Large ? largeFile : QString();
     name.replace(at + 1, 5, zoomWord(zoom));
     const QString folder = largeFile.left(largeFile.size() - info.fileName().size());
     return folder + name;

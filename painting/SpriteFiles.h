@@ -12,8 +12,8 @@
 namespace SpriteFiles {
 
 // The name of the same sprite at another zoom: the last "_large_" of the file's
-// name changed to "_medium_" or "_small_" (in the folder given, if any). Empty
-// when the name has no zoom word.
+// name changed to "_medium_" or "_small_" (in the folder given, if any). A name
+// without the zoom word is the large sprite's alone: no smaller one follows.
 QString zoomName(const QString& largeFile, Zoom zoom);
 
 // Where the zoom's sprite of an export may lie, given where its large one does:

@@ -6,6 +6,8 @@
 #include "tests/ui/WidgetSupport.h"
 
 #include "imaging/bmp/BmpWriter.h"
+#include "painting/PaintingObject.h"
+#include "painting/PaintingSession.h"
 #include "painting/SpriteFiles.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
@@ -79,6 +81,8 @@ private slots:
     void anObjectFilePaintsWhatItsPaintingPaints();
     void anObjectThatWillNotDoWritesNothing_data();
     void anObjectThatWillNotDoWritesNothing();
+    void anObjectsSpritesGoByTheirOwnNames_data();
+    void anObjectsSpritesGoByTheirOwnNames();
     void aLargeFileIsJudgedByItsFirstBytes_data();
     void aLargeFileIsJudgedByItsFirstBytes();
 
@@ -821,6 +825,47 @@ void PaintCommandTest::anObjectThatWillNotDoWritesNothing()
     QVERIFY2(refused.err.contains(message), qPrintable(refused.err));
     QVERIFY(refused.out.isEmpty());
     QCOMPARE(readFile(sprite), before);
+}
+
+void PaintCommandTest::anObjectsSpritesGoByTheirOwnNames_data()
+{
+    QTest::addColumn<QString>("sprite");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("letters beyond ASCII") << "Bild-groß_large_front_p.bmp" << QStringList() << QString();
+    QTest::newRow("no zoom word") << "mirror.bmp" << QStringList() << QString();
+    QTest::newRow("no zoom word, every zoom asked for")
+        << "mirror.bmp" << QStringList{"--zooms", "all"}
+        << "mirror.bmp: the sprite's name has no zoom word (\"_large_\")";
+}
+
+// An object's sprite is painted under the name its file gives it, whatever
+// the name; only its smaller zooms need the outside tool's zoom word.
+void PaintCommandTest::anObjectsSpritesGoByTheirOwnNames()
+{
+    QFETCH(QString, sprite);
+    QFETCH(QStringList, options);
+    QFETCH(QString, refusal);
+    const PaintingTemplate& warhol = *TemplateCatalogue::byChooserOption(2);
+    PaintingObject object = PaintingObject::of(warhol);
+    object.sprites[0].file = sprite;
+    const QString file = m_dir->filePath(QStringLiteral("painting.json"));
+    object.write(file);
+    const QString path = m_dir->filePath(sprite);
+    QVERIFY(writeFile(path, encodeBmp24(TemplateImages::sprite(warhol, 0))));
+    const QByteArray before = readFile(path);
+
+    const Outcome painted = paint(QStringList{"--object", file, m_photos[0]} + options);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(painted.exitCode, 1);
+        QVERIFY2(painted.err.contains(refusal), qPrintable(painted.err));
+        QCOMPARE(readFile(path), before);
+        return;
+    }
+    QVERIFY2(painted.exitCode == 0, qPrintable(painted.err));
+    QCOMPARE(painted.out.trimmed(), QDir::toNativeSeparators(path));
+    QVERIFY(readFile(path) != before);
+    QCOMPARE(PaintingSession::readSprite(path).size(), QSize(136, 384));
 }
 
 EASELCRAFT_TEST_MAIN(PaintCommandTest)

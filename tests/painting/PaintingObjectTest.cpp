@@ -40,6 +40,7 @@ private slots:
     void theCanvasOfASpriteIsProposed_data();
     void theCanvasOfASpriteIsProposed();
     void anObjectItDoesNotKnowIsMarkedByHand();
+    void aFileWithoutEndIsReadNoFurtherThanAnObjectFile();
 };
 
 void PaintingObjectTest::everyBuiltInPaintingPaintsTheSameFromItsObjectFile_data()
@@ -87,7 +88,22 @@ void PaintingObjectTest::anObjectFileThatWillNotDoNamesItsField_data()
     QTest::newRow("a source of no width")
         << stillLifeWith("55,", "0,") << "sources[0][0]: 0 is not between 1";
     QTest::newRow("a source larger than any")
-        << stillLifeWith("59\n", "5000\n") << "sources[0][1]: 5000 is not between 1 and 1024";
+        << stillLifeWith("59\n", "385\n") << "sources[0][1]: 385 is not between 1 and 384";
+    QTest::newRow("four sources, with the count said")
+        << QByteArray(R"({"name": "x", "sources": [[9, 9], [9, 9], [9, 9], [9, 9]], "sprites": []})")
+        << "sources: an object has one or three source boxes; this one has 4.";
+    QTest::newRow("three sources taller together than a sprite")
+        << QByteArray(R"({"name": "x", "sources": [[90, 200], [90, 100], [90, 100]],
+                          "sprites": [{"file": "x_large_front_p.bmp", "placements": [
+                              {"source": 0, "SkewAngle": 27, "SourceX": 0, "SourceY": 0,
+                               "SourceWidth": 9, "SourceHeight": 9, "DestinationX": 9, "DestinationY": 99}]}]})")
+        << "sources: three boxes are 384 pixels high together at the most; these are 400.";
+    QTest::newRow("a sprite named with a colon, a stream of a file on Windows")
+        << stillLifeWith("front_p.bmp", "front_p.bmp:hidden")
+        << "sprites[0].file: a file name without a folder";
+    QTest::newRow("a sprite named with blanks only")
+        << stillLifeWith("\"Flowers_large_front_p.bmp\"", "\"   \"")
+        << "sprites[0].file: a file name without a folder";
     QTest::newRow("a sprite file in a folder") << stillLifeWith("\"Flowers_large", "\"../Flowers_large")
                                                << "sprites[0].file: a file name without a folder is needed";
     QTest::newRow("a placement reading past its box")
@@ -216,6 +232,23 @@ void PaintingObjectTest::anObjectItDoesNotKnowIsMarkedByHand()
     painter.drawEllipse(QRect(20, 120, 90, 110));
     painter.end();
     QVERIFY(!CanvasMarking::propose(mirror));
+}
+
+// A device or a pipe says no size before it is read: it is read no further
+// than an object file can be long.
+void PaintingObjectTest::aFileWithoutEndIsReadNoFurtherThanAnObjectFile()
+{
+#ifdef Q_OS_UNIX
+    try {
+        PaintingObject::read(QStringLiteral("/dev/zero"));
+        QFAIL("an endless file was taken");
+    } catch (const ObjectError& error) {
+        QVERIFY2(error.reason().contains(QStringLiteral("far more than any object file")),
+                 qPrintable(error.reason()));
+    }
+#else
+    QSKIP("no endless file to read here");
+#endif
 }
 
 QTEST_GUILESS_MAIN(PaintingObjectTest)

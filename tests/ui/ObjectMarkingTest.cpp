@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 using TestSupport::child;
@@ -128,9 +129,19 @@ private slots:
     void everyBuiltInPaintingPaintsTheSameFromItsObjectFile();
     void anObjectFileThatWillNotDoIsSaid_data();
     void anObjectFileThatWillNotDoIsSaid();
+    void aChangedMarkingIsPaintedAsItIsNow_data();
+    void aChangedMarkingIsPaintedAsItIsNow();
+    void aChangedObjectFileOpensAsItIsNow();
+    void aSpriteNamedBeyondAsciiKeepsItsName();
+    void saveObjectNeverReplacesAFileUnasked();
+    void aDragMayEndOnEitherTile();
+    void aCanvasNotYetOnTheSecondTileShowsOnTheFirst();
+    void closingWithACanvasNotSavedAsks();
+    void theLargestObjectsEditorFitsAScreen_data();
+    void theLargestObjectsEditorFitsAScreen();
 
 private:
-    ObjectMarkingWindow* markOn(const QImage& sprite);
+    ObjectMarkingWindow* markOn(const QImage& sprite, const QString& fileName = {});
     PaintingEditorWindow* ownEditor() const;
     QString m_sprite;
     QString m_redPhoto;
@@ -149,12 +160,13 @@ void ObjectMarkingTest::init()
 
 // The marking window with the sprite and a photo of one colour opened through
 // its buttons.
-ObjectMarkingWindow* ObjectMarkingTest::markOn(const QImage& sprite)
+ObjectMarkingWindow* ObjectMarkingTest::markOn(const QImage& sprite, const QString& fileName)
 {
-    if (!writeFile(m_sprite, encodeBmp24(sprite)))
+    const QString file = fileName.isEmpty() ? m_sprite : m_dir->filePath(fileName);
+    if (!writeFile(file, encodeBmp24(sprite)))
         qFatal("the sprite cannot be written");
     auto* window = ObjectMarkingWindow::show(*m_registry);
-    m_desktop.answers = {m_sprite};
+    m_desktop.answers = {file};
     click(window, QStringLiteral("Command1"));
     m_desktop.answers = {m_redPhoto};
     click(window, QStringLiteral("Command2"));
@@ -510,6 +522,205 @@ void ObjectMarkingTest::anObjectFileThatWillNotDoIsSaid()
     QCOMPARE(int(m_registry->openWindows().size()), editorOpens ? 2 : 1);
     // Only a file that is an object is remembered.
     QCOMPARE(ObjectFiles::recent(*m_registry).size(), editorOpens ? 1 : 0);
+}
+
+void ObjectMarkingTest::aChangedMarkingIsPaintedAsItIsNow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("paintedBefore");
+    QTest::newRow("a second tile added") << "second tile" << false;
+    QTest::newRow("the canvas marked again") << "marked again" << false;
+    QTest::newRow("the canvas marked again, the painting before kept") << "marked again" << true;
+}
+
+// Start Painting! again, once the marking has changed, paints what is marked
+// now: the editor of the marking before gives way, asking first when its
+// painting is not saved; kept, it stays as it was.
+void ObjectMarkingTest::aChangedMarkingIsPaintedAsItIsNow()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, paintedBefore);
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    QWidget* tile1 = child(window, QStringLiteral("Picture1"));
+    drag(tile1, QPoint(29, 151), QPoint(90, 200));
+    click(window, QStringLiteral("Command5"));
+    const QPointer<PaintingEditorWindow> before = ownEditor();
+    QVERIFY(before);
+    if (paintedBefore)
+        click(before, QStringLiteral("Command2"));
+
+    if (change == QLatin1String("second tile")) {
+        const QString second = m_dir->filePath(QStringLiteral("Mirror 2_large_front_p.bmp"));
+        QVERIFY(writeFile(second, encodeBmp24(mirrorSprite())));
+        m_desktop.answers = {second};
+        click(window, QStringLiteral("Command3"));
+        drag(tile1, QPoint(29, 151), QPoint(47, 209), child(window, QStringLiteral("Picture3")));
+    } else {
+        drag(tile1, QPoint(40, 160), QPoint(100, 230));
+    }
+    click(window, QStringLiteral("Command5"));
+    QVERIFY2(m_desktop.errors.isEmpty(), qPrintable(m_desktop.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(m_desktop.questions.size(), paintedBefore ? 1 : 0);
+    PaintingEditorWindow* now = ownEditor();
+    QVERIFY(now);
+    if (paintedBefore) { // the player went back to it
+        QCOMPARE(now, before.data());
+        return;
+    }
+    QVERIFY(now != before);
+    PaintingObject painted = PaintingObject::of(now->record());
+    QCOMPARE(painted.sources, window->object()->sources);
+    QCOMPARE(painted.sprites, window->object()->sprites);
+    QVERIFY(now->session().ownSprite(int(painted.sprites.size()) - 1));
+    QCOMPARE(now->session().fileName(0), m_redPhoto);
+}
+
+// An object file changed since its editor opened is opened as it is now.
+void ObjectMarkingTest::aChangedObjectFileOpensAsItIsNow()
+{
+    const PaintingTemplate& stillLife = *TemplateCatalogue::byChooserOption(1);
+    const QString file = m_dir->filePath(QStringLiteral("painting.json"));
+    PaintingObject object = PaintingObject::of(stillLife);
+    object.write(file);
+    QVERIFY(ObjectFiles::open(*m_registry, nullptr, file));
+    object.sprites[0].placements[0].DestinationX = 15;
+    object.write(file);
+    PaintingEditorWindow* editor = ObjectFiles::open(*m_registry, nullptr, file);
+    QVERIFY(editor);
+    QCOMPARE(editor->record().Placements.front().DestinationX, 15);
+    QCOMPARE(ownEditor(), editor);
+}
+
+// Names are the player's, in any script: the sprite's file name is proposed
+// as it was exported, and the object is called as the file is.
+void ObjectMarkingTest::aSpriteNamedBeyondAsciiKeepsItsName()
+{
+    const QString name = QStringLiteral("Spiegel-groß_large_front_p.bmp");
+    ObjectMarkingWindow* window = markOn(mirrorSprite(), name);
+    drag(child(window, QStringLiteral("Picture1")), QPoint(20, 150), QPoint(110, 240));
+    click(window, QStringLiteral("Command5"));
+    PaintingEditorWindow* editor = ownEditor();
+    QVERIFY(editor);
+    QCOMPARE(child<QLabel>(editor, QStringLiteral("Label1"))->text(),
+             QStringLiteral("This Painting is known as: Spiegel-groß"));
+    click(editor, QStringLiteral("Command2"));
+    const QTemporaryDir elsewhere;
+    m_desktop.answers = {QDir(elsewhere.path()).filePath(name)};
+    click(editor, QStringLiteral("Command3"));
+    QCOMPARE(m_desktop.dialogs.last().fileName, name);
+    QVERIFY(QFileInfo::exists(QDir(elsewhere.path()).filePath(name)));
+}
+
+void ObjectMarkingTest::saveObjectNeverReplacesAFileUnasked()
+{
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    QWidget* box = child(window, QStringLiteral("Picture1"));
+    drag(box, QPoint(20, 150), QPoint(110, 240));
+    const QString mirror = m_dir->filePath(QStringLiteral("Mirror.json"));
+    m_desktop.answers = {mirror};
+    click(window, QStringLiteral("Command4"));
+    const QByteArray saved = readFile(mirror);
+    QVERIFY(!saved.isEmpty());
+
+    // Another object's sprite is another object, proposed under its own name.
+    const QString clock = m_dir->filePath(QStringLiteral("Clock_large_front_p.bmp"));
+    QVERIFY(writeFile(clock, encodeBmp24(mirrorSprite().mirrored(true, false))));
+    m_desktop.answers = {clock};
+    click(window, QStringLiteral("Command1"));
+    drag(box, QPoint(30, 160), QPoint(100, 230));
+    m_desktop.answers = {mirror}; // the player takes the other object's file
+    click(window, QStringLiteral("Command4"));
+    QCOMPARE(m_desktop.dialogs.last().fileName, QStringLiteral("Clock.json"));
+    QCOMPARE(m_desktop.confirmations.size(), 1);
+    QVERIFY2(m_desktop.confirmations.first().startsWith(QStringLiteral("\"Mirror.json\" is there already.")),
+             qPrintable(m_desktop.confirmations.first()));
+    QCOMPARE(readFile(mirror), saved); // went back: kept
+    QVERIFY(window->hasUnsavedWork());
+
+    m_desktop.goOnAnswers = {true};
+    m_desktop.answers = {mirror};
+    click(window, QStringLiteral("Command4"));
+    QCOMPARE(PaintingObject::read(mirror).sprites[0].file, QStringLiteral("Clock_large_front_p.bmp"));
+    QVERIFY(!window->hasUnsavedWork());
+}
+
+// A drag begun on the second tile may end back on the first.
+void ObjectMarkingTest::aDragMayEndOnEitherTile()
+{
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    const QString second = m_dir->filePath(QStringLiteral("Mirror 2_large_front_p.bmp"));
+    QVERIFY(writeFile(second, encodeBmp24(mirrorSprite())));
+    m_desktop.answers = {second};
+    click(window, QStringLiteral("Command3"));
+    drag(child(window, QStringLiteral("Picture3")), QPoint(47, 209), QPoint(29, 151),
+         child(window, QStringLiteral("Picture1")));
+    QCOMPARE(window->marking().firstCorner(), QPoint(111, 177));
+    QCOMPARE(window->marking().secondCorner(), QPoint(29, 151));
+}
+
+// With a second tile added, a canvas that does not reach it yet is still shown
+// on the first; painting it says what is missing.
+void ObjectMarkingTest::aCanvasNotYetOnTheSecondTileShowsOnTheFirst()
+{
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    const QString second = m_dir->filePath(QStringLiteral("Mirror 2_large_front_p.bmp"));
+    QVERIFY(writeFile(second, encodeBmp24(mirrorSprite())));
+    m_desktop.answers = {second};
+    click(window, QStringLiteral("Command3"));
+    drag(child(window, QStringLiteral("Picture1")), QPoint(20, 150), QPoint(60, 200));
+    QCOMPARE(pixelsOf(window->shown(0), photoColour), 41 * window->marking().placement()->SourceHeight + 41);
+    QCOMPARE(pixelsOf(window->shown(1), photoColour), 0);
+    click(window, QStringLiteral("Command5"));
+    QCOMPARE(m_desktop.errors.size(), 1);
+    QVERIFY2(m_desktop.errors.first().contains(QStringLiteral("does not reach the second tile")),
+             qPrintable(m_desktop.errors.first()));
+    QVERIFY(!ownEditor());
+}
+
+void ObjectMarkingTest::closingWithACanvasNotSavedAsks()
+{
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    QVERIFY(window->close()); // nothing marked yet: nothing to lose
+    window = markOn(mirrorSprite());
+    drag(child(window, QStringLiteral("Picture1")), QPoint(20, 150), QPoint(110, 240));
+    QVERIFY(!window->close()); // asked, and went back
+    QCOMPARE(m_desktop.questions.size(), 1);
+    QVERIFY(m_desktop.questions.first().startsWith(QStringLiteral("Save the object before closing?")));
+    m_desktop.saveAnswers = {SaveAnswer::Save};
+    m_desktop.answers = {m_dir->filePath(QStringLiteral("Mirror.json"))};
+    QVERIFY(window->close());
+    QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("Mirror.json"))));
+}
+
+void ObjectMarkingTest::theLargestObjectsEditorFitsAScreen_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("a box of 384 by 384 on two tiles")
+        << QByteArray(R"({"name": "Big", "sources": [[384, 384]],
+        "sprites": [{"file": "a_large_front_p.bmp", "placements": [{"source": 0, "SkewAngle": 27, "SourceX": 0,
+                     "SourceY": 0, "SourceWidth": 383, "SourceHeight": 383, "DestinationX": 0, "DestinationY": 0}]},
+                    {"file": "b_large_front_p.bmp", "placements": [{"source": 0, "SkewAngle": 27, "SourceX": 0,
+                     "SourceY": 0, "SourceWidth": 383, "SourceHeight": 383, "DestinationX": -64, "DestinationY": 32}]}]})");
+    QTest::newRow("three boxes of 384 by 128")
+        << QByteArray(R"({"name": "Tall", "sources": [[384, 128], [384, 128], [384, 128]],
+        "sprites": [{"file": "a_large_front_p.bmp", "placements": [
+            {"source": 0, "SkewAngle": 27, "SourceX": 0, "SourceY": 0, "SourceWidth": 383, "SourceHeight": 127, "DestinationX": 0, "DestinationY": 0},
+            {"source": 1, "SkewAngle": 27, "SourceX": 0, "SourceY": 0, "SourceWidth": 383, "SourceHeight": 127, "DestinationX": 0, "DestinationY": 128},
+            {"source": 2, "SkewAngle": 27, "SourceX": 0, "SourceY": 0, "SourceWidth": 383, "SourceHeight": 127, "DestinationX": 0, "DestinationY": 256}]}]})");
+}
+
+// The editor shows an object's boxes at their own size: for the largest an
+// object file may hold, it still fits a screen of 1024 by 768 with its title bar.
+void ObjectMarkingTest::theLargestObjectsEditorFitsAScreen()
+{
+    QFETCH(QByteArray, json);
+    PaintingEditorWindow* editor = PaintingEditorWindow::showObject(
+        *m_registry, std::make_shared<const ObjectTemplate>(PaintingObject::fromJson(json)));
+    QVERIFY(editor);
+    QVERIFY2(editor->width() <= 1024 && editor->height() <= 720,
+             qPrintable(QStringLiteral("%1 by %2").arg(editor->width()).arg(editor->height())));
+    QCOMPARE(outsideTheWindow(editor), QStringList());
+    QCOMPARE(textThatDoesNotFit(editor), QString());
 }
 
 EASELCRAFT_TEST_MAIN(ObjectMarkingTest)

@@ -54,13 +54,15 @@ PaintingEditorWindow* open(WindowRegistry& registry, QWidget* asking, const QStr
         return nullptr;
     }
     remember(registry, fileName);
+    const PaintingEditorWindow* before =
+        registry.find<PaintingEditorWindow>(QString::fromUtf8(object->record().WindowName));
     PaintingEditorWindow* editor = PaintingEditorWindow::showObject(registry, object);
+    if (!editor || editor == before)
+        return editor; // kept open by the player, or open already as they left it
     // Its sprites lie beside it, as the outside tool exported them.
     const QDir folder = QFileInfo(fileName).absoluteDir();
     QStringList missing;
     for (int d = 0; d < int(object->object().sprites.size()); ++d) {
-        if (editor->session().ownSprite(d))
-            continue; // the editor was open already
         const QString sprite = folder.filePath(object->object().sprites[size_t(d)].file);
         if (QFileInfo(sprite).isFile())
             editor->openSpriteFile(d, sprite);

@@ -16,6 +16,7 @@
 #include "ui/toolkit/WindowStyle.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -80,10 +81,17 @@ ObjectMarkingWindow::ObjectMarkingWindow(WindowRegistry& registry)
             markingChanged();
         });
         connect(box, &MarkingBox::cornerDragged, this, [this, tile](QPoint global) {
-            // Onto the second tile's box, the corner is that tile's pixel.
-            bool onSecond = false;
-            const QPoint second = m_tiles[1]->pixelAt(global, &onSecond);
-            m_marking.setSecondCorner(onSecond ? second : m_tiles[size_t(tile)]->pixelAt(global));
+            // The corner is the pixel of whichever tile's box the mouse is over;
+            // off both, the nearest of the box the drag began in.
+            QPoint corner = m_tiles[size_t(tile)]->pixelAt(global);
+            for (const MarkingBox* over : m_tiles) {
+                bool inside = false;
+                if (const QPoint at = over->pixelAt(global, &inside); inside) {
+                    corner = at;
+                    break;
+                }
+            }
+            m_marking.setSecondCorner(corner);
             markingChanged();
         });
         connect(box, &MarkingBox::cornerMoved, this, [this](QPoint by) {
@@ -164,6 +172,9 @@ void ObjectMarkingWindow::markingChanged()
     std::array<QImage, 2> painted = m_sprites;
     std::optional<PaintingObject> marked =
         m_marking.object(QStringLiteral("marked"), QStringLiteral("1.bmp"), QStringLiteral("2.bmp"));
+    // A canvas not reaching the second tile yet shows on the first.
+    if (marked && marked->sprites.size() == 2 && !whatWillNotDo(*marked).isEmpty())
+        marked->sprites.pop_back();
     if (marked) {
         try {
             marked->check();
@@ -214,6 +225,11 @@ void ObjectMarkingWindow::openSpriteFile(int tile, const QString& fileName)
 {
     try {
         m_sprites[size_t(tile)] = PaintingSession::readSprite(fileName);
+        if (tile == 0 && fileName != m_spriteFiles[0]) {
+            // Another object's sprite: another object, saved anew.
+            m_savedFile.clear();
+            m_saved.reset();
+        }
         m_spriteFiles[size_t(tile)] = fileName;
         if (const std::shared_ptr<QSettings>& settings = m_registry.services().settings)
             settings->setValue(spritesFolderKey, QFileInfo(fileName).absolutePath());
@@ -294,6 +310,10 @@ bool ObjectMarkingWindow::saveObject()
             QStringLiteral("There is no object to save yet: open its sprite and mark its canvas first."));
         return false;
     }
+    if (const QString problem = whatWillNotDo(*marked); !problem.isEmpty()) {
+        reportError(problem);
+        return false;
+    }
     m_dialog->FileName = objectName() + QStringLiteral(".json");
     m_dialog->Filter = ObjectFiles::filter();
     // Beside the sprites, where painting the object from the command line looks
@@ -306,6 +326,13 @@ bool ObjectMarkingWindow::saveObject()
         return false;
     }
     const QString fileName = m_dialog->FileName;
+    if (const auto& confirm = m_registry.services().confirm;
+        confirm && QFileInfo::exists(fileName) && fileName != m_savedFile &&
+        !confirm(this,
+                 {QStringLiteral("\"%1\" is there already. Replace it?").arg(QFileInfo(fileName).fileName()),
+                  QStringLiteral("It may be another object's file, which would be lost."),
+                  QStringLiteral("&Replace It"), QStringLiteral("&Go Back")}))
+        return false;
     marked->name = QFileInfo(fileName).completeBaseName();
     try {
         marked->write(fileName);
@@ -314,6 +341,7 @@ bool ObjectMarkingWindow::saveObject()
         return false;
     }
     m_savedFile = fileName;
+    m_saved = *marked;
     ObjectFiles::remember(m_registry, fileName);
     return true;
 }
@@ -327,14 +355,16 @@ void ObjectMarkingWindow::startPainting()
                            "first."));
         return;
     }
-    try {
-        marked->check();
-    } catch (const ObjectError& error) {
-        reportError(QStringLiteral("The canvas marked cannot be painted.\n\n%1").arg(error.reason()));
+    if (const QString problem = whatWillNotDo(*marked); !problem.isEmpty()) {
+        reportError(problem);
         return;
     }
-    PaintingEditorWindow* editor = PaintingEditorWindow::showObject(
-        m_registry, std::make_shared<const ObjectTemplate>(*marked, m_savedFile));
+    auto own = std::make_shared<const ObjectTemplate>(*marked, m_savedFile);
+    const PaintingEditorWindow* before =
+        m_registry.find<PaintingEditorWindow>(QString::fromUtf8(own->record().WindowName));
+    PaintingEditorWindow* editor = PaintingEditorWindow::showObject(m_registry, own);
+    if (!editor || editor == before)
+        return; // kept by the player, or open already as they left it
     for (int d = 0; d < int(marked->sprites.size()); ++d)
         editor->openSpriteFile(d, m_spriteFiles[size_t(d)]);
     if (!m_photoFile.isEmpty())
@@ -345,4 +375,59 @@ void ObjectMarkingWindow::reportError(const QString& message)
 {
     if (m_registry.services().showError)
         m_registry.services().showError(this, message);
+}
+
+QString ObjectMarkingWindow::whatWillNotDo(const PaintingObject& object) const
+{
+    try {
+        object.check();
+        return {};
+    } catch (const ObjectError& error) {
+        if (error.reason().startsWith(QLatin1String("sprites[1]")))
+            return QStringLiteral(
+                "The canvas marked does not reach the second tile's sprite: drag its corner "
+                "onto the second tile, or remove the second tile.");
+        if (error.reason().startsWith(QLatin1String("sources")))
+            return QStringLiteral("The canvas marked is larger than a painting can be.\n\n%1")
+                .arg(error.reason());
+        return QStringLiteral("The canvas marked cannot be painted.\n\n%1").arg(error.reason());
+    }
+}
+
+bool ObjectMarkingWindow::hasUnsavedWork() const
+{
+    const std::optional<PaintingObject> marked = object();
+    return marked && !m_spriteFiles[0].isEmpty() && marked != m_saved;
+}
+
+QString ObjectMarkingWindow::unsavedWorkName() const
+{
+    return QStringLiteral("%1 (the wall object marked)").arg(objectName());
+}
+
+void ObjectMarkingWindow::closeEvent(QCloseEvent* event)
+{
+    // Whatever goes wrong while asking or saving keeps the window and its marking.
+    bool closes = false;
+    m_registry.runAction(this, [this, &closes] { closes = mayClose(); });
+    event->setAccepted(closes);
+}
+
+bool ObjectMarkingWindow::mayClose()
+{
+    const auto& ask = m_registry.services().askToSave;
+    if (!hasUnsavedWork() || !ask)
+        return true;
+    switch (ask(this, {QStringLiteral("Save the object before closing?"),
+                       QStringLiteral("The canvas marked on its sprite has not been saved as an object "
+                                      "file. If you close without saving, it is lost."),
+                       QStringLiteral("Close &Without Saving")})) {
+    case SaveAnswer::Save:
+        return saveObject();
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::GoBack:
+        break;
+    }
+    return false;
 }

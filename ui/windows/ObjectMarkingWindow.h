@@ -3,6 +3,7 @@
 #include "painting/CanvasMarking.h"
 
 #include "ui/toolkit/CommonDialog.h"
+#include "ui/toolkit/UnsavedWork.h"
 
 #include <QImage>
 #include <QWidget>
@@ -22,7 +23,7 @@ class WindowRegistry;
 // mouse, the photo painted into what is marked as the mouse moves. The object
 // is saved as an object file and painted in an editor as the built-in paintings
 // are.
-class ObjectMarkingWindow : public QWidget
+class ObjectMarkingWindow : public QWidget, public UnsavedWork
 {
     Q_OBJECT
 public:
@@ -48,8 +49,21 @@ public:
     // What the tile's box shows: its sprite with the photo painted in.
     const QImage& shown(int tile) const;
 
+    // A canvas marked and never saved as an object file, or changed since:
+    // closing the window asks first.
+    bool hasUnsavedWork() const override;
+    QString unsavedWorkName() const override;
+    bool saveUnsavedWork() override { return saveObject(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    bool mayClose();
     void markingChanged();
+    // What keeps the object marked from being painted, in the player's words;
+    // empty when nothing does.
+    QString whatWillNotDo(const PaintingObject& object) const;
     void reportError(const QString& message);
     QString objectName() const;
 
@@ -62,6 +76,7 @@ private:
     QString m_photoFile;
     CanvasMarking m_marking;
     QString m_savedFile;
+    std::optional<PaintingObject> m_saved; // as last saved there
     QCheckBox* m_falls = nullptr;
     QPushButton* m_secondTile = nullptr;
     QLabel* m_canvas = nullptr;

@@ -82,7 +82,7 @@ QByteArray encodedPicture(const QMimeData& clipboard)
 
 PaintingEditorWindow* PaintingEditorWindow::show(WindowRegistry& registry, const PaintingTemplate& record)
 {
-    return registry.show<PaintingEditorWindow>(QLatin1String(record.WindowName), [&registry, &record] {
+    return registry.show<PaintingEditorWindow>(QString::fromUtf8(record.WindowName), [&registry, &record] {
         return new PaintingEditorWindow(registry, record);
     });
 }
@@ -90,9 +90,17 @@ PaintingEditorWindow* PaintingEditorWindow::show(WindowRegistry& registry, const
 PaintingEditorWindow* PaintingEditorWindow::showObject(WindowRegistry& registry,
                                                        std::shared_ptr<const ObjectTemplate> object)
 {
+    const QString name = QString::fromUtf8(object->record().WindowName);
+    // The object marked again, or its file changed since its editor opened: that
+    // editor paints what no longer is, and gives way, asking about its painting
+    // first when it is not saved.
+    if (PaintingEditorWindow* open = registry.find<PaintingEditorWindow>(name);
+        open && !(open->m_object && open->m_object->object() == object->object() &&
+                  open->m_object->fileName() == object->fileName()))
+        if (!open->close())
+            return nullptr;
     return registry.show<PaintingEditorWindow>(
-        QLatin1String(object->record().WindowName),
-        [&registry, &object] { return new PaintingEditorWindow(registry, object); });
+        name, [&registry, &object] { return new PaintingEditorWindow(registry, object); });
 }
 
 PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry,
@@ -108,14 +116,15 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
 {
     using WindowStyle::button;
     const EditorLayout layout = EditorLayout::of(record);
-    WindowStyle::applyToWindow(this, QLatin1String(record.WindowName), layout.clientSize,
+    WindowStyle::applyToWindow(this, QString::fromUtf8(record.WindowName), layout.clientSize,
                                record.hasWindowIcon ? TemplateImages::windowIcon() : QIcon());
     for (std::size_t i = 0; i < record.DestinationBoxes.size(); ++i)
         m_saveDialogs.push_back(std::make_unique<CommonDialog>(this, registry.services().promptForFile));
 
-    QLabel* title = WindowStyle::label(
-        this, QStringLiteral("Label1"),
-        QStringLiteral("This Painting is known as: ") + QLatin1String(record.ObjectName), {8, 8, 473, 17});
+    QLabel* title = WindowStyle::label(this, QStringLiteral("Label1"),
+                                       QStringLiteral("This Painting is known as: ") +
+                                           QString::fromUtf8(record.ObjectName),
+                                       {8, 8, 473, 17});
     title->setWordWrap(false);
     title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
@@ -410,7 +419,10 @@ void PaintingEditorWindow::rememberFolder(const QString& key, const QString& fil
 // object the outside tool exported.
 QString PaintingEditorWindow::spriteFolderKey() const
 {
-    return QStringLiteral("folders/sprites/%1").arg(QLatin1String(record().WindowName));
+    // An object of the player's own is named by its file's path, whose slashes
+    // would make groups of the settings.
+    return QStringLiteral("folders/sprites/%1")
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(record().WindowName))));
 }
 
 // Sprites are saved and opened where this painting's were last; for a painting
@@ -573,7 +585,7 @@ bool PaintingEditorWindow::saveTogether(const std::vector<int>& destinations)
     for (const int d : destinations) {
         CommonDialog& dialog = *m_saveDialogs[d];
         dialog.CancelError = true;
-        dialog.FileName = QLatin1String(record().DestinationBoxes[d].DefaultFileName);
+        dialog.FileName = QString::fromUtf8(record().DestinationBoxes[d].DefaultFileName);
         dialog.Filter = saveFilter;
         dialog.InitDir = spriteFolder();
         try {
@@ -621,7 +633,7 @@ bool PaintingEditorWindow::saveTogether(const std::vector<int>& destinations)
                            "the medium and small sprites' names to follow from. Save it under the name "
                            "The Sims Transmogrifier gave it, such as \"%2\", to save every zoom.")
                 .arg(largeAlone.join(QStringLiteral("\", \"")),
-                     QLatin1String(record().DestinationBoxes[fileNames.firstKey()].DefaultFileName)));
+                     QString::fromUtf8(record().DestinationBoxes[fileNames.firstKey()].DefaultFileName)));
     return true;
 }
 
@@ -634,7 +646,7 @@ void PaintingEditorWindow::clearPainting()
 void PaintingEditorWindow::openSprite(int destinationIndex)
 {
     // The file the outside tool exported goes by the name Save Painting proposes.
-    m_spriteDialog->FileName = QLatin1String(record().DestinationBoxes[destinationIndex].DefaultFileName);
+    m_spriteDialog->FileName = QString::fromUtf8(record().DestinationBoxes[destinationIndex].DefaultFileName);
     m_spriteDialog->Filter = saveFilter;
     m_spriteDialog->InitDir = spriteFolder();
     m_spriteDialog->CancelError = true; // the name is proposed, so a cancel cannot be told by an empty one
@@ -681,7 +693,7 @@ bool PaintingEditorWindow::mayUseUnlikeSprite(int destinationIndex, const QStrin
     const QString part = destinationPart(destinationIndex);
     Confirmation question;
     question.question = QStringLiteral("\"%1\" does not look like the sprite of %2%3.")
-                            .arg(QFileInfo(fileName).fileName(), QLatin1String(record().ChooserCaption),
+                            .arg(QFileInfo(fileName).fileName(), QString::fromUtf8(record().ChooserCaption),
                                  part.isEmpty() ? QString() : QStringLiteral(", ") + part);
     question.details =
         QStringLiteral("The object in it has another outline than this painting's: it may be "
@@ -786,7 +798,7 @@ bool PaintingEditorWindow::hasUnsavedWork() const
 
 QString PaintingEditorWindow::unsavedWorkName() const
 {
-    return QLatin1String(record().ChooserCaption);
+    return QString::fromUtf8(record().ChooserCaption);
 }
 
 bool PaintingEditorWindow::saveUnsavedWork()

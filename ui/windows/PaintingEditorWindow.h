@@ -28,7 +28,8 @@ class PaintingEditorWindow : public QWidget, public UnsavedWork
 public:
     static PaintingEditorWindow* show(WindowRegistry& registry, const PaintingTemplate& record);
     // The editor of a player's own object, which it keeps for as long as it is
-    // open.
+    // open. An editor open for another version of the object is closed first,
+    // as its close box closes it; nothing when the player kept it open.
     static PaintingEditorWindow* showObject(WindowRegistry& registry,
                                             std::shared_ptr<const ObjectTemplate> object);
 

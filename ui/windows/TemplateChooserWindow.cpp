@@ -83,10 +83,10 @@ TemplateChooserWindow::TemplateChooserWindow(WindowRegistry& registry)
                            PictureImage(TemplateImages::thumbnail(*record)), PictureBox::Border::None, this);
         picture->move(place.left - 48, place.top - 8);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-        picture->setAccessibleName(QLatin1String(record->ChooserCaption) + QStringLiteral(" painting"));
+        picture->setAccessibleName(QString::fromUtf8(record->ChooserCaption) + QStringLiteral(" painting"));
 
         QRadioButton* option = WindowStyle::option(this, QStringLiteral("Option%1").arg(place.option),
-                                                   QLatin1String(record->ChooserCaption),
+                                                   QString::fromUtf8(record->ChooserCaption),
                                                    {place.left, place.top, place.width, optionHeight});
         m_options->addButton(option, place.option);
     }
@@ -136,7 +136,9 @@ void TemplateChooserWindow::fillObjectMenu()
         m_objectMenu->addSeparator();
     for (int i = 0; i < int(recent.size()); ++i) {
         const QString file = recent[i];
-        add("recentObjectAction", QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).completeBaseName()),
+        add("recentObjectAction",
+            QStringLiteral("&%1 %2").arg(i + 1).arg(
+                QFileInfo(file).completeBaseName().replace(QLatin1Char('&'), QLatin1String("&&"))),
             [this, file] { ObjectFiles::open(m_registry, this, file); });
         m_objectMenu->actions().last()->setToolTip(QDir::toNativeSeparators(file));
     }
