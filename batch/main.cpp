@@ -7,6 +7,36 @@
 #include <exception>
 #include <new>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+namespace {
+
+// The command writes UTF-8 everywhere, as file names in any script need. A
+// Windows console shows it as such while it runs, and as it was afterwards.
+class Utf8Console
+{
+public:
+    Utf8Console() : m_before(GetConsoleOutputCP())
+    {
+        if (m_before != 0 && m_before != CP_UTF8)
+            SetConsoleOutputCP(CP_UTF8);
+    }
+    ~Utf8Console()
+    {
+        if (m_before != 0 && m_before != CP_UTF8)
+            SetConsoleOutputCP(m_before);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT m_before;
+};
+
+} // namespace
+#endif
+
 // Pictures are decoded and sprites written without any display, so the command
 // runs over SSH, in scripts and in CI.
 int main(int argc, char* argv[])
@@ -14,7 +44,10 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("easelcraft-paint"));
     QCoreApplication::setApplicationVersion(QStringLiteral(EASELCRAFT_VERSION));
-    QTextStream out(stdout);
+#ifdef Q_OS_WIN
+    const Utf8Console console;
+#endif
+    QTextStream out(stdout); // UTF-8, Qt's default
     QTextStream err(stderr);
     PaintCommand command(out, err);
     int status = PaintCommand::BadInput;

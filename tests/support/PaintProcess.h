@@ -41,7 +41,7 @@ inline Outcome runProgram(const QString& program, const QStringList& arguments, 
     if (!process.waitForFinished(60000))
         return {};
     const auto text = [](const QByteArray& bytes) {
-        QString read = QString::fromLocal8Bit(bytes);
+        QString read = QString::fromUtf8(bytes); // what the program writes on every system
 #ifdef Q_OS_WIN
         // The text as a script reads it: Windows ends a console's lines in CR LF.
         read.replace(QLatin1String("\r\n"), QLatin1String("\n"));
