@@ -492,7 +492,7 @@ void PaintCommandTest::anOutputThatCannotBeWrittenFails()
         process.start(QStringLiteral(EASELCRAFT_PAINT), arguments);
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 1);
-        QVERIFY2(QString::fromLocal8Bit(process.readAllStandardError())
+        QVERIFY2(QString::fromUtf8(process.readAllStandardError())
                      .contains(QStringLiteral("could not be written")),
                  qPrintable(arguments.join(' ')));
     }
