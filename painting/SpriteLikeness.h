@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPoint>
-#include <QRgb>
 
 // Whether a sprite the player opens shows the object a painting is made for.
 // The game's sprites are its own renders, not the program's drawings of them:
@@ -13,8 +12,6 @@
 class SpriteLikeness
 {
 public:
-    static constexpr QRgb keyColour = 0xFFFFFF00u; // pure yellow: nothing drawn there
-
     // Of the pixels either object covers, the share both cover at the best
     // shift: 1 for the same outline, 0 for none in common.
     static double of(const QImage& builtIn, const QImage& own) { return match(builtIn, own).likeness; }

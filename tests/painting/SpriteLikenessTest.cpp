@@ -1,5 +1,6 @@
 #include "painting/SpriteLikeness.h"
 
+#include "painting/SpriteKey.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
 
@@ -21,11 +22,11 @@ const PaintingTemplate& byCaption(const char* caption)
 QImage asTheGameDraws(const QImage& sprite, int dx, int dy)
 {
     QImage moved(sprite.size(), QImage::Format_RGB32);
-    moved.fill(SpriteLikeness::keyColour);
+    moved.fill(SpriteKey::colour);
     QPainter(&moved).drawImage(dx, dy, sprite);
     for (int y = 0; y < moved.height(); ++y)
         for (int x = 0; x < moved.width(); ++x)
-            if (moved.pixel(x, y) != SpriteLikeness::keyColour && (x + y) % 3 == 0)
+            if (moved.pixel(x, y) != SpriteKey::colour && (x + y) % 3 == 0)
                 moved.setPixel(x, y, qRgb(x, y % 256, 90));
     return moved;
 }
@@ -85,7 +86,7 @@ void SpriteLikenessTest::anotherObjectDoesNot_data()
     photo.fill(qRgb(90, 140, 200));
     QTest::newRow("a photo of the sprite's size") << admiral << photo;
     QImage nothing(136, 384, QImage::Format_RGB32);
-    nothing.fill(SpriteLikeness::keyColour);
+    nothing.fill(SpriteKey::colour);
     QTest::newRow("nothing but the key") << admiral << nothing;
     QTest::newRow("another size") << admiral << admiral.scaled(68, 192);
 }
