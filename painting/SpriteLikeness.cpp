@@ -49,3 +49,14 @@ SpriteLikeness::Match SpriteLikeness::match(const QImage& builtIn, const QImage&
         }
     return best;
 }
+
+bool SpriteLikeness::looksLikePart(const std::vector<QImage>& parts, int part, const QImage& own)
+{
+    const double likeness = of(parts[size_t(part)], own);
+    if (likeness < alike)
+        return false;
+    for (int other = 0; other < int(parts.size()); ++other)
+        if (other != part && of(parts[size_t(other)], own) > likeness)
+            return false;
+    return true;
+}

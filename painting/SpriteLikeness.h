@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPoint>
 
+#include <vector>
+
 // Whether a sprite the player opens shows the object a painting is made for.
 // The game's sprites are its own renders, not the program's drawings of them:
 // they differ in their details and may sit a pixel or two away, but another
@@ -30,4 +32,10 @@ public:
     // single-tile frame and one tile of a two-tile painting fall below.
     static constexpr double alike = 0.7;
     static bool looksAlike(const QImage& builtIn, const QImage& own) { return of(builtIn, own) >= alike; }
+
+    // Whether the player's sprite shows one part of an object (a tile, a view)
+    // whose sprites, one for each part, are given: alike enough, and no other
+    // part's likelier. Two tiles of one frame may each pass for the other on
+    // its own; the player's is the one whose outline it shares the most with.
+    static bool looksLikePart(const std::vector<QImage>& parts, int part, const QImage& own);
 };

@@ -1,5 +1,6 @@
 #include "painting/SpriteLikeness.h"
 
+#include "painting/PaintingSession.h"
 #include "painting/SpriteKey.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
@@ -43,6 +44,8 @@ private slots:
     void everySpriteLooksLikeItselfAsTheGameDrawsIt();
     void anotherObjectDoesNot_data();
     void anotherObjectDoesNot();
+    void eachPartIsToldFromTheOtherPartsOfItsPainting_data();
+    void eachPartIsToldFromTheOtherPartsOfItsPainting();
 };
 
 void SpriteLikenessTest::everySpriteLooksLikeItselfAsTheGameDrawsIt_data()
@@ -97,6 +100,31 @@ void SpriteLikenessTest::anotherObjectDoesNot()
     QFETCH(QImage, opened);
     const double likeness = SpriteLikeness::of(builtIn, opened);
     QVERIFY2(!SpriteLikeness::looksAlike(builtIn, opened), qPrintable(QString::number(likeness)));
+}
+
+void SpriteLikenessTest::eachPartIsToldFromTheOtherPartsOfItsPainting_data()
+{
+    QTest::addColumn<int>("option");
+    for (const PaintingTemplate& record : TemplateCatalogue::all())
+        if (record.DestinationBoxes.size() > 1)
+            QTest::newRow(record.ChooserCaption) << record.ChooserOption;
+}
+
+// A painting's tiles (or views) share much of their frame: Castle 5's tiles
+// are 0.77 alike, Pet Store's 0.90. Each part's sprite, as the game draws it,
+// is its own part's and no other's.
+void SpriteLikenessTest::eachPartIsToldFromTheOtherPartsOfItsPainting()
+{
+    QFETCH(int, option);
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(option);
+    const PaintingSession session(record);
+    for (int part = 0; part < int(record.DestinationBoxes.size()); ++part)
+        for (int opened = 0; opened < int(record.DestinationBoxes.size()); ++opened) {
+            const QImage sprite = asTheGameDraws(TemplateImages::sprite(record, opened), 1, -1);
+            QVERIFY2(
+                session.looksLikeItsSprite(part, sprite) == (part == opened),
+                qPrintable(QStringLiteral("sprite %1 opened as sprite %2").arg(opened + 1).arg(part + 1)));
+        }
 }
 
 QTEST_GUILESS_MAIN(SpriteLikenessTest)

@@ -120,10 +120,11 @@ void ZoomPaintingTest::everyZoomIsPaintedWholeAndNothingElse()
     PaintingSession session(record);
     session.setPaintsEveryZoom(true);
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
-        session.useSprite(d, TemplateImages::sprite(record, d));
+        session.useSprite(d, QString(), TemplateImages::sprite(record, d));
         for (const Zoom zoom : {Zoom::Medium, Zoom::Small}) {
             try {
-                session.useSprite(d, asTheGameDraws(TemplateImages::sprite(record, d, zoom), shift), zoom);
+                session.useSprite(d, QString(),
+                                  asTheGameDraws(TemplateImages::sprite(record, d, zoom), shift), zoom);
             } catch (const PictureError& error) {
                 QFAIL(qPrintable(QStringLiteral("sprite %1, %2 zoom refused: %3")
                                      .arg(d + 1)
@@ -233,7 +234,7 @@ void ZoomPaintingTest::smallerSpritesThatAreNotTheObjectsAreRefused()
     PaintingSession session(*TemplateCatalogue::byCaption(QStringLiteral("Admiral")).front());
     const QImage before = session.destination(0, Zoom::Medium).Image();
     try {
-        session.useSprite(0, medium, Zoom::Medium);
+        session.useSprite(0, QString(), medium, Zoom::Medium);
         QFAIL("taken as the medium sprite");
     } catch (const PictureError& error) {
         QVERIFY2(error.reason().contains(reason), qPrintable(error.reason()));

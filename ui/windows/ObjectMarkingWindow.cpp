@@ -180,7 +180,7 @@ void ObjectMarkingWindow::markingChanged()
             const ObjectTemplate own(*marked);
             PaintingSession session(own.record());
             for (int d = 0; d < int(marked->sprites.size()); ++d)
-                session.useSprite(d, m_sprites[size_t(d)]);
+                session.useSprite(d, m_spriteFiles[size_t(d)], m_sprites[size_t(d)]);
             if (!m_photo.isNull())
                 session.openPicture(0, m_photo);
             session.createPainting();
