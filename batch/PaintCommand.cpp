@@ -371,63 +371,136 @@ int PaintCommand::list(bool json)
     return Done;
 }
 
+// Where each sprite of the --onto export lies, at every zoom, and whether every
+// zoom was exported.
+struct PaintCommand::Export
+{
+    // By destination box, then zoom; empty for a smaller zoom not exported.
+    std::vector<std::array<QString, allZooms.size()>> files;
+    bool everyZoomExported = false;
+    QStringList smallerFound, smallerMissing;
+
+    const QString& file(int destination, Zoom zoom) const { return files[size_t(destination)][size_t(zoom)]; }
+};
+
 int PaintCommand::paint(const Request& request)
 {
     const QString outputFolder = !request.outputFolder.isEmpty() ? request.outputFolder
                                  : !request.ontoFolder.isEmpty() ? request.ontoFolder
                                                                  : QDir::currentPath();
-    const QFileInfo folder(outputFolder);
-    if (!folder.exists())
-        return inputError(native(outputFolder), QStringLiteral("there is no such folder."));
-    if (!folder.isDir())
-        return inputError(native(outputFolder), QStringLiteral("this is not a folder."));
-    if (!folder.isWritable())
-        return inputError(native(outputFolder), QStringLiteral("this folder may not be written to."));
-
-    // Where each sprite of the export lies, at every zoom: in the --onto folder or
-    // in a folder inside it. A sprite found twice is not guessed at.
-    const PaintingTemplate& record = *request.record;
-    const int sprites = int(record.DestinationBoxes.size());
-    std::vector<std::array<QString, allZooms.size()>> exported(static_cast<std::size_t>(sprites));
-    bool everyZoomExported = !request.ontoFolder.isEmpty();
-    for (int d = 0; d < sprites && !request.ontoFolder.isEmpty(); ++d)
-        for (const Zoom zoom : allZooms) {
-            const QString name = SpriteFiles::zoomName(
-                QString::fromUtf8(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
-            const QStringList found = SpriteFiles::findInExport(request.ontoFolder, name);
-            if (found.size() > 1)
-                return inputError(native(request.ontoFolder),
-                                  QStringLiteral("%1 is in more than one folder here (%2): keep the one to "
-                                                 "paint onto.")
-                                      .arg(name, nativeList(found)));
-            exported[size_t(d)][size_t(zoom)] =
-                found.isEmpty() ? (zoom == Zoom::Large ? QDir(request.ontoFolder).filePath(name) : QString())
-                                : found.first();
-            everyZoomExported = everyZoomExported && !found.isEmpty();
-        }
-    const bool paintAll = request.everyZoom.value_or(everyZoomExported);
-    for (int d = 0; d < sprites && paintAll; ++d)
-        if (const QString name = QString::fromUtf8(record.DestinationBoxes[size_t(d)].DefaultFileName);
-            SpriteFiles::zoomName(name, Zoom::Medium).isEmpty())
-            return inputError(
-                name, QStringLiteral("the sprite's name has no zoom word (\"_large_\") to name its "
-                                     "medium and small sprites by: paint it alone with --zooms large."));
-    if (paintAll && !request.ontoFolder.isEmpty() && !everyZoomExported)
-        for (int d = 0; d < sprites; ++d)
-            for (const Zoom zoom : {Zoom::Medium, Zoom::Small})
-                if (exported[size_t(d)][size_t(zoom)].isEmpty())
-                    return inputError(
-                        native(request.ontoFolder),
-                        QStringLiteral("%1 is neither here nor in a folder inside: export every zoom with "
-                                       "The Sims Transmogrifier (\"All Zooms, One Channel\"), or paint the "
-                                       "large sprites alone with --zooms large.")
-                            .arg(SpriteFiles::zoomName(
-                                QString::fromUtf8(record.DestinationBoxes[size_t(d)].DefaultFileName),
-                                zoom)));
+    Export exported;
+    if (!mayWriteInto(outputFolder) || !findExport(request, exported))
+        return BadInput;
+    const std::optional<bool> everyZoom = chooseZooms(request, exported);
+    if (!everyZoom)
+        return BadInput;
 
     // Every input is read before anything is written.
-    PaintingSession session(record);
-    session.setPaintsEveryZoom(paintAll);
+    PaintingSession session(*request.record);
+    session.setPaintsEveryZoom(*everyZoom);
+    if (!openImages(request, session) || !openSprites(request, exported, session))
+        return BadInput;
+    if (!request.clear)
+        session.createPainting();
+    return writeSprites(request, outputFolder, exported, session);
+}
+
+bool PaintCommand::mayWriteInto(const QString& outputFolder)
+{
+    const QFileInfo folder(outputFolder);
+    if (!folder.exists())
+        inputError(native(outputFolder), QStringLiteral("there is no such folder."));
+    else if (!folder.isDir())
+        inputError(native(outputFolder), QStringLiteral("this is not a folder."));
+    else if (!folder.isWritable())
+        inputError(native(outputFolder), QStringLiteral("this folder may not be written to."));
+    else
+        return true;
+    return false;
+}
+
+// Where each sprite of the export lies (SpriteFiles::find): the large one in the
+// --onto folder or a folder inside it, the smaller ones where the export put
+// them beside it. A sprite found twice is not guessed at.
+bool PaintCommand::findExport(const Request& request, Export& exported)
+{
+    const PaintingTemplate& record = *request.record;
+    exported.files.resize(record.DestinationBoxes.size());
+    exported.everyZoomExported = !request.ontoFolder.isEmpty();
+    if (request.ontoFolder.isEmpty())
+        return true;
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
+        const QString largeName = QString::fromUtf8(record.DestinationBoxes[size_t(d)].DefaultFileName);
+        const SpriteFiles::Export found = SpriteFiles::find(QDir(request.ontoFolder).filePath(largeName));
+        for (const Zoom zoom : allZooms) {
+            const QStringList& files = found.at(zoom);
+            const QString name = SpriteFiles::zoomName(largeName, zoom);
+            if (name.isEmpty()) { // a name without a zoom word: the large sprite alone
+                exported.everyZoomExported = false;
+                continue;
+            }
+            if (files.size() > 1) {
+                inputError(
+                    native(request.ontoFolder),
+                    QStringLiteral("%1 is in more than one folder here (%2): keep the one to paint onto.")
+                        .arg(name, nativeList(files)));
+                return false;
+            }
+            if (zoom == Zoom::Large) {
+                // One not exported is looked for where a flat export has it, and
+                // said missing when it is read.
+                exported.files[size_t(d)][size_t(zoom)] =
+                    files.isEmpty() ? QDir(request.ontoFolder).filePath(name) : files.first();
+                continue;
+            }
+            if (files.isEmpty()) {
+                exported.smallerMissing << name;
+            } else {
+                exported.files[size_t(d)][size_t(zoom)] = files.first();
+                exported.smallerFound << files.first();
+            }
+        }
+    }
+    exported.everyZoomExported = exported.everyZoomExported && exported.smallerMissing.isEmpty();
+    return true;
+}
+
+// Every zoom when asked, or by default when the export holds every zoom; else
+// the large sprites alone, which is said when some smaller ones were there.
+std::optional<bool> PaintCommand::chooseZooms(const Request& request, const Export& exported)
+{
+    const PaintingTemplate& record = *request.record;
+    const bool paintAll = request.everyZoom.value_or(exported.everyZoomExported);
+    for (int d = 0; d < int(record.DestinationBoxes.size()) && paintAll; ++d)
+        if (const QString name = QString::fromUtf8(record.DestinationBoxes[size_t(d)].DefaultFileName);
+            SpriteFiles::zoomName(name, Zoom::Medium).isEmpty()) {
+            inputError(name,
+                       QStringLiteral("the sprite's name has no zoom word (\"_large_\") to name its "
+                                      "medium and small sprites by: paint it alone with --zooms large."));
+            return std::nullopt;
+        }
+    if (paintAll && !exported.everyZoomExported && !request.ontoFolder.isEmpty()) {
+        inputError(
+            native(request.ontoFolder),
+            QStringLiteral("%1 is neither beside its large sprite nor in the folder of its zoom beside "
+                           "that one's: export every zoom with The Sims Transmogrifier (\"All Zooms, "
+                           "One Channel\"), or paint the large sprites alone with --zooms large.")
+                .arg(exported.smallerMissing.first()));
+        return std::nullopt;
+    }
+    if (!paintAll && !request.everyZoom && !exported.smallerFound.isEmpty())
+        note(native(request.ontoFolder),
+             QStringLiteral(
+                 "the large sprites alone are painted: not every smaller zoom was exported (missing "
+                 "beside its large sprite and in the folder of its zoom: %1). Left as they are: %2. "
+                 "Export every zoom with The Sims Transmogrifier (\"All Zooms, One Channel\") to "
+                 "paint them all.")
+                 .arg(exported.smallerMissing.join(QStringLiteral(", ")), nativeList(exported.smallerFound)));
+    return paintAll;
+}
+
+bool PaintCommand::openImages(const Request& request, PaintingSession& session)
+{
     for (int i = 0; i < request.images.size(); ++i) {
         try {
             // As in the window: the box is set to crop, the picture opened, the crop moved.
@@ -436,47 +509,59 @@ int PaintCommand::paint(const Request& request)
             if (request.focus)
                 session.setCrop(i, CropFraming{*request.focus, 1.0});
         } catch (const PictureError& error) {
-            return inputError(native(request.images[i]), error.reason());
+            inputError(native(request.images[i]), error.reason());
+            return false;
         }
     }
-    if (!request.ontoFolder.isEmpty()) {
-        for (int d = 0; d < sprites; ++d) {
-            for (const Zoom zoom : allZooms) {
-                const QString& sprite = exported[size_t(d)][size_t(zoom)];
-                if (zoom != Zoom::Large && !paintAll)
-                    break;
-                try {
-                    const QImage image = PaintingSession::readSprite(sprite, zoom);
-                    if (zoom == Zoom::Large && !session.looksLikeItsSprite(d, image))
-                        note(native(sprite),
-                             QStringLiteral("this does not look like the sprite of %1 (the object in it has "
-                                            "another outline); it is painted onto as asked.")
-                                 .arg(QString::fromUtf8(record.ChooserCaption)));
-                    session.useSprite(d, image, zoom);
-                } catch (const PictureError& error) {
-                    return inputError(native(sprite), error.reason());
-                }
-                if (const QPoint shift = session.spriteShift(d, zoom); !shift.isNull())
-                    note(native(sprite),
-                         QStringLiteral("its object lies %1 from half its large sprite's place; "
-                                        "the painting goes there too.")
-                             .arg(ZoomRenderer::describeShift(shift)));
-            }
-        }
-    }
-    if (!request.clear)
-        session.createPainting();
+    return true;
+}
 
-    // The sprites of a painting go into the game together: all are replaced, or
-    // none. Each goes beside the file it replaces, or into the folder asked for.
-    QList<PaintingSession::SpriteFile> targets;
-    for (int d = 0; d < sprites; ++d)
+bool PaintCommand::openSprites(const Request& request, const Export& exported, PaintingSession& session)
+{
+    if (request.ontoFolder.isEmpty())
+        return true;
+    const PaintingTemplate& record = *request.record;
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
         for (const Zoom zoom : allZooms) {
-            if (zoom != Zoom::Large && !paintAll)
+            if (zoom != Zoom::Large && !session.paintsEveryZoom())
+                break;
+            const QString& sprite = exported.file(d, zoom);
+            try {
+                const QImage image = PaintingSession::readSprite(sprite, zoom);
+                if (zoom == Zoom::Large && !session.looksLikeItsSprite(d, image))
+                    note(native(sprite),
+                         QStringLiteral(
+                             "this does not look like the sprite of %1 (the object in it has another "
+                             "outline, or is another tile's); it is painted onto as asked.")
+                             .arg(QString::fromUtf8(record.ChooserCaption)));
+                session.useSprite(d, sprite, image, zoom);
+            } catch (const PictureError& error) {
+                inputError(native(sprite), error.reason());
+                return false;
+            }
+            if (const QPoint shift = session.spriteShift(d, zoom); !shift.isNull())
+                note(native(sprite),
+                     QStringLiteral("its object lies %1 from half its large sprite's place; the "
+                                    "painting goes there too.")
+                         .arg(ZoomRenderer::describeShift(shift)));
+        }
+    return true;
+}
+
+// The sprites of a painting go into the game together: all are replaced, or
+// none. Each goes beside the file it replaces, or into the folder asked for.
+int PaintCommand::writeSprites(const Request& request, const QString& outputFolder, const Export& exported,
+                               PaintingSession& session)
+{
+    const PaintingTemplate& record = *request.record;
+    QList<PaintingSession::SpriteFile> targets;
+    for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
+        for (const Zoom zoom : allZooms) {
+            if (zoom != Zoom::Large && !session.paintsEveryZoom())
                 break;
             const QString name = SpriteFiles::zoomName(
                 QString::fromUtf8(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom);
-            const QString& found = exported[size_t(d)][size_t(zoom)];
+            const QString& found = exported.file(d, zoom);
             targets.append({d, zoom,
                             request.outputFolder.isEmpty() && !found.isEmpty()
                                 ? found

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <optional>
+
+class PaintingSession;
 class QTextStream;
 struct PaintingTemplate;
 
@@ -27,9 +30,18 @@ public:
 
 private:
     struct Request;
+    struct Export;
 
     int list(bool json);
+    // Painting, step by step: each step says what stops it, and false then.
     int paint(const Request& request);
+    bool mayWriteInto(const QString& outputFolder);
+    bool findExport(const Request& request, Export& exported);
+    std::optional<bool> chooseZooms(const Request& request, const Export& exported); // every zoom or not
+    bool openImages(const Request& request, PaintingSession& session);
+    bool openSprites(const Request& request, const Export& exported, PaintingSession& session);
+    int writeSprites(const Request& request, const QString& outputFolder, const Export& exported,
+                     PaintingSession& session);
     int usageError(const QString& message);
     int inputError(const QString& subject, const QString& reason);
     void note(const QString& subject, const QString& remark);

@@ -294,21 +294,19 @@ QImage PaintingSession::readSprite(const QString& fileName, Zoom zoom)
     return sprite;
 }
 
-void PaintingSession::openSprite(int destinationIndex, const QString& fileName, Zoom zoom)
-{
-    useSprite(destinationIndex, readSprite(fileName, zoom), zoom);
-    sprite(destinationIndex, zoom).fileName = fileName;
-}
-
 bool PaintingSession::looksLikeItsSprite(int destinationIndex, const QImage& sprite) const
 {
     // A player's own object has no sprite of the program's to compare with.
     if (m_record.ownObject)
         return true;
-    return SpriteLikeness::looksAlike(TemplateImages::sprite(m_record, destinationIndex), sprite);
+    std::vector<QImage> parts;
+    for (int d = 0; d < int(m_record.DestinationBoxes.size()); ++d)
+        parts.push_back(TemplateImages::sprite(m_record, d));
+    return SpriteLikeness::looksLikePart(parts, destinationIndex, sprite);
 }
 
-void PaintingSession::useSprite(int destinationIndex, const QImage& picture, Zoom zoom)
+void PaintingSession::useSprite(int destinationIndex, const QString& fileName, const QImage& picture,
+                                Zoom zoom)
 {
     requireSpriteSize(picture, zoom);
     QPoint shift;
@@ -319,8 +317,8 @@ void PaintingSession::useSprite(int destinationIndex, const QImage& picture, Zoo
         const std::optional<QPoint> found = ZoomRenderer::findShift(large.box.background(), picture, zoom);
         if (!found)
             throw PictureError(
-                QStringLiteral("This %1 sprite does not match the large sprite %2 at any place "
-                               "within 2 pixels: it is not the same object's.")
+                QStringLiteral("This %1 sprite does not match the large sprite %2 at any place: it is not "
+                               "the same object's.")
                     .arg(zoomWord(zoom),
                          large.own ? QStringLiteral("opened") : QStringLiteral("of this painting")));
         shift = *found;
@@ -332,7 +330,7 @@ void PaintingSession::useSprite(int destinationIndex, const QImage& picture, Zoo
     Sprite& zoomed = sprite(destinationIndex, zoom);
     zoomed.box = PictureImage(picture.convertToFormat(QImage::Format_RGB32));
     zoomed.own = true;
-    zoomed.fileName.clear();
+    zoomed.fileName = fileName;
     zoomed.shift = shift;
     // What was painted onto the old sprite is painted onto the new one; the
     // placements write the same pixels whatever lies beneath.

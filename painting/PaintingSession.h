@@ -118,15 +118,16 @@ public:
     void clearPainting();
 
     // Paints onto this sprite instead of the built-in one from now on: the one
-    // the outside tool exported, with the game's own frame. The file must be a
-    // BMP of the sprite's size at its zoom. Whatever was painted is painted again
-    // onto it. A large sprite of the player's own goes with the built-in smaller
-    // ones until the player's are opened too; a smaller one is painted at the
-    // shift its object lies from half its large sprite's, and is refused when it
-    // matches that sprite at no shift.
-    void openSprite(int destinationIndex, const QString& fileName, Zoom zoom = Zoom::Large);
-    // The same for a sprite already read with readSprite.
-    void useSprite(int destinationIndex, const QImage& sprite, Zoom zoom = Zoom::Large);
+    // the outside tool exported, with the game's own frame, as readSprite read
+    // it from fileName, which is kept: saving the painting back into the export
+    // writes every zoom into the file it came from. (A sprite that came without
+    // a file has an empty name.) The sprite must be of its zoom's size. Whatever
+    // was painted is painted again onto it. A large sprite of the player's own
+    // goes with the built-in smaller ones until the player's are taken too; a
+    // smaller one is painted at the shift its object lies from half its large
+    // sprite's, and is refused when it matches that sprite at no shift.
+    void useSprite(int destinationIndex, const QString& fileName, const QImage& sprite,
+                   Zoom zoom = Zoom::Large);
     // Every zoom of the box back to its built-in sprite.
     void useBuiltInSprite(int destinationIndex);
     bool ownSprite(int destinationIndex, Zoom zoom = Zoom::Large) const;
@@ -158,15 +159,16 @@ public:
     bool unsaved(int destinationIndex) const;
     bool unsaved(int destinationIndex, Zoom zoom) const;
 
-    // A file's sprite as openSprite takes it, for checking files before any is
-    // used.
+    // A file's sprite as useSprite takes it, read first so that it can be
+    // checked before any is used.
     static QImage readSprite(const QString& fileName, Zoom zoom = Zoom::Large);
     // The zoom's source picture: the photo fitted into the source box made as
     // many times smaller, as the box fits it (ZoomRenderer.h).
     PictureImage sourceAtZoom(int sourceIndex, Zoom zoom) const;
-    // Whether a sprite shows the object this painting's built-in sprite does
-    // (SpriteLikeness.h); a sprite that does not may be another object's, or
-    // another tile's.
+    // Whether a sprite shows the object this painting's built-in sprite does,
+    // and the part of it (the tile, the view) this box paints: likelier this
+    // box's built-in sprite than any other box's (SpriteLikeness.h). A sprite
+    // that does not may be another object's, or the other tile's.
     bool looksLikeItsSprite(int destinationIndex, const QImage& sprite) const;
 
 private:

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 // Where the outside tool puts the sprites of an export. It names a sprite
 // OBJECT_ZOOM_VIEW_CHANNEL.bmp (Flowers_large_front_p.bmp) and writes them into
 // the export folder, or, with its "Create Sub Directories" option, into folders
-// of their own inside it.
+// of their own inside it, named by their zoom (large, medium, small).
 namespace SpriteFiles {
 
 // The name of the same sprite at another zoom: the last "_large_" of the file's
@@ -16,15 +18,29 @@ namespace SpriteFiles {
 // without the zoom word is the large sprite's alone: no smaller one follows.
 QString zoomName(const QString& largeFile, Zoom zoom);
 
-// Where the zoom's sprite of an export may lie, given where its large one does:
-// beside it first, then in the other folders beside that one's folder, where
-// the outside tool's "Create Sub Directories" puts each sprite. A file of that
-// name in a folder beside may belong to another export: the caller takes the
-// first that matches the large sprite.
-QStringList findBeside(const QString& largeFile, Zoom zoom);
+// What an export holds of one object's sprite, at each zoom: everything by the
+// zoom's name where the outside tool puts it, in the order find looks. One
+// entry is the sprite (or something else by its name, a folder or a pipe,
+// that the reading refuses with its reason), none a zoom not exported, more
+// than one for the player to settle.
+struct Export
+{
+    std::array<QStringList, allZooms.size()> found;
 
-// Every file of this name in the export folder or a folder inside it, one level
-// down, sorted.
-QStringList findInExport(const QString& folder, const QString& fileName);
+    const QStringList& at(Zoom zoom) const { return found[size_t(zoom)]; }
+};
+
+// Where the export of the large sprite largeFile names put its sprites.
+//
+// The large one lies at largeFile itself, or, when nothing is there, in a
+// folder inside its folder, as "Create Sub Directories" puts it.
+//
+// The smaller ones are looked for once one large sprite is found: beside it,
+// and in the folder beside its own that is named as the export names that
+// zoom's folder, its own folder's name with the word "large" in it changed to
+// the zoom's word (large to medium, "Castle large" to "Castle small", in the
+// same case). Files of their names anywhere else are another export's, and are
+// never taken: a folder beside of another name, or one without "large".
+Export find(const QString& largeFile);
 
 } // namespace SpriteFiles

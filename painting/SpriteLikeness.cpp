@@ -1,5 +1,7 @@
 #include "painting/SpriteLikeness.h"
 
+#include "painting/SpriteKey.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -15,8 +17,7 @@ std::vector<bool> outline(const QImage& sprite)
     for (int y = 0; y < pixels.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
         for (int x = 0; x < pixels.width(); ++x)
-            covered[size_t(y) * size_t(pixels.width()) + size_t(x)] =
-                (line[x] | 0xFF000000u) != SpriteLikeness::keyColour;
+            covered[size_t(y) * size_t(pixels.width()) + size_t(x)] = !SpriteKey::is(line[x]);
     }
     return covered;
 }
@@ -47,4 +48,15 @@ SpriteLikeness::Match SpriteLikeness::match(const QImage& builtIn, const QImage&
                 best = {double(both) / double(either), QPoint(-dx, -dy)};
         }
     return best;
+}
+
+bool SpriteLikeness::looksLikePart(const std::vector<QImage>& parts, int part, const QImage& own)
+{
+    const double likeness = of(parts[size_t(part)], own);
+    if (likeness < alike)
+        return false;
+    for (int other = 0; other < int(parts.size()); ++other)
+        if (other != part && of(parts[size_t(other)], own) > likeness)
+            return false;
+    return true;
 }

@@ -2,7 +2,8 @@
 
 #include <QImage>
 #include <QPoint>
-#include <QRgb>
+
+#include <vector>
 
 // Whether a sprite the player opens shows the object a painting is made for.
 // The game's sprites are its own renders, not the program's drawings of them:
@@ -13,8 +14,6 @@
 class SpriteLikeness
 {
 public:
-    static constexpr QRgb keyColour = 0xFFFFFF00u; // pure yellow: nothing drawn there
-
     // Of the pixels either object covers, the share both cover at the best
     // shift: 1 for the same outline, 0 for none in common.
     static double of(const QImage& builtIn, const QImage& own) { return match(builtIn, own).likeness; }
@@ -33,4 +32,10 @@ public:
     // single-tile frame and one tile of a two-tile painting fall below.
     static constexpr double alike = 0.7;
     static bool looksAlike(const QImage& builtIn, const QImage& own) { return of(builtIn, own) >= alike; }
+
+    // Whether the player's sprite shows one part of an object (a tile, a view)
+    // whose sprites, one for each part, are given: alike enough, and no other
+    // part's likelier. Two tiles of one frame may each pass for the other on
+    // its own; the player's is the one whose outline it shares the most with.
+    static bool looksLikePart(const std::vector<QImage>& parts, int part, const QImage& own);
 };

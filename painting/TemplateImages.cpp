@@ -2,6 +2,7 @@
 
 #include "imaging/bmp/IconFile.h"
 #include "imaging/bmp/PlainBmpReader.h"
+#include "painting/SpriteKey.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -69,7 +70,8 @@ QImage sourceImage(const PaintingTemplate& record)
 {
     if (record.ownObject) {
         // A player's object has no painting of its own until a photo is opened.
-        QImage blank(record.SourceBoxes.front().Width, record.SourceBoxes.front().Height, QImage::Format_RGB32);
+        QImage blank(record.SourceBoxes.front().Width, record.SourceBoxes.front().Height,
+                     QImage::Format_RGB32);
         blank.fill(qRgb(224, 224, 224));
         return blank;
     }
@@ -80,9 +82,7 @@ QImage sprite(const PaintingTemplate& record, int destinationIndex, Zoom zoom)
 {
     if (record.ownObject) {
         // Nothing but the key colour until the player's own sprite is opened.
-        QImage empty(zoomSpriteSize(zoom), QImage::Format_RGB32);
-        empty.fill(qRgb(255, 255, 0));
-        return empty;
+        return SpriteKey::emptySprite(zoom);
     }
     return load(spriteName(record, destinationIndex, zoom));
 }

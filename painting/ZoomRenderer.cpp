@@ -1,7 +1,9 @@
 #include "painting/ZoomRenderer.h"
 
 #include "painting/SkewRenderer.h"
+#include "painting/SpriteKey.h"
 
+#include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -12,8 +14,19 @@
 
 namespace {
 
-constexpr QRgb keyColour = 0xFFFFFF00u; // pure yellow: nothing of the object there
-constexpr int maxShift = 2;
+// The most shifts a smaller sprite is tried at: far more than the same object's
+// outline needs (a handful), far fewer than every place in the sprite.
+constexpr int maxShifts = 32 * 32;
+// How far past the places where the two objects' boxes line up a shift is
+// tried: the game's own render of a zoom may add or lose a pixel at an edge.
+constexpr int boxSlack = 2;
+
+// A large sprite's column or row at the zoom, rounded down also left of and
+// above the sprite, where a canvas beyond a seam lies.
+qint64 downToZoom(qint64 large, int f)
+{
+    return large >= 0 ? large / f : -((-large + f - 1) / f);
+}
 
 // Each canvas pixel of the zoom, with where in the large source box its large
 // canvas pixels are read from: their sum and count, in source pixels' middles.
@@ -27,16 +40,19 @@ std::vector<CanvasPixel> canvasPixels(QSize largeSource, QSize sprite, const Ske
                                       QPoint shift)
 {
     const int f = zoomFactor(zoom);
-    const QSize large = sprite * f;
     std::vector<CanvasPixel> pixels(size_t(sprite.width()) * size_t(sprite.height()));
     forEachSkewedPixel(p.SkewAngle, p.SourceX, p.SourceY, p.SourceWidth, p.SourceHeight, p.DestinationX,
                        p.DestinationY, [&](qint64 x, qint64 y, qint64 column, qint64 row) {
-                           // What the large renderer draws: a source pixel inside its box,
-                           // landing inside the large sprite.
-                           if (x < 0 || y < 0 || x >= largeSource.width() || y >= largeSource.height() ||
-                               column < 0 || row < 0 || column >= large.width() || row >= large.height())
+                           // What the large renderer draws from: a source pixel inside its box.
+                           if (x < 0 || y < 0 || x >= largeSource.width() || y >= largeSource.height())
                                return;
-                           const qint64 X = column / f + shift.x(), Y = row / f + shift.y();
+                           // Where it lands may lie past the large sprite's edge: at a tile's
+                           // seam the canvas goes on into the other tile, and the game's
+                           // smaller sprite, its object shifted, shows that part of it too.
+                           // Only where the shifted pixel falls outside this sprite is it
+                           // another sprite's.
+                           const qint64 X = downToZoom(column, f) + shift.x(),
+                                        Y = downToZoom(row, f) + shift.y();
                            if (X < 0 || Y < 0 || X >= sprite.width() || Y >= sprite.height())
                                return;
                            CanvasPixel& pixel = pixels[size_t(Y) * size_t(sprite.width()) + size_t(X)];
@@ -59,14 +75,52 @@ QImage shrunk(const QImage& large, int f)
             for (int y = Y * f; y < (Y + 1) * f; ++y)
                 for (int x = X * f; x < (X + 1) * f; ++x) {
                     const QRgb c = pixels.pixel(x, y);
-                    if ((c | 0xFF000000u) == keyColour)
+                    if (SpriteKey::is(c))
                         continue;
                     r += qRed(c), g += qGreen(c), b += qBlue(c);
                     ++object;
                 }
-            out.setPixel(X, Y, object * 2 <= f * f ? keyColour : qRgb(r / object, g / object, b / object));
+            out.setPixel(X, Y,
+                         object * 2 <= f * f ? SpriteKey::colour : qRgb(r / object, g / object, b / object));
         }
     return out;
+}
+
+// The smallest rectangle around every pixel of the sprite's object.
+QRect objectBox(const QImage& sprite)
+{
+    QRect box;
+    for (int y = 0; y < sprite.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(sprite.constScanLine(y));
+        for (int x = 0; x < sprite.width(); ++x)
+            if (!SpriteKey::is(line[x]))
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+// How far apart the two are at a shift of the expected one, where either has
+// the object: a pixel of object against key counts as far apart as can be.
+double shiftCost(const QImage& expected, const QImage& actual, QPoint shift)
+{
+    qint64 cost = 0, compared = 0;
+    for (int Y = 0; Y < actual.height(); ++Y) {
+        const auto* line = reinterpret_cast<const QRgb*>(actual.constScanLine(Y));
+        for (int X = 0; X < actual.width(); ++X) {
+            const QRgb theirs = line[X];
+            const QPoint from(X - shift.x(), Y - shift.y());
+            const QRgb ours = expected.rect().contains(from) ? expected.pixel(from) : SpriteKey::colour;
+            const bool theirKey = SpriteKey::is(theirs), ourKey = SpriteKey::is(ours);
+            if (theirKey && ourKey)
+                continue;
+            ++compared;
+            cost += theirKey != ourKey
+                        ? 3 * 255
+                        : std::abs(qRed(theirs) - qRed(ours)) + std::abs(qGreen(theirs) - qGreen(ours)) +
+                              std::abs(qBlue(theirs) - qBlue(ours));
+        }
+    }
+    return compared ? double(cost) / double(compared) : 0.0;
 }
 
 } // namespace
@@ -95,18 +149,6 @@ void paint(const PictureImage& source, QSize largeSource, PictureImage& sprite, 
         }
 }
 
-QImage canvas(QSize largeSource, QSize sprite, const SkewPlacement& placement, Zoom zoom, QPoint shift)
-{
-    QImage covered(sprite, QImage::Format_Grayscale8);
-    covered.fill(0);
-    const std::vector<CanvasPixel> pixels = canvasPixels(largeSource, sprite, placement, zoom, shift);
-    for (int Y = 0; Y < sprite.height(); ++Y)
-        for (int X = 0; X < sprite.width(); ++X)
-            if (pixels[size_t(Y) * size_t(sprite.width()) + size_t(X)].count > 0)
-                covered.scanLine(Y)[X] = 1;
-    return covered;
-}
-
 std::optional<QPoint> findShift(const QImage& large, const QImage& small, Zoom zoom)
 {
     const int f = zoomFactor(zoom);
@@ -114,29 +156,25 @@ std::optional<QPoint> findShift(const QImage& large, const QImage& small, Zoom z
         return std::nullopt;
     const QImage expected = shrunk(large, f);
     const QImage actual = small.convertToFormat(QImage::Format_RGB32);
-    // The cost of a shift: how far apart the two are where either has the
-    // object, a pixel of object against key counting as far apart as can be.
+    const QRect ours = objectBox(expected), theirs = objectBox(actual);
+    if (ours.isEmpty() || theirs.isEmpty())
+        return std::nullopt;
+    // The shifts the data asks for: every one between those that line up the
+    // left (top) and the right (bottom) edges of the two objects' boxes, however
+    // far the game put the object. Boxes of sizes too far apart for that to be
+    // a handful are two objects, or a photo.
+    const QRect shifts(
+        QPoint(std::min(theirs.left() - ours.left(), theirs.right() - ours.right()) - boxSlack,
+               std::min(theirs.top() - ours.top(), theirs.bottom() - ours.bottom()) - boxSlack),
+        QPoint(std::max(theirs.left() - ours.left(), theirs.right() - ours.right()) + boxSlack,
+               std::max(theirs.top() - ours.top(), theirs.bottom() - ours.bottom()) + boxSlack));
+    if (qint64(shifts.width()) * shifts.height() > maxShifts)
+        return std::nullopt;
     double best = std::numeric_limits<double>::max();
     QPoint bestShift;
-    for (int dy = -maxShift; dy <= maxShift; ++dy)
-        for (int dx = -maxShift; dx <= maxShift; ++dx) {
-            qint64 cost = 0, compared = 0;
-            for (int Y = 0; Y < actual.height(); ++Y)
-                for (int X = 0; X < actual.width(); ++X) {
-                    const QRgb theirs = actual.pixel(X, Y);
-                    const QPoint from(X - dx, Y - dy);
-                    const QRgb ours = expected.rect().contains(from) ? expected.pixel(from) : keyColour;
-                    const bool theirKey = (theirs | 0xFF000000u) == keyColour;
-                    const bool ourKey = (ours | 0xFF000000u) == keyColour;
-                    if (theirKey && ourKey)
-                        continue;
-                    ++compared;
-                    cost += theirKey != ourKey ? 3 * 255
-                                               : std::abs(qRed(theirs) - qRed(ours)) +
-                                                     std::abs(qGreen(theirs) - qGreen(ours)) +
-                                                     std::abs(qBlue(theirs) - qBlue(ours));
-                }
-            const double mean = compared ? double(cost) / double(compared) : 0.0;
+    for (int dy = shifts.top(); dy <= shifts.bottom(); ++dy)
+        for (int dx = shifts.left(); dx <= shifts.right(); ++dx) {
+            const double mean = shiftCost(expected, actual, QPoint(dx, dy));
             // Of shifts that match as well, the nearer one.
             if (mean < best - 1e-9 ||
                 (std::abs(mean - best) <= 1e-9 &&

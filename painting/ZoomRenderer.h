@@ -33,14 +33,12 @@ namespace ZoomRenderer {
 void paint(const PictureImage& source, QSize largeSource, PictureImage& sprite,
            const SkewPlacement& placement, Zoom zoom, QPoint shift = {});
 
-// The pixels of a zoom's sprite that the placement paints: 1 where it does.
-QImage canvas(QSize largeSource, QSize sprite, const SkewPlacement& placement, Zoom zoom, QPoint shift = {});
-
 // How far the object of a smaller zoom's sprite lies from half (a quarter) of its
-// place in the large sprite of the same export, within 2 pixels each way: the
-// shift at which the large sprite, shrunk, matches the smaller one best.
-// Nothing when the two are of the wrong sizes, or match at no shift: then they
-// are not the same object's sprites.
+// place in the large sprite of the same export: the shift at which the large
+// sprite, shrunk, matches the smaller one best, of those that line up the two
+// objects' outlines (the boxes around them), however far that is. Nothing when
+// the two are of the wrong sizes, their objects of sizes no shift lines up, or
+// matching at no shift: then they are not the same object's sprites.
 std::optional<QPoint> findShift(const QImage& large, const QImage& small, Zoom zoom);
 
 // A shift in words: "1 pixel left and 2 up".

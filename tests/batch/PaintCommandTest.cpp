@@ -15,6 +15,7 @@
 #include "ui/windows/PaintingEditorWindow.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,6 +77,8 @@ private slots:
     void paintsEveryZoomOfAnExport();
     void everyZoomThatWillNotDoWritesNothing_data();
     void everyZoomThatWillNotDoWritesNothing();
+    void takesWhatTheExportHoldsAndSaysWhatIsNotPainted_data();
+    void takesWhatTheExportHoldsAndSaysWhatIsNotPainted();
     void clearWritesTheBuiltInSpritesOfEveryZoom();
     void anObjectFilePaintsWhatItsPaintingPaints_data();
     void anObjectFilePaintsWhatItsPaintingPaints();
@@ -652,12 +655,11 @@ void PaintCommandTest::paintsEveryZoomOfAnExport()
     session.openImage(0, m_photos[0]);
     for (int d = 0; d < 2; ++d)
         for (const Zoom zoom : allZooms)
-            if (zoom == Zoom::Large || everyZoomPainted)
-                session.openSprite(
-                    d,
-                    sprites[SpriteFiles::zoomName(
-                        QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom)],
-                    zoom);
+            if (zoom == Zoom::Large || everyZoomPainted) {
+                const QString file = sprites[SpriteFiles::zoomName(
+                    QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName), zoom)];
+                session.useSprite(d, file, PaintingSession::readSprite(file, zoom), zoom);
+            }
     session.createPainting();
     QStringList written;
     for (int d = 0; d < 2; ++d)
@@ -690,13 +692,17 @@ void PaintCommandTest::everyZoomThatWillNotDoWritesNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("--zooms all, no smaller zooms exported")
         << "no smaller zooms" << 1
-        << "tile-1_medium_front_p.bmp is neither here nor in a folder inside: export every zoom";
+        << "tile-1_medium_front_p.bmp is neither beside its large sprite nor in the folder of its zoom";
     QTest::newRow("a small sprite of the medium zoom's size")
         << "small too large" << 1 << "a small sprite is 34 by 96";
     QTest::newRow("another object's medium sprite")
         << "another object" << 1
-        << "This medium sprite does not match the large sprite opened at any place within 2 pixels";
-    QTest::newRow("a sprite in two folders") << "twice" << 1 << "is in more than one folder here";
+        << "This medium sprite does not match the large sprite opened at any place: it is not the same "
+           "object's.";
+    QTest::newRow("a smaller sprite beside its large one and in its zoom's folder")
+        << "twice" << 1 << "tile-1_medium_front_p.bmp is in more than one folder here";
+    QTest::newRow("a large sprite in two folders inside the export")
+        << "large twice" << 1 << "tile-2_large_front_p.bmp is in more than one folder here";
     QTest::newRow("--zooms of another word") << "wrong word" << 2 << "--zooms takes large or all.";
 }
 
@@ -718,7 +724,12 @@ void PaintCommandTest::everyZoomThatWillNotDoWritesNothing()
         QVERIFY(writeFile(sprites[medium], encodeBmp24(TemplateImages::sprite(
                                                *TemplateCatalogue::byChooserOption(19), 0, Zoom::Medium))));
     else if (trouble == QLatin1String("twice"))
-        QVERIFY(QFile::copy(sprites[medium], QDir(exported).filePath(medium)));
+        QVERIFY(
+            QFile::copy(sprites[medium], QDir(exported).filePath(QStringLiteral("large zoom/") + medium)));
+    else if (trouble == QLatin1String("large twice"))
+        QVERIFY(QDir(exported).mkdir(QStringLiteral("older")) &&
+                QFile::copy(sprites[QStringLiteral("tile-2_large_front_p.bmp")],
+                            QDir(exported).filePath(QStringLiteral("older/tile-2_large_front_p.bmp"))));
     QMap<QString, QByteArray> before;
     for (const QString& path : sprites)
         before.insert(path, readFile(path));
@@ -730,6 +741,93 @@ void PaintCommandTest::everyZoomThatWillNotDoWritesNothing()
     QVERIFY(refused.out.isEmpty());
     for (auto sprite = before.cbegin(); sprite != before.cend(); ++sprite)
         QVERIFY2(readFile(sprite.key()) == sprite.value(), qPrintable(sprite.key()));
+}
+
+void PaintCommandTest::takesWhatTheExportHoldsAndSaysWhatIsNotPainted_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QStringList>("zooms");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QStringList>("painted"); // the files changed, from the export folder
+    const QStringList larges{"large zoom/Castle-5-tile-1_large_front_p.bmp",
+                             "large zoom/Castle-5-tile-2_large_front_p.bmp"};
+    QTest::newRow("five of the six sprites exported: the large ones alone, said")
+        << "no small" << QStringList() << 0
+        << "the large sprites alone are painted: not every smaller zoom was exported (missing beside its "
+           "large "
+           "sprite and in the folder of its zoom: Castle-5-tile-2_small_front_p.bmp). Left as they are: "
+        << larges;
+    QTest::newRow("a small sprite in a folder of another export: not taken, said")
+        << "small elsewhere" << QStringList() << 0
+        << "(missing beside its large sprite and in the folder of its zoom: "
+           "Castle-5-tile-2_small_front_p.bmp)"
+        << larges;
+    QTest::newRow("a folder by a small sprite's name: refused, said")
+        << "small is a folder" << QStringList() << 1 << "tile-2_small_front_p.bmp: This is a folder"
+        << QStringList();
+    QTest::newRow("the other tile's sprite under the first one's name: said")
+        << "tile 2 as tile 1" << QStringList{"--zooms", "large"} << 0
+        << "Castle-5-tile-1_large_front_p.bmp: this does not look like the sprite of Castle 5" << larges;
+    QTest::newRow("every zoom of the export: said of none")
+        << "nothing" << QStringList() << 0 << QString()
+        << QStringList{"large zoom/Castle-5-tile-1_large_front_p.bmp",
+                       "large zoom/Castle-5-tile-2_large_front_p.bmp",
+                       "medium zoom/Castle-5-tile-1_medium_front_p.bmp",
+                       "medium zoom/Castle-5-tile-2_medium_front_p.bmp",
+                       "small zoom/Castle-5-tile-1_small_front_p.bmp",
+                       "small zoom/Castle-5-tile-2_small_front_p.bmp"};
+}
+
+// The sprites of an export are taken where it put them, and no others; what is
+// painted and what is not, and why, is said.
+void PaintCommandTest::takesWhatTheExportHoldsAndSaysWhatIsNotPainted()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QStringList, zooms);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QFETCH(QStringList, painted);
+    const PaintingTemplate& record = *TemplateCatalogue::byCaption(QStringLiteral("Castle 5")).front();
+    QDir exported(m_dir->filePath(QStringLiteral("export")));
+    QVERIFY(QDir().mkdir(exported.path()));
+    QMap<QString, QString> sprites = exportEveryZoom(record, exported.path(), true, QPoint());
+    const QString small = sprites[QStringLiteral("Castle-5-tile-2_small_front_p.bmp")];
+    if (trouble == QLatin1String("no small")) {
+        QVERIFY(QFile::remove(small));
+    } else if (trouble == QLatin1String("small elsewhere")) {
+        QVERIFY(exported.mkdir(QStringLiteral("another export")));
+        QVERIFY(QFile::rename(
+            small, exported.filePath(QStringLiteral("another export/") + QFileInfo(small).fileName())));
+    } else if (trouble == QLatin1String("small is a folder")) {
+        QVERIFY(QFile::remove(small) && QDir().mkdir(small));
+    } else if (trouble == QLatin1String("tile 2 as tile 1")) {
+        QVERIFY(writeFile(sprites[QStringLiteral("Castle-5-tile-1_large_front_p.bmp")],
+                          encodeBmp24(exportedSprite(record, 1, qRgb(30, 90, 0)))));
+    }
+    QMap<QString, QByteArray> before;
+    for (QDirIterator file(exported.path(), QDir::Files, QDirIterator::Subdirectories); file.hasNext();) {
+        const QString path = file.next();
+        before.insert(exported.relativeFilePath(path), readFile(path));
+    }
+
+    const Outcome outcome = paint(QStringList{"Castle 5", m_photos[0], "--onto", exported.path()} + zooms);
+    QCOMPARE(outcome.exitCode, exitCode);
+    if (said.isEmpty())
+        QVERIFY2(outcome.err.isEmpty(), qPrintable(outcome.err));
+    else
+        QVERIFY2(outcome.err.contains(said), qPrintable(outcome.err));
+    QStringList changed;
+    for (auto file = before.cbegin(); file != before.cend(); ++file)
+        if (readFile(exported.filePath(file.key())) != file.value())
+            changed << file.key();
+    QCOMPARE(changed, painted);
+    QStringList written;
+    for (const QString& file : painted)
+        written << QDir::toNativeSeparators(exported.filePath(file));
+    QStringList out = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    out.sort();
+    QCOMPARE(out, written);
 }
 
 void PaintCommandTest::clearWritesTheBuiltInSpritesOfEveryZoom()

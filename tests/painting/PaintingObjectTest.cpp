@@ -71,7 +71,7 @@ void PaintingObjectTest::everyBuiltInPaintingPaintsTheSameFromItsObjectFile()
         fromFile.openPicture(i, photo);
     }
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
-        fromFile.useSprite(d, TemplateImages::sprite(record, d));
+        fromFile.useSprite(d, QString(), TemplateImages::sprite(record, d));
     builtIn.createPainting();
     fromFile.createPainting();
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)

@@ -360,7 +360,8 @@ void PaintingSessionTest::aSpriteOfTheUsersOwnKeepsItsFrame()
     PaintingSession session(record);
     session.openImage(0, m_photo);
     session.createPainting();
-    session.openSprite(1, file); // painted already: painted again onto the new sprite
+    session.useSprite(
+        1, file, PaintingSession::readSprite(file)); // painted already: painted again onto the new sprite
     const QSet<QPair<int, int>> canvas = canvasOf(record, 1);
     const QImage painted = session.destination(1).Image();
     for (int y = 0; y < 384; ++y)
@@ -483,7 +484,7 @@ void PaintingSessionTest::theBuiltInSpriteComesBack()
     QVERIFY(writeFile(file, encodeBmp24(own)));
     PaintingSession session(record);
     session.createPainting();
-    session.openSprite(1, file);
+    session.useSprite(1, file, PaintingSession::readSprite(file));
     QVERIFY(session.ownSprite(1));
     session.useBuiltInSprite(1);
     QVERIFY(!session.ownSprite(1));
@@ -519,7 +520,7 @@ void PaintingSessionTest::spritesThatAreNoSpritesAreRefused()
     session.createPainting();
     const QImage before = session.destination(0).Image();
     try {
-        session.openSprite(0, file);
+        session.useSprite(0, file, PaintingSession::readSprite(file));
         QFAIL("the sprite must be refused");
     } catch (const PictureError& error) {
         QVERIFY2(error.reason().contains(reason), qPrintable(error.reason()));

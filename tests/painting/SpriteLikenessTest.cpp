@@ -1,5 +1,7 @@
 #include "painting/SpriteLikeness.h"
 
+#include "painting/PaintingSession.h"
+#include "painting/SpriteKey.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
 
@@ -21,11 +23,11 @@ const PaintingTemplate& byCaption(const char* caption)
 QImage asTheGameDraws(const QImage& sprite, int dx, int dy)
 {
     QImage moved(sprite.size(), QImage::Format_RGB32);
-    moved.fill(SpriteLikeness::keyColour);
+    moved.fill(SpriteKey::colour);
     QPainter(&moved).drawImage(dx, dy, sprite);
     for (int y = 0; y < moved.height(); ++y)
         for (int x = 0; x < moved.width(); ++x)
-            if (moved.pixel(x, y) != SpriteLikeness::keyColour && (x + y) % 3 == 0)
+            if (moved.pixel(x, y) != SpriteKey::colour && (x + y) % 3 == 0)
                 moved.setPixel(x, y, qRgb(x, y % 256, 90));
     return moved;
 }
@@ -42,6 +44,8 @@ private slots:
     void everySpriteLooksLikeItselfAsTheGameDrawsIt();
     void anotherObjectDoesNot_data();
     void anotherObjectDoesNot();
+    void eachPartIsToldFromTheOtherPartsOfItsPainting_data();
+    void eachPartIsToldFromTheOtherPartsOfItsPainting();
 };
 
 void SpriteLikenessTest::everySpriteLooksLikeItselfAsTheGameDrawsIt_data()
@@ -85,7 +89,7 @@ void SpriteLikenessTest::anotherObjectDoesNot_data()
     photo.fill(qRgb(90, 140, 200));
     QTest::newRow("a photo of the sprite's size") << admiral << photo;
     QImage nothing(136, 384, QImage::Format_RGB32);
-    nothing.fill(SpriteLikeness::keyColour);
+    nothing.fill(SpriteKey::colour);
     QTest::newRow("nothing but the key") << admiral << nothing;
     QTest::newRow("another size") << admiral << admiral.scaled(68, 192);
 }
@@ -96,6 +100,31 @@ void SpriteLikenessTest::anotherObjectDoesNot()
     QFETCH(QImage, opened);
     const double likeness = SpriteLikeness::of(builtIn, opened);
     QVERIFY2(!SpriteLikeness::looksAlike(builtIn, opened), qPrintable(QString::number(likeness)));
+}
+
+void SpriteLikenessTest::eachPartIsToldFromTheOtherPartsOfItsPainting_data()
+{
+    QTest::addColumn<int>("option");
+    for (const PaintingTemplate& record : TemplateCatalogue::all())
+        if (record.DestinationBoxes.size() > 1)
+            QTest::newRow(record.ChooserCaption) << record.ChooserOption;
+}
+
+// A painting's tiles (or views) share much of their frame: Castle 5's tiles
+// are 0.77 alike, Pet Store's 0.90. Each part's sprite, as the game draws it,
+// is its own part's and no other's.
+void SpriteLikenessTest::eachPartIsToldFromTheOtherPartsOfItsPainting()
+{
+    QFETCH(int, option);
+    const PaintingTemplate& record = *TemplateCatalogue::byChooserOption(option);
+    const PaintingSession session(record);
+    for (int part = 0; part < int(record.DestinationBoxes.size()); ++part)
+        for (int opened = 0; opened < int(record.DestinationBoxes.size()); ++opened) {
+            const QImage sprite = asTheGameDraws(TemplateImages::sprite(record, opened), 1, -1);
+            QVERIFY2(
+                session.looksLikeItsSprite(part, sprite) == (part == opened),
+                qPrintable(QStringLiteral("sprite %1 opened as sprite %2").arg(opened + 1).arg(part + 1)));
+        }
 }
 
 QTEST_GUILESS_MAIN(SpriteLikenessTest)

@@ -1,43 +1,42 @@
+#include "tests/support/painting/PaintingChecks.h"
+
 #include "painting/PaintingSession.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
-#include "painting/ZoomRenderer.h"
 
 #include "imaging/PictureError.h"
 
-#include <QPainter>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
-constexpr QRgb key = 0xFFFFFF00u;
 constexpr QRgb photoColour = 0xFFC82896u; // no sprite uses it
 
-// A smaller sprite as the game may draw it: the object moved by the shift.
-QImage moved(const QImage& sprite, QPoint shift)
+// A smaller sprite as the game may draw it: the object moved by the shift, and
+// what the move brings into view along an edge the object's own edge pixels
+// going on, as the game's render of an object that goes on past the sprite
+// shows it (at a tile's seam, the painting on the other tile's side).
+QImage asTheGameDraws(const QImage& sprite, QPoint shift)
 {
     QImage out(sprite.size(), QImage::Format_RGB32);
-    out.fill(key);
-    QPainter(&out).drawImage(shift, sprite);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            out.setPixel(x, y,
+                         sprite.pixel(std::clamp(x - shift.x(), 0, sprite.width() - 1),
+                                      std::clamp(y - shift.y(), 0, sprite.height() - 1)));
     return out;
 }
 
-// Every pixel of the zoom's sprite that some placement of the box paints.
+// Every pixel of the zoom's sprite that the painting covers (PaintingChecks),
+// as an image: 1 where it does.
 QImage canvasOf(const PaintingTemplate& record, int destination, Zoom zoom, QPoint shift)
 {
     QImage canvas(zoomSpriteSize(zoom), QImage::Format_Grayscale8);
     canvas.fill(0);
-    for (const SkewPlacement& p : record.Placements) {
-        if (record.destinationIndex(p.Destination) != destination)
-            continue;
-        const SourceBox* box = record.sourceBox(p.Source);
-        const QImage one =
-            ZoomRenderer::canvas(QSize(box->Width, box->Height), canvas.size(), p, zoom, shift);
-        for (int y = 0; y < canvas.height(); ++y)
-            for (int x = 0; x < canvas.width(); ++x)
-                if (one.scanLine(y)[x])
-                    canvas.scanLine(y)[x] = 1;
-    }
+    for (const auto& [x, y] : PaintingChecks::zoomCanvasOf(record, destination, zoom, shift))
+        canvas.scanLine(y)[x] = 1;
     return canvas;
 }
 
@@ -100,7 +99,10 @@ void ZoomPaintingTest::everyZoomIsPaintedWholeAndNothingElse_data()
     QTest::addColumn<int>("option");
     QTest::addColumn<QPoint>("shift");
     for (const PaintingTemplate& record : TemplateCatalogue::all())
-        for (const QPoint shift : {QPoint(0, 0), QPoint(2, -1), QPoint(-2, 2)})
+        // One pixel toward a two-tile painting's seam brings the canvas beyond
+        // it into view; three is farther than a search of two pixels looks.
+        for (const QPoint shift : {QPoint(0, 0), QPoint(1, 0), QPoint(-1, 0), QPoint(2, -1), QPoint(-2, 2),
+                                   QPoint(3, 0), QPoint(0, -3)})
             QTest::addRow("%s, smaller sprites moved %d, %d", record.ChooserCaption, shift.x(), shift.y())
                 << record.ChooserOption << shift;
 }
@@ -108,7 +110,8 @@ void ZoomPaintingTest::everyZoomIsPaintedWholeAndNothingElse_data()
 // Painted with a photo of one colour, every zoom's canvas is that colour, all
 // of it: nothing of the old picture shows, and no key colour is left inside it.
 // Nothing outside it changes. The player's smaller sprites lie where the game
-// put them, up to 2 pixels off half their large place, which must be found.
+// put them, some pixels off half their large place, which must be found; the
+// canvas is worked out apart from the renderer (PaintingChecks::zoomCanvasOf).
 void ZoomPaintingTest::everyZoomIsPaintedWholeAndNothingElse()
 {
     QFETCH(int, option);
@@ -117,9 +120,16 @@ void ZoomPaintingTest::everyZoomIsPaintedWholeAndNothingElse()
     PaintingSession session(record);
     session.setPaintsEveryZoom(true);
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
-        session.useSprite(d, TemplateImages::sprite(record, d));
+        session.useSprite(d, QString(), TemplateImages::sprite(record, d));
         for (const Zoom zoom : {Zoom::Medium, Zoom::Small}) {
-            session.useSprite(d, moved(TemplateImages::sprite(record, d, zoom), shift), zoom);
+            try {
+                session.useSprite(d, QString(),
+                                  asTheGameDraws(TemplateImages::sprite(record, d, zoom), shift), zoom);
+            } catch (const PictureError& error) {
+                QFAIL(qPrintable(QStringLiteral("sprite %1, %2 zoom refused: %3")
+                                     .arg(d + 1)
+                                     .arg(zoomWord(zoom), error.reason())));
+            }
             QCOMPARE(session.spriteShift(d, zoom), shift);
         }
     }
@@ -132,32 +142,35 @@ void ZoomPaintingTest::everyZoomIsPaintedWholeAndNothingElse()
     for (int d = 0; d < int(record.DestinationBoxes.size()); ++d)
         for (const Zoom zoom : allZooms) {
             const QPoint zoomShift = zoom == Zoom::Large ? QPoint() : shift;
-            const QImage before = zoom == Zoom::Large ? TemplateImages::sprite(record, d)
-                                                      : moved(TemplateImages::sprite(record, d, zoom), shift);
+            const QImage before = zoom == Zoom::Large
+                                      ? TemplateImages::sprite(record, d)
+                                      : asTheGameDraws(TemplateImages::sprite(record, d, zoom), shift);
             const QImage after = session.destination(d, zoom).Image();
             const QImage canvas = canvasOf(record, d, zoom, zoomShift);
-            int painted = 0;
+            int painted = 0, notPainted = 0, changed = 0;
+            QString first;
             for (int y = 0; y < after.height(); ++y)
                 for (int x = 0; x < after.width(); ++x) {
                     const bool onCanvas = canvas.scanLine(y)[x] != 0;
                     const QRgb expected = onCanvas ? photoColour : before.pixel(x, y);
-                    QVERIFY2(after.pixel(x, y) == expected,
-                             qPrintable(QStringLiteral("%1 sprite %2, %3 zoom, pixel %4, %5: %6")
-                                            .arg(QLatin1String(record.ChooserCaption))
-                                            .arg(d + 1)
-                                            .arg(zoomWord(zoom))
-                                            .arg(x)
-                                            .arg(y)
-                                            .arg(onCanvas ? "not painted" : "changed outside the canvas")));
                     painted += onCanvas;
+                    if (after.pixel(x, y) == expected)
+                        continue;
+                    (onCanvas ? notPainted : changed) += 1;
+                    if (first.isEmpty())
+                        first = QStringLiteral("%1, %2").arg(x).arg(y);
                 }
+            QVERIFY2(
+                notPainted == 0 && changed == 0,
+                qPrintable(QStringLiteral("%1 sprite %2, %3 zoom: %4 canvas pixels not painted, %5 pixels "
+                                          "changed outside the canvas, the first at %6")
+                               .arg(QLatin1String(record.ChooserCaption))
+                               .arg(d + 1)
+                               .arg(zoomWord(zoom))
+                               .arg(notPainted)
+                               .arg(changed)
+                               .arg(first)));
             QVERIFY(painted > 0);
-            // The old picture was all within the canvas: of the sprite as it
-            // was, no pixel that differs from the frame around it is left.
-            if (zoom != Zoom::Large)
-                for (int y = 0; y < after.height(); ++y)
-                    for (int x = 0; x < after.width(); ++x)
-                        QVERIFY(canvas.scanLine(y)[x] || after.pixel(x, y) == before.pixel(x, y));
         }
 }
 
@@ -221,7 +234,7 @@ void ZoomPaintingTest::smallerSpritesThatAreNotTheObjectsAreRefused()
     PaintingSession session(*TemplateCatalogue::byCaption(QStringLiteral("Admiral")).front());
     const QImage before = session.destination(0, Zoom::Medium).Image();
     try {
-        session.useSprite(0, medium, Zoom::Medium);
+        session.useSprite(0, QString(), medium, Zoom::Medium);
         QFAIL("taken as the medium sprite");
     } catch (const PictureError& error) {
         QVERIFY2(error.reason().contains(reason), qPrintable(error.reason()));

@@ -28,7 +28,7 @@ QImage withoutKeyColour(QImage image)
     image = image.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) | 0xFF000000u) == keyColour)
+            if (SpriteKey::is(image.pixel(x, y)))
                 image.setPixel(x, y, qRgb(254, 254, 0));
     return image;
 }
@@ -156,7 +156,7 @@ GeneratedAssets generateAssets()
                 paletteFrom << drawings[i].rgb;
             }
             const SpriteDesign& sprite = design->sprites[i];
-            const Palette palette = Palette::build(paletteFrom, keyColour, sprite.keyIndex);
+            const Palette palette = Palette::build(paletteFrom, SpriteKey::colour, sprite.keyIndex);
             const QImage indices = indicesOf(drawings[i], palette);
             const bool rle = qstrcmp(record.assetName, "still-life-fruit") == 0;
             out.files[TemplateImages::spriteName(record, sprite.destination)] =
@@ -185,7 +185,7 @@ GeneratedAssets generateAssets()
             offsets = {QPoint()};
         }
         const QSize thumbnailSize(43, qstrcmp(record.assetName, "castle-1") == 0 ? 42 : 43);
-        const QImage thumbnail = makeThumbnail(shown, offsets, thumbnailSize, keyColour);
+        const QImage thumbnail = makeThumbnail(shown, offsets, thumbnailSize, SpriteKey::colour);
         out.files[TemplateImages::thumbnailName(record)] = encodeBmp24(thumbnail);
         thumbnails << thumbnail;
     }

@@ -177,7 +177,7 @@ SpriteDrawing drawSprite(const PaintingTemplate& record, const SpriteDesign& des
 
     // The paintings, exactly as "Create Painting" lays them on the sprite.
     QImage blank(spriteWidth, spriteHeight, QImage::Format_RGB32);
-    blank.fill(keyColour);
+    blank.fill(SpriteKey::colour);
     PictureImage painted(blank);
     for (const FrameDesign& frame : design.frames) {
         const SkewPlacement& p = record.Placements[frame.placement];
@@ -303,7 +303,7 @@ SpriteDrawing drawSprite(const PaintingTemplate& record, const SpriteDesign& des
                     qPrintable(where + QStringLiteral(": no canvas pixel left to trim")));
             if (removing) {
                 mask.setPixel(best->c, best->r, 0);
-                rgb.setPixel(best->c, best->r, keyColour);
+                rgb.setPixel(best->c, best->r, SpriteKey::colour);
                 --missing;
             } else {
                 put(best->c, best->r, 0);

@@ -3,13 +3,12 @@
 #include "tools/assetgen/SpriteDesign.h"
 
 #include "painting/PaintingTemplate.h"
+#include "painting/SpriteKey.h"
 
 #include <QImage>
 #include <QString>
 
 #include <map>
-
-inline constexpr QRgb keyColour = 0xFFFFFF00u; // pure yellow: what the outside tool deletes
 
 // A sprite drawn in full colour, before it is mapped to its palette.
 struct SpriteDrawing

@@ -25,7 +25,7 @@ SpriteDrawing drawAtZoom(const PaintingTemplate& record, const SpriteDesign& des
                 }
             const bool isObject = object * 2 >= f * f;
             out.mask.setPixel(X, Y, isObject ? 1 : 0);
-            out.rgb.setPixel(X, Y, isObject ? qRgb(r / object, g / object, b / object) : keyColour);
+            out.rgb.setPixel(X, Y, isObject ? qRgb(r / object, g / object, b / object) : SpriteKey::colour);
         }
 
     // The paintings, painted onto the canvas as the program paints the zoom.

@@ -3,6 +3,7 @@
 #include "ui/windows/PaintingEditorWindow.h"
 
 #include "painting/PaintingObject.h"
+#include "painting/SpriteFiles.h"
 #include "ui/toolkit/WindowRegistry.h"
 
 #include <QDir>
@@ -59,23 +60,37 @@ PaintingEditorWindow* open(WindowRegistry& registry, QWidget* asking, const QStr
     PaintingEditorWindow* editor = PaintingEditorWindow::showObject(registry, object);
     if (!editor || editor == before)
         return editor; // kept open by the player, or open already as they left it
-    // Its sprites lie beside it, as the outside tool exported them.
+    // Its sprites lie where the outside tool exported them: beside it, or in a
+    // folder inside its folder.
     const QDir folder = QFileInfo(fileName).absoluteDir();
-    QStringList missing;
+    QStringList missing, twice;
     for (int d = 0; d < int(object->object().sprites.size()); ++d) {
-        const QString sprite = folder.filePath(object->object().sprites[size_t(d)].file);
-        if (QFileInfo(sprite).isFile())
-            editor->openSpriteFile(d, sprite);
+        const QString& name = object->object().sprites[size_t(d)].file;
+        const QStringList found = SpriteFiles::find(folder.filePath(name)).at(Zoom::Large);
+        if (found.size() == 1)
+            editor->openSpriteFile(d, found.first());
+        else if (found.isEmpty())
+            missing << name;
         else
-            missing << object->object().sprites[size_t(d)].file;
+            twice << QStringLiteral("\"%1\" (%2)")
+                         .arg(name, QDir::toNativeSeparators(found.join(QStringLiteral(", "))));
     }
-    if (!missing.isEmpty() && registry.services().showError)
+    if (!registry.services().showError)
+        return editor;
+    if (!missing.isEmpty())
         registry.services().showError(
             editor,
-            QStringLiteral("The object's sprite \"%1\" is not beside its file, in \"%2\": the painting "
-                           "is shown on a blank sprite.\n\nOpen the sprite you exported with Open "
-                           "Sprite... in the painting's right-click menu.")
+            QStringLiteral(
+                "The object's sprite \"%1\" is not beside its file, in \"%2\", nor in a "
+                "folder inside it: the painting is shown on a blank sprite.\n\nOpen the sprite you "
+                "exported with Open Sprite... in the painting's right-click menu.")
                 .arg(missing.join(QStringLiteral("\", \"")), QDir::toNativeSeparators(folder.path())));
+    if (!twice.isEmpty())
+        registry.services().showError(
+            editor, QStringLiteral("The object's sprite %1 is in more than one folder: the painting is shown "
+                                   "on a blank sprite.\n\nOpen the one to paint onto with Open Sprite... in "
+                                   "the painting's right-click menu.")
+                        .arg(twice.join(QStringLiteral(", "))));
     return editor;
 }
 

@@ -9,6 +9,7 @@
 #include "imaging/PictureLoader.h"
 #include "painting/PaintingObject.h"
 #include "painting/PaintingSession.h"
+#include "painting/SpriteKey.h"
 #include "painting/TemplateImages.h"
 #include "ui/toolkit/BusyWork.h"
 #include "ui/toolkit/Frame.h"
@@ -61,11 +62,9 @@ ObjectMarkingWindow::ObjectMarkingWindow(WindowRegistry& registry)
     Frame* sprites =
         WindowStyle::frame(this, QStringLiteral("Frame1"), QStringLiteral("Sprite:"), {8, 56, 300, 412});
     for (int tile = 0; tile < 2; ++tile) {
-        QImage empty(136, 384, QImage::Format_RGB32);
-        empty.fill(qRgb(255, 255, 0));
-        m_sprites[size_t(tile)] = empty;
+        m_sprites[size_t(tile)] = SpriteKey::emptySprite();
         auto* box = new MarkingBox(tile == 0 ? QStringLiteral("Picture1") : QStringLiteral("Picture3"),
-                                   PictureImage(empty), sprites);
+                                   PictureImage(m_sprites[size_t(tile)]), sprites);
         box->move(tile == 0 ? 8 : 152, 16);
         box->setAccessibleName(tile == 0 ? QStringLiteral("Sprite, the canvas marked on it")
                                          : QStringLiteral("Sprite of the second tile"));
@@ -181,7 +180,7 @@ void ObjectMarkingWindow::markingChanged()
             const ObjectTemplate own(*marked);
             PaintingSession session(own.record());
             for (int d = 0; d < int(marked->sprites.size()); ++d)
-                session.useSprite(d, m_sprites[size_t(d)]);
+                session.useSprite(d, m_spriteFiles[size_t(d)], m_sprites[size_t(d)]);
             if (!m_photo.isNull())
                 session.openPicture(0, m_photo);
             session.createPainting();
@@ -293,9 +292,7 @@ void ObjectMarkingWindow::setSecondTile(bool on)
             return; // cancelled: still one tile
     } else {
         m_spriteFiles[1].clear();
-        QImage empty(136, 384, QImage::Format_RGB32);
-        empty.fill(qRgb(255, 255, 0));
-        m_sprites[1] = empty;
+        m_sprites[1] = SpriteKey::emptySprite();
     }
     m_marking.setSecondTile(on);
     m_tiles[1]->setVisible(on);

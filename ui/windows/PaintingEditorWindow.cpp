@@ -596,8 +596,10 @@ bool PaintingEditorWindow::saveTogether(const std::vector<int>& destinations)
         fileNames.insert(d, dialog.FileName);
     }
     // With every zoom, the medium and small sprites go with the large one: back
-    // into the files they were opened from when it goes back into its own,
-    // otherwise beside it under the names that follow from its name.
+    // into the files they were opened from when it goes back into its own;
+    // over another export's large sprite, into that export's smaller ones
+    // (SpriteFiles::find); otherwise beside it under the names that follow
+    // from its name.
     QList<PaintingSession::SpriteFile> files;
     QStringList largeAlone;
     for (auto chosen = fileNames.cbegin(); chosen != fileNames.cend(); ++chosen) {
@@ -610,11 +612,16 @@ bool PaintingEditorWindow::saveTogether(const std::vector<int>& destinations)
             continue;
         }
         const bool backIntoItsOwn = QFileInfo(chosen.value()) == QFileInfo(m_session.spriteFile(d));
+        const SpriteFiles::Export over = SpriteFiles::find(chosen.value());
+        const bool overAnExport = over.at(Zoom::Large) == QStringList{chosen.value()};
         for (const Zoom zoom : {Zoom::Medium, Zoom::Small}) {
             const QString opened = m_session.spriteFile(d, zoom);
-            files.append(
-                {d, zoom,
-                 backIntoItsOwn && !opened.isEmpty() ? opened : SpriteFiles::zoomName(chosen.value(), zoom)});
+            const QStringList& exported = over.at(zoom);
+            files.append({d, zoom,
+                          backIntoItsOwn && !opened.isEmpty() ? opened
+                          : overAnExport && exported.size() == 1
+                              ? exported.first()
+                              : SpriteFiles::zoomName(chosen.value(), zoom)});
         }
     }
     try {
@@ -667,7 +674,7 @@ void PaintingEditorWindow::openSpriteFile(int destinationIndex, const QString& f
             openSprite(destinationIndex); // the player chooses again
             return;
         }
-        m_session.useSprite(destinationIndex, sprite);
+        m_session.useSprite(destinationIndex, fileName, sprite);
         rememberSpriteFolder(fileName);
         openSmallerSprites(destinationIndex, fileName);
         showDestinations();
@@ -704,41 +711,76 @@ bool PaintingEditorWindow::mayUseUnlikeSprite(int destinationIndex, const QStrin
     return confirm(this, question);
 }
 
-// The medium and small sprites the outside tool exported beside the large one
-// (or in a folder beside its folder) are opened with it, and every zoom is
-// painted onto them; without them, the large sprite alone is painted.
+// The medium and small sprites the outside tool exported with the large one are
+// opened with it, and every zoom is painted onto them. Saving writes into them,
+// so the player is told which files they are. Without them all, the large
+// sprite alone is painted: the player is told so when some were there, or
+// every zoom was painted before.
 void PaintingEditorWindow::openSmallerSprites(int destinationIndex, const QString& largeFile)
 {
-    QStringList said;
-    bool every = true;
-    const QString folder = QFileInfo(largeFile).absolutePath();
+    const SpriteFiles::Export exported = SpriteFiles::find(largeFile);
+    QList<std::pair<Zoom, QString>> opened;
+    QStringList shifts, notOpened;
+    bool anyFound = false;
     for (const Zoom zoom : {Zoom::Medium, Zoom::Small}) {
-        bool opened = false;
-        for (const QString& file : SpriteFiles::findBeside(largeFile, zoom)) {
-            try {
-                m_session.openSprite(destinationIndex, file, zoom);
-                opened = true;
-                if (const QPoint shift = m_session.spriteShift(destinationIndex, zoom); !shift.isNull())
-                    said << QStringLiteral("The object of \"%1\" lies %2 from half its large sprite's place; "
-                                           "the painting goes there too.")
-                                .arg(native(file), ZoomRenderer::describeShift(shift));
-                break;
-            } catch (const PictureError& error) {
-                // One beside the large sprite is this export's; one in another
-                // folder may be another export's, and is passed over.
-                if (QFileInfo(file).absolutePath() == folder)
-                    said << QStringLiteral("\"%1\" cannot be used as the %2 sprite: %3")
-                                .arg(native(file), zoomWord(zoom), error.reason());
-            }
+        const QStringList& found = exported.at(zoom);
+        anyFound = anyFound || !found.isEmpty();
+        if (const QString name = SpriteFiles::zoomName(largeFile, zoom); name.isEmpty()) {
+            notOpened << QStringLiteral(
+                             "Its name has no \"_large_\" for the %1 sprite's name to follow from.")
+                             .arg(zoomWord(zoom));
+            continue;
+        } else if (found.isEmpty()) {
+            notOpened << QStringLiteral("There is no %1 sprite \"%2\" beside it, nor in a folder of that "
+                                        "zoom beside its folder.")
+                             .arg(zoomWord(zoom), QFileInfo(name).fileName());
+            continue;
         }
-        every = every && opened;
+        if (found.size() > 1) {
+            notOpened << QStringLiteral("Its %1 sprite is in two places, \"%2\" and \"%3\": keep the one "
+                                        "to paint onto.")
+                             .arg(zoomWord(zoom), native(found[0]), native(found[1]));
+            continue;
+        }
+        const QString& file = found.first();
+        try {
+            m_session.useSprite(destinationIndex, file, PaintingSession::readSprite(file, zoom), zoom);
+            opened.append({zoom, file});
+            if (const QPoint shift = m_session.spriteShift(destinationIndex, zoom); !shift.isNull())
+                shifts << QStringLiteral("The object of \"%1\" lies %2 from half its large sprite's place; "
+                                         "the painting goes there too.")
+                              .arg(native(file), ZoomRenderer::describeShift(shift));
+        } catch (const PictureError& error) {
+            notOpened << QStringLiteral("\"%1\" cannot be used as its %2 sprite: %3")
+                             .arg(native(file), zoomWord(zoom), error.reason());
+        }
     }
-    if (!every && !said.isEmpty())
-        said << QStringLiteral("The large sprite alone is painted.");
-    if (!said.isEmpty())
-        reportError(said.join(QStringLiteral("\n\n")));
-    if (every || m_session.paintsEveryZoom())
+    const bool every = notOpened.isEmpty();
+    const bool wasEvery = m_session.paintsEveryZoom();
+    if (every || wasEvery)
         setPaintsEveryZoom(every);
+    QString message;
+    if (every) {
+        message = QStringLiteral("The smaller sprites of \"%1\" were opened with it, from the same export: "
+                                 "its %2 sprite \"%3\" and its %4 sprite \"%5\".")
+                      .arg(native(largeFile), zoomWord(opened[0].first), native(opened[0].second),
+                           zoomWord(opened[1].first), native(opened[1].second));
+        if (m_session.paintsEveryZoom())
+            message += QStringLiteral(" Every zoom is painted, and saved into these files.");
+        if (!shifts.isEmpty())
+            message += QStringLiteral("\n\n") + shifts.join(QLatin1Char(' '));
+    } else if (anyFound || wasEvery) {
+        message = QStringLiteral("The large sprite \"%1\" alone is painted, without its medium and small "
+                                 "sprites.\n\n%2")
+                      .arg(native(largeFile), notOpened.join(QLatin1Char(' ')));
+        for (const auto& [zoom, file] : opened)
+            message +=
+                QStringLiteral(" Its %1 sprite \"%2\" is left as it is.").arg(zoomWord(zoom), native(file));
+        message += QStringLiteral("\n\nExport every zoom with The Sims Transmogrifier (\"All Zooms, One "
+                                  "Channel\") and open the large sprite again to paint them all.");
+    }
+    if (!message.isEmpty())
+        reportError(message);
 }
 
 void PaintingEditorWindow::useBuiltInSprite(int destinationIndex)

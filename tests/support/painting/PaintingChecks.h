@@ -6,13 +6,16 @@
 #include "painting/PaintingTemplate.h"
 #include "painting/SkewRenderer.h"
 #include "painting/TemplateImages.h"
+#include "painting/Zoom.h"
 
 #include <QMap>
 #include <QPainter>
 #include <QPair>
 #include <QPoint>
+#include <QRect>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 // Fixtures and checks for what painting does, worked out apart from the
@@ -149,6 +152,36 @@ inline QSet<QPair<int, int>> canvasOf(const PaintingTemplate& record, int destin
             for (int y = p.SourceY; y <= p.SourceY + p.SourceHeight; ++y)
                 if (const QPoint at = landing(p, x, y); QRect(0, 0, 136, 384).contains(at))
                     pixels.insert({at.x(), at.y()});
+    }
+    return pixels;
+}
+
+// The pixels of a sprite at a smaller zoom that show the painting, when the
+// game draws that zoom's object shifted from half (a quarter) its large place:
+// each pixel whose square of large pixels (2 by 2, 4 by 4), moved by the shift,
+// holds a pixel of the large canvas. The large canvas is followed past the
+// large sprite's edges: at a seam it goes on into the other tile, and that part
+// comes into view when the object is shifted toward the seam. Worked out with
+// the shear above, not with the program's renderer.
+inline QSet<QPair<int, int>> zoomCanvasOf(const PaintingTemplate& record, int destination, Zoom zoom,
+                                          QPoint shift)
+{
+    const double f = zoomFactor(zoom);
+    const QRect sprite(QPoint(), zoomSpriteSize(zoom));
+    QSet<QPair<int, int>> pixels;
+    for (const SkewPlacement& p : record.Placements) {
+        if (record.destinationIndex(p.Destination) != destination)
+            continue;
+        const SourceBox* box = record.sourceBox(p.Source);
+        // A source position outside the box draws nothing.
+        for (int x = std::max(p.SourceX, 0); x <= p.SourceX + p.SourceWidth && x < box->Width; ++x)
+            for (int y = std::max(p.SourceY, 0); y <= p.SourceY + p.SourceHeight && y < box->Height; ++y) {
+                const QPoint at = landing(p, x, y);
+                const QPoint zoomed(int(std::floor(at.x() / f)) + shift.x(),
+                                    int(std::floor(at.y() / f)) + shift.y());
+                if (sprite.contains(zoomed))
+                    pixels.insert({zoomed.x(), zoomed.y()});
+            }
     }
     return pixels;
 }
