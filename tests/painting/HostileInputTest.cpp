@@ -232,7 +232,7 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
             "The file cannot be read: Permission denied.", Setup::NoReadPermission);
     opens("a name with spaces and non-ASCII letters", QStringLiteral("Été à Kraków – Ærø Straße.png"),
           TestImages::encoded(photo, "PNG"), orange, teal);
-    refused("a folder", "holiday.jpg", QByteArray(), "This is a folder, not a picture.", Setup::Folder);
+    refused("a folder", "holiday.jpg", QByteArray(), "This is a folder, not a file.", Setup::Folder);
 }
 
 QString HostileInputTest::makeFixture()
