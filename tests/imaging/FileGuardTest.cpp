@@ -12,8 +12,10 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 // Pipes, devices, sockets, links and users are made as Unix makes them: the
 // tests that need them are skipped elsewhere.
