@@ -27,7 +27,7 @@ class PictureSaves
 public:
     // Starts a thread running the work, or throws std::system_error as
     // std::jthread does where the system gives no more (its process limit
-    // reached). The saves wait on their own thread then.
+    // reached). The saves then wait on the calling thread.
     using ThreadStart = std::function<std::jthread(std::function<void()> work)>;
     static std::jthread startThread(std::function<void()> work) { return std::jthread(std::move(work)); }
 

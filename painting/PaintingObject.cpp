@@ -83,19 +83,13 @@ void requireWindowsName(const QString& file, const QString& field)
     QString device = file.section(QLatin1Char('.'), 0, 0).toUpper();
     while (device.endsWith(QLatin1Char(' ')))
         device.chop(1);
-    static const QStringList devices = [] {
-        QStringList names{QStringLiteral("CON"), QStringLiteral("PRN"),    QStringLiteral("AUX"),
-                          QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
-        for (const QString& port : {QStringLiteral("COM"), QStringLiteral("LPT")})
-            for (const QString& number :
-                 {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                  QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
-                  QStringLiteral("9"), QStringLiteral("\u00B9"), QStringLiteral("\u00B2"),
-                  QStringLiteral("\u00B3")})
-                names << port + number;
-        return names;
-    }();
-    if (devices.contains(device))
+    const bool port = device.size() == 4 &&
+                      (device.startsWith(QLatin1String("COM")) || device.startsWith(QLatin1String("LPT"))) &&
+                      QStringView(u"123456789\u00B9\u00B2\u00B3").contains(device.back());
+    const bool named = QStringList{QStringLiteral("CON"), QStringLiteral("PRN"),    QStringLiteral("AUX"),
+                                   QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")}
+                           .contains(device);
+    if (port || named)
         refuse(field, QStringLiteral("\"%1\" is a name Windows keeps for a device, whatever follows its dot; "
                                      "the game could not read a sprite so named.")
                           .arg(file));

@@ -159,7 +159,9 @@ public:
     bool unsaved(int destinationIndex, Zoom zoom) const;
 
     // A file's sprite as openSprite takes it, for checking files before any is
-    // used.
+    // used. The file is opened as FileGuard::openToRead opens it (a pipe or a
+    // device is refused, never waited on), and a BMP that declares another
+    // size than the zoom's sprite is refused from its header, undecoded.
     static QImage readSprite(const QString& fileName, Zoom zoom = Zoom::Large);
     // The zoom's source picture: the photo fitted into the source box made as
     // many times smaller, as the box fits it (ZoomRenderer.h).
