@@ -1,7 +1,8 @@
 #include "batch/PaintCommand.h"
 
 #include "imaging/PictureError.h"
-#include "painting/PaintingObject.h"
+#include "imaging/ShownNames.h"
+#include "painting/ObjectTemplate.h"
 #include "painting/PaintingSession.h"
 #include "painting/SpriteFiles.h"
 #include "painting/TemplateCatalogue.h"
@@ -54,10 +55,7 @@ QString imageCount(int count)
     return count >= 0 && count < 4 ? QLatin1String(words[count]) : QStringLiteral("%1 images").arg(count);
 }
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+using ShownNames::native;
 
 QString nativeList(const QStringList& paths)
 {

@@ -1,12 +1,12 @@
 #include "imaging/PictureFile.h"
 
+#include "imaging/FileGuard.h"
 #include "imaging/PictureError.h"
 #include "imaging/PictureLimits.h"
 #include "imaging/PictureLoader.h"
 #include "imaging/ZeroedArray.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -19,20 +19,9 @@ namespace {
 class FileBytes
 {
 public:
-    explicit FileBytes(const QString& fileName)
+    // The file as FileGuard opened it, read from its start.
+    explicit FileBytes(QFile& file)
     {
-        const QFileInfo info(fileName);
-        if (!info.exists())
-            throw PictureError(QStringLiteral("The file does not exist."));
-        if (info.isDir())
-            throw PictureError(QStringLiteral("This is a folder, not a picture."));
-        // A named pipe, a socket or a device such as /dev/zero would block the
-        // program or never end: only plain files are opened.
-        if (!info.isFile())
-            throw PictureError(QStringLiteral("This is not a file but a device, a pipe or a socket."));
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw PictureError(QStringLiteral("The file cannot be read: %1.").arg(file.errorString()));
         const qint64 size = file.size();
         if (size == 0)
             throw PictureError::emptyFile();
@@ -69,7 +58,7 @@ private:
 class PictureFile::Bytes
 {
 public:
-    explicit Bytes(const QString& fileName) : m_read(std::make_unique<FileBytes>(fileName)) {}
+    explicit Bytes(QFile& file) : m_read(std::make_unique<FileBytes>(file)) {}
     explicit Bytes(const QByteArray& bytes) : m_given(bytes) {}
     QByteArrayView view() const { return m_read ? m_read->bytes() : QByteArrayView(m_given); }
 
@@ -80,8 +69,13 @@ private:
 
 PictureFile PictureFile::read(const QString& fileName)
 {
+    return read(*FileGuard::openToRead(fileName));
+}
+
+PictureFile PictureFile::read(QFile& opened)
+{
     PictureFile file;
-    file.m_bytes = std::make_shared<const Bytes>(fileName);
+    file.m_bytes = std::make_shared<const Bytes>(opened);
     return file;
 }
 

@@ -1,13 +1,17 @@
 #include "painting/PaintingObject.h"
 
 #include "painting/SkewRenderer.h"
+#include "painting/SpriteFiles.h"
+
+#include "imaging/FileGuard.h"
+#include "imaging/FileSave.h"
+#include "imaging/PictureError.h"
+#include "imaging/ShownNames.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +23,9 @@ namespace {
 // sprite; the editor shows the boxes at their own size, within a screen.
 constexpr int largestSource = 384;
 constexpr int mostPlacements = 8;
+// How far from its sprite a placement may start: numbers of another order are
+// no placement, and are refused before the renderer reckons with them.
+constexpr int farthestDestination = 4096;
 // No object file is larger: anything more is no object.
 constexpr qint64 largestFile = 1024 * 1024;
 const QSize sprite(136, 384);
@@ -28,15 +35,64 @@ const QSize sprite(136, 384);
     throw ObjectError(field.isEmpty() ? reason : QStringLiteral("%1: %2").arg(field, reason));
 }
 
-// A whole number within the bounds, or the field refused.
-qint32 wholeNumber(const QJsonValue& value, const QString& field, qint64 least, qint64 most)
+using ShownNames::native;
+using ShownNames::printable;
+
+// A whole number, as every number of an object is but its slant. What it may
+// be is check()'s to say, for an object from a file and one made here alike.
+qint32 wholeNumber(const QJsonValue& value, const QString& field)
 {
     const double number = value.toDouble(std::numeric_limits<double>::quiet_NaN());
     if (!value.isDouble() || !std::isfinite(number) || number != std::floor(number))
         refuse(field, QStringLiteral("a whole number is needed here."));
-    if (number < double(least) || number > double(most))
-        refuse(field, QStringLiteral("%1 is not between %2 and %3.").arg(number).arg(least).arg(most));
+    if (number < double(std::numeric_limits<qint32>::min()) ||
+        number > double(std::numeric_limits<qint32>::max()))
+        refuse(field, QStringLiteral("%1 is beyond any number an object holds.").arg(number));
     return qint32(number);
+}
+
+// A slant as the renderer keeps it; one beyond what a float holds is kept as
+// infinite, for check() to refuse with every other slant out of range.
+float slant(double degrees)
+{
+    if (std::isnan(degrees) || std::abs(degrees) <= double(std::numeric_limits<float>::max()))
+        return float(degrees);
+    return degrees < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+}
+
+// Names are shown in the chooser, in window titles and in messages, and a
+// sprite's is a file's name on the player's disk: plain text, which
+// ShownNames would show unchanged.
+void requirePlainText(const QString& text, const QString& field, const QString& what)
+{
+    if (printable(text) != text)
+        refuse(field, QStringLiteral("\"%1\" holds a control character, one that acts on how text is shown "
+                                     "instead of being shown; %2 is plain text.")
+                          .arg(printable(text), what));
+}
+
+// What Windows takes for a device whatever follows it after a dot ("con.bmp"),
+// in any case, and what it drops from the end of a name: the game would never
+// find a sprite so named.
+void requireWindowsName(const QString& file, const QString& field)
+{
+    if (file.endsWith(QLatin1Char('.')) || file.endsWith(QLatin1Char(' ')))
+        refuse(field, QStringLiteral("\"%1\" ends in a dot or a space, which Windows drops from a file's "
+                                     "name.")
+                          .arg(file));
+    QString device = file.section(QLatin1Char('.'), 0, 0).toUpper();
+    while (device.endsWith(QLatin1Char(' ')))
+        device.chop(1);
+    const bool port = device.size() == 4 &&
+                      (device.startsWith(QLatin1String("COM")) || device.startsWith(QLatin1String("LPT"))) &&
+                      QStringView(u"123456789\u00B9\u00B2\u00B3").contains(device.back());
+    const bool named = QStringList{QStringLiteral("CON"), QStringLiteral("PRN"),    QStringLiteral("AUX"),
+                                   QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")}
+                           .contains(device);
+    if (port || named)
+        refuse(field, QStringLiteral("\"%1\" is a name Windows keeps for a device, whatever follows its dot; "
+                                     "the game could not read a sprite so named.")
+                          .arg(file));
 }
 
 // The pixels of the sprite the placement lands on, as the renderer writes them.
@@ -85,6 +141,9 @@ PaintingObject PaintingObject::fromJson(const QByteArray& json)
                QStringLiteral("an object file holds one JSON object, with a name, sources and sprites."));
     const QJsonObject top = document.object();
 
+    // Only what each field is, here: what its value may be is check()'s alone,
+    // the same for an object from a file and one marked in the window. The
+    // lists are no longer than the file, itself bounded where it is read.
     PaintingObject object;
     if (!top.value(QLatin1String("name")).isString())
         refuse(QStringLiteral("name"), QStringLiteral("the object's name, a text, is needed."));
@@ -93,26 +152,18 @@ PaintingObject PaintingObject::fromJson(const QByteArray& json)
     const QJsonValue sources = top.value(QLatin1String("sources"));
     if (!sources.isArray())
         refuse(QStringLiteral("sources"), QStringLiteral("a list of [width, height] is needed."));
-    if (sources.toArray().size() > 3)
-        refuse(QStringLiteral("sources"),
-               QStringLiteral("an object has one or three source boxes; this one has %1.")
-                   .arg(sources.toArray().size()));
     for (qsizetype i = 0; i < sources.toArray().size(); ++i) {
         const QString field = QStringLiteral("sources[%1]").arg(i);
         const QJsonArray size = sources.toArray().at(i).toArray();
         if (!sources.toArray().at(i).isArray() || size.size() != 2)
             refuse(field, QStringLiteral("a [width, height] pair is needed."));
-        object.sources.push_back(
-            QSize(wholeNumber(size.at(0), field + QStringLiteral("[0]"), 1, largestSource),
-                  wholeNumber(size.at(1), field + QStringLiteral("[1]"), 1, largestSource)));
+        object.sources.push_back(QSize(wholeNumber(size.at(0), field + QStringLiteral("[0]")),
+                                       wholeNumber(size.at(1), field + QStringLiteral("[1]"))));
     }
 
     const QJsonValue sprites = top.value(QLatin1String("sprites"));
     if (!sprites.isArray())
         refuse(QStringLiteral("sprites"), QStringLiteral("a list of sprites is needed."));
-    if (sprites.toArray().size() > 2)
-        refuse(QStringLiteral("sprites"), QStringLiteral("an object has one or two sprites; this one has %1.")
-                                              .arg(sprites.toArray().size()));
     for (qsizetype s = 0; s < sprites.toArray().size(); ++s) {
         const QString field = QStringLiteral("sprites[%1]").arg(s);
         const QJsonObject entry = sprites.toArray().at(s).toObject();
@@ -126,34 +177,28 @@ PaintingObject PaintingObject::fromJson(const QByteArray& json)
         const QJsonValue placements = entry.value(QLatin1String("placements"));
         if (!placements.isArray())
             refuse(field + QStringLiteral(".placements"), QStringLiteral("a list of placements is needed."));
-        if (placements.toArray().size() > mostPlacements)
-            refuse(field + QStringLiteral(".placements"),
-                   QStringLiteral("a sprite has one to %1 placements; this one has %2.")
-                       .arg(mostPlacements)
-                       .arg(placements.toArray().size()));
         for (qsizetype p = 0; p < placements.toArray().size(); ++p) {
             const QString at = field + QStringLiteral(".placements[%1]").arg(p);
             const QJsonObject numbers = placements.toArray().at(p).toObject();
             if (!placements.toArray().at(p).isObject())
                 refuse(at, QStringLiteral("a placement with its numbers is needed."));
-            const auto number = [&](const char* name, qint64 least, qint64 most) {
+            const auto number = [&](const char* name) {
                 return wholeNumber(numbers.value(QLatin1String(name)),
-                                   at + QLatin1Char('.') + QLatin1String(name), least, most);
+                                   at + QLatin1Char('.') + QLatin1String(name));
             };
             Placement placement;
-            placement.source = number("source", 0, 2);
+            placement.source = number("source");
             const QJsonValue angle = numbers.value(QLatin1String("SkewAngle"));
-            if (!angle.isDouble() || !(std::abs(angle.toDouble()) < 89.0))
+            if (!angle.isDouble())
                 refuse(at + QStringLiteral(".SkewAngle"),
-                       QStringLiteral("an angle in degrees, between -89 and 89, "
-                                      "is needed."));
-            placement.SkewAngle = float(angle.toDouble());
-            placement.SourceX = number("SourceX", 0, largestSource);
-            placement.SourceY = number("SourceY", 0, largestSource);
-            placement.SourceWidth = number("SourceWidth", 0, largestSource);
-            placement.SourceHeight = number("SourceHeight", 0, largestSource);
-            placement.DestinationX = number("DestinationX", -4096, 4096);
-            placement.DestinationY = number("DestinationY", -4096, 4096);
+                       QStringLiteral("an angle in degrees, a number, is needed."));
+            placement.SkewAngle = slant(angle.toDouble());
+            placement.SourceX = number("SourceX");
+            placement.SourceY = number("SourceY");
+            placement.SourceWidth = number("SourceWidth");
+            placement.SourceHeight = number("SourceHeight");
+            placement.DestinationX = number("DestinationX");
+            placement.DestinationY = number("DestinationY");
             sprite.placements.push_back(placement);
         }
         object.sprites.push_back(sprite);
@@ -166,21 +211,27 @@ void PaintingObject::check() const
 {
     if (name.trimmed().isEmpty())
         refuse(QStringLiteral("name"), QStringLiteral("the object needs a name."));
-    const bool shaped = (sources.size() == 1 && (sprites.size() == 1 || sprites.size() == 2)) ||
-                        (sources.size() == 3 && sprites.size() == 1);
-    if (!shaped)
+    requirePlainText(name, QStringLiteral("name"), QStringLiteral("an object's name"));
+    // The layouts the editor has: one source box for one or two sprites, or
+    // three for one.
+    if (sources.size() != 1 && sources.size() != 3)
         refuse(
-            QStringLiteral("sprites"),
-            QStringLiteral("an object has one source box and one or two sprites, or three source boxes and "
-                           "one sprite; this one has %1 and %2.")
-                .arg(sources.size())
-                .arg(sprites.size()));
+            QStringLiteral("sources"),
+            QStringLiteral("an object has one or three source boxes; this one has %1.").arg(sources.size()));
+    if (sprites.size() != 1 && sprites.size() != 2)
+        refuse(QStringLiteral("sprites"),
+               QStringLiteral("an object has one or two sprites; this one has %1.").arg(sprites.size()));
+    if (sources.size() == 3 && sprites.size() != 1)
+        refuse(QStringLiteral("sprites"),
+               QStringLiteral("an object of three source boxes has one sprite; this one has %1.")
+                   .arg(sprites.size()));
     int height = 0;
     for (size_t i = 0; i < sources.size(); ++i) {
-        if (sources[i].width() < 1 || sources[i].height() < 1 || sources[i].width() > largestSource ||
-            sources[i].height() > largestSource)
-            refuse(QStringLiteral("sources[%1]").arg(i),
-                   QStringLiteral("a box is 1 to %1 pixels a side.").arg(largestSource));
+        const int sides[] = {sources[i].width(), sources[i].height()};
+        for (int side = 0; side < 2; ++side)
+            if (sides[side] < 1 || sides[side] > largestSource)
+                refuse(QStringLiteral("sources[%1][%2]").arg(i).arg(side),
+                       QStringLiteral("%1 is not between 1 and %2.").arg(sides[side]).arg(largestSource));
         height += sources[i].height();
     }
     // The editor shows three boxes one above the other.
@@ -192,21 +243,45 @@ void PaintingObject::check() const
     for (size_t s = 0; s < sprites.size(); ++s) {
         const QString field = QStringLiteral("sprites[%1]").arg(s);
         const QString& file = sprites[s].file;
+        requirePlainText(file, field + QStringLiteral(".file"), QStringLiteral("a sprite's file name"));
         // A name as it stands beside the object file on any system: no folder,
-        // nothing Windows takes for a device, a stream or a wildcard.
+        // nothing Windows takes for a stream or a wildcard.
         const bool named = !file.trimmed().isEmpty() && file != QLatin1String(".") &&
                            file != QLatin1String("..") && std::none_of(file.begin(), file.end(), [](QChar c) {
-                               return c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c);
+                               return QStringView(u"/\\:*?\"<>|").contains(c);
                            });
         if (!named)
             refuse(field + QStringLiteral(".file"),
                    QStringLiteral("a file name without a folder is needed, as the outside tool names the "
                                   "sprite (\"%1\" is not one).")
                        .arg(file));
+        requireWindowsName(file, field + QStringLiteral(".file"));
+        // Every sprite is saved at every zoom under a name of its own: one named
+        // as another's smaller zoom would be painted over by it.
         for (size_t t = 0; t < s; ++t)
-            if (QString::compare(sprites[t].file, file, Qt::CaseInsensitive) == 0)
-                refuse(field + QStringLiteral(".file"),
-                       QStringLiteral("two sprites are named \"%1\".").arg(file));
+            for (const Zoom zoom : allZooms)
+                for (const Zoom other : allZooms) {
+                    const QString mine = SpriteFiles::zoomName(file, zoom);
+                    const QString theirs = SpriteFiles::zoomName(sprites[t].file, other);
+                    if (mine.isEmpty() || QString::compare(mine, theirs, Qt::CaseInsensitive) != 0)
+                        continue;
+                    if (zoom == Zoom::Large && other == Zoom::Large)
+                        refuse(field + QStringLiteral(".file"),
+                               QStringLiteral("two sprites are named \"%1\".").arg(file));
+                    const QString mineSaid =
+                        zoom == Zoom::Large ? QStringLiteral("\"%1\" is the name").arg(file)
+                                            : QStringLiteral("the %1 sprite of \"%2\" would take the name")
+                                                  .arg(zoomWord(zoom), file);
+                    const QString theirsSaid = other == Zoom::Large
+                                                   ? QStringLiteral("sprites[%1]").arg(t)
+                                                   : QStringLiteral("the %1 sprite of sprites[%2] (\"%3\")")
+                                                         .arg(zoomWord(other))
+                                                         .arg(t)
+                                                         .arg(sprites[t].file);
+                    refuse(field + QStringLiteral(".file"),
+                           QStringLiteral("%1 of %2: each sprite needs names of its own at every zoom.")
+                               .arg(mineSaid, theirsSaid));
+                }
         if (sprites[s].placements.empty() || sprites[s].placements.size() > size_t(mostPlacements))
             refuse(field + QStringLiteral(".placements"),
                    QStringLiteral("a sprite has one to %1 placements.").arg(mostPlacements));
@@ -217,6 +292,12 @@ void PaintingObject::check() const
                 refuse(at + QStringLiteral(".source"),
                        QStringLiteral("there is no source box %1; they are counted from 0.")
                            .arg(placement.source));
+            // The renderer's shear grows without bound towards a wall of 90 degrees.
+            if (!(std::abs(placement.SkewAngle) < 89.0f))
+                refuse(at + QStringLiteral(".SkewAngle"),
+                       QStringLiteral("an angle in degrees, above -89 and below 89, is needed; this one is "
+                                      "%1 as a painting keeps it, to about seven digits.")
+                           .arg(double(placement.SkewAngle), 0, 'g', 7));
             const QSize box = sources[size_t(placement.source)];
             if (placement.SourceX < 0 || placement.SourceY < 0 ||
                 qint64(placement.SourceX) + placement.SourceWidth >= box.width() ||
@@ -225,11 +306,15 @@ void PaintingObject::check() const
                 refuse(at, QStringLiteral("it reads outside its source box of %1 by %2 pixels.")
                                .arg(box.width())
                                .arg(box.height()));
-            if (!std::isfinite(placement.SkewAngle) || std::abs(placement.SkewAngle) >= 89.0f)
-                refuse(at + QStringLiteral(".SkewAngle"),
-                       QStringLiteral("an angle between -89 and 89 is needed."));
-            if (std::abs(placement.DestinationX) > 4096 || std::abs(placement.DestinationY) > 4096 ||
-                !landsInside(placement))
+            for (const auto& [coordinate, value] : {std::pair{"DestinationX", placement.DestinationX},
+                                                    std::pair{"DestinationY", placement.DestinationY}})
+                if (std::abs(value) > farthestDestination)
+                    refuse(at + QLatin1Char('.') + QLatin1String(coordinate),
+                           QStringLiteral("%1 is not between %2 and %3.")
+                               .arg(value)
+                               .arg(-farthestDestination)
+                               .arg(farthestDestination));
+            if (!landsInside(placement))
                 refuse(at, QStringLiteral("it writes outside its sprite of 136 by 384 pixels."));
         }
     }
@@ -237,20 +322,25 @@ void PaintingObject::check() const
 
 PaintingObject PaintingObject::read(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ObjectError(QStringLiteral("%1: it cannot be read (%2).").arg(fileName, file.errorString()));
-    // Read to one byte past the most an object file holds: a device or a pipe
-    // says no size beforehand.
-    const QByteArray json = file.read(largestFile + 1);
+    const auto refused = [&fileName](const QString& reason) {
+        return ObjectError(QStringLiteral("%1: %2").arg(native(fileName), reason));
+    };
+    std::unique_ptr<QFile> file;
+    try {
+        file = FileGuard::openToRead(fileName);
+    } catch (const PictureError& error) {
+        throw refused(error.reason());
+    }
+    // Read to one byte past the most an object file holds: a file may grow
+    // while it is read.
+    const QByteArray json = file->read(largestFile + 1);
     if (json.size() > largestFile)
-        throw ObjectError(QStringLiteral("%1: it is more than %2 bytes long, far more than any object file.")
-                              .arg(fileName)
-                              .arg(largestFile));
+        throw refused(
+            QStringLiteral("it is more than %1 bytes long, far more than any object file.").arg(largestFile));
     try {
         return fromJson(json);
     } catch (const ObjectError& error) {
-        throw ObjectError(QStringLiteral("%1: %2").arg(fileName, error.reason()));
+        throw refused(error.reason());
     }
 }
 
@@ -280,49 +370,10 @@ QByteArray PaintingObject::toJson() const
 void PaintingObject::write(const QString& fileName) const
 {
     check();
-    QSaveFile file(fileName);
-    const QByteArray json = toJson();
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        throw ObjectError(QStringLiteral("%1: it cannot be written (%2).").arg(fileName, file.errorString()));
-}
-
-ObjectTemplate::ObjectTemplate(PaintingObject object, QString fileName)
-    : m_object(std::move(object)), m_fileName(std::move(fileName))
-{
-    const bool threeFrames = m_object.sources.size() == 3;
-    const bool twoSprites = m_object.sprites.size() == 2;
-    m_record.ChooserOption = 0;
-    m_record.ChooserCaption = keep(m_object.name);
-    m_record.ChooserGroup = keep(QStringLiteral("Objects of your own"));
-    m_record.WindowName =
-        keep(QStringLiteral("Object %1").arg(m_fileName.isEmpty() ? QStringLiteral("new") : m_fileName));
-    m_record.ObjectName = keep(m_object.name);
-    m_record.Layout = threeFrames  ? LayoutKind::ThreeFrame
-                      : twoSprites ? LayoutKind::TwoPart
-                                   : LayoutKind::SingleFrame;
-    // The boxes are named as the editor's layout of that shape names them.
-    const char* const threeNames[] = {"Picture3", "Picture2", "Picture4"};
-    for (size_t i = 0; i < m_object.sources.size(); ++i)
-        m_record.SourceBoxes.push_back({threeFrames ? threeNames[i] : "Picture2", m_object.sources[i].width(),
-                                        m_object.sources[i].height()});
-    for (size_t s = 0; s < m_object.sprites.size(); ++s) {
-        const char* box = s == 0 ? "Picture1" : "Picture3";
-        m_record.DestinationBoxes.push_back({box, keep(m_object.sprites[s].file)});
-        for (const PaintingObject::Placement& p : m_object.sprites[s].placements)
-            m_record.Placements.push_back({m_record.SourceBoxes[size_t(p.source)].BoxName, box, p.SkewAngle,
-                                           p.SourceX, p.SourceY, p.SourceWidth, p.SourceHeight,
-                                           p.DestinationX, p.DestinationY});
+    try {
+        FileSave file(fileName, toJson());
+        file.commit();
+    } catch (const PictureError& error) {
+        throw ObjectError(QStringLiteral("%1: %2").arg(native(fileName), error.reason()));
     }
-    // Two sprites painted at one slant are two wall tiles; at two, two views.
-    m_record.ShowsOverlapNote = twoSprites && m_object.sprites[0].placements.front().SkewAngle ==
-                                                  m_object.sprites[1].placements.front().SkewAngle;
-    m_record.hasWindowIcon = true;
-    m_record.assetName = nullptr;
-    m_record.ownObject = true;
-}
-
-const char* ObjectTemplate::keep(const QString& text)
-{
-    m_texts.push_back(text.toUtf8());
-    return m_texts.back().constData();
 }

@@ -6,7 +6,6 @@
 #include <QSize>
 #include <QString>
 
-#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -58,21 +57,31 @@ struct PaintingObject
 
     // The object a file describes; ObjectError, naming the file and the field,
     // for a file that is no such object or describes one that cannot be
-    // painted (see check).
+    // painted (see check). The file is opened as FileGuard::openToRead opens
+    // it: a pipe or a device is refused, never waited on.
     static PaintingObject read(const QString& fileName);
     static PaintingObject fromJson(const QByteArray& json);
     QByteArray toJson() const;
-    // Written whole or not at all; ObjectError with the reason.
+    // Written whole or not at all, as FileSave writes: a link of that name is
+    // replaced, never written through, and a device or a pipe is refused.
+    // ObjectError with the reason.
     void write(const QString& fileName) const;
 
-    // What makes no paintable object, as ObjectError naming the field: one
-    // source box and one or two sprites, or three source boxes and one sprite
-    // (the layouts the editor has); sources of 1 to 384 pixels a side, three
-    // of them 384 high together at the most (the editor shows them at their
-    // size, one above the other); sprite files named without a folder or a
-    // character Windows keeps out of names; one to eight placements a sprite, each
-    // reading inside its source box and landing at least partly inside its
-    // 136 by 384 sprite (a painting across two tiles runs off each).
+    // What makes no paintable object, as ObjectError naming the field: the one
+    // place every rule of an object stands, for one read from a file and one
+    // made in the window alike. A name of plain text (no control character, no
+    // character that turns text around); one source box and one or two
+    // sprites, or three source boxes and one sprite (the layouts the editor
+    // has); sources of 1 to 384 pixels a side, three of them 384 high together
+    // at the most (the editor shows them at their size, one above the other);
+    // sprite files named in plain text without a folder, a character Windows
+    // keeps out of names, a name Windows keeps for a device (CON, con.bmp,
+    // LPT1.txt, ...) or a dot or space at the end, and no two sprites named
+    // alike at any zoom (one named as another's medium sprite would be
+    // written over by it); one to eight placements a sprite, each at a slant
+    // above -89 and below 89 degrees, reading inside its source box and
+    // landing at least partly inside its 136 by 384 sprite (a painting across
+    // two tiles runs off each).
     void check() const;
 };
 
@@ -86,29 +95,4 @@ public:
 
 private:
     QString m_reason;
-};
-
-// A player's object as the record the painting session and the editor take for
-// a built-in painting: its boxes named as the editor's layout for its shape
-// names them, its texts owned here for as long as the record is used.
-class ObjectTemplate
-{
-public:
-    // The object must have passed check().
-    explicit ObjectTemplate(PaintingObject object, QString fileName = {});
-    ObjectTemplate(const ObjectTemplate&) = delete;
-    ObjectTemplate& operator=(const ObjectTemplate&) = delete;
-
-    const PaintingTemplate& record() const { return m_record; }
-    const PaintingObject& object() const { return m_object; }
-    // The object file it was read from or saved as; empty for a new object.
-    const QString& fileName() const { return m_fileName; }
-
-private:
-    const char* keep(const QString& text);
-
-    PaintingObject m_object;
-    QString m_fileName;
-    std::deque<QByteArray> m_texts; // what the record's names point into
-    PaintingTemplate m_record;
 };

@@ -3,8 +3,10 @@
 #include "painting/SpriteLikeness.h"
 #include "painting/ZoomRenderer.h"
 
+#include "imaging/FileGuard.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureSaves.h"
+#include "imaging/bmp/BmpStructure.h"
 #include "painting/TemplateImages.h"
 
 #include <QDir>
@@ -269,10 +271,10 @@ void PaintingSession::clearPainting()
 
 namespace {
 
-void requireSpriteSize(const QImage& picture, Zoom zoom)
+void requireSpriteSize(QSize picture, Zoom zoom)
 {
     const QSize size = zoomSpriteSize(zoom);
-    if (picture.size() != size)
+    if (picture != size)
         throw PictureError(QStringLiteral("The picture is %1 by %2 pixels; a %3sprite is %4 by %5.")
                                .arg(picture.width())
                                .arg(picture.height())
@@ -285,12 +287,18 @@ void requireSpriteSize(const QImage& picture, Zoom zoom)
 
 QImage PaintingSession::readSprite(const QString& fileName, Zoom zoom)
 {
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly) && file.peek(2) != "BM")
+    const std::unique_ptr<QFile> opened = FileGuard::openToRead(fileName);
+    if (opened->peek(2) != "BM")
         throw PictureError(QStringLiteral("This is not a BMP file; a sprite is the BMP file that The Sims "
                                           "Transmogrifier exported."));
-    const QImage sprite = LoadPicture(fileName).convertToFormat(QImage::Format_RGB32);
-    requireSpriteSize(sprite, zoom);
+    const PictureFile file = PictureFile::read(*opened);
+    // A sprite has one size at each zoom: a file that says it is another is
+    // refused from its header, before its pixels cost any time or memory (a
+    // small compressed file may declare a picture of gigabytes).
+    if (const QSize declared = bmpDeclaredSize(file.bytes()); declared.isValid())
+        requireSpriteSize(declared, zoom);
+    const QImage sprite = file.decode().image.convertToFormat(QImage::Format_RGB32);
+    requireSpriteSize(sprite.size(), zoom);
     return sprite;
 }
 
@@ -308,7 +316,7 @@ bool PaintingSession::looksLikeItsSprite(int destinationIndex, const QImage& spr
 void PaintingSession::useSprite(int destinationIndex, const QString& fileName, const QImage& picture,
                                 Zoom zoom)
 {
-    requireSpriteSize(picture, zoom);
+    requireSpriteSize(picture.size(), zoom);
     QPoint shift;
     if (zoom != Zoom::Large) {
         // Where the game put this zoom's object: found against the large sprite
@@ -380,21 +388,24 @@ bool PaintingSession::unsaved(int destinationIndex) const
 
 namespace {
 
-// Whether two names lead to one file: the same path once made absolute and
-// clean, in the case the file system tells apart, or one file reached by two
-// paths (a link).
+// Whether two names are one name in one folder, in the case the file system
+// tells apart: a save replaces the name itself, so a folder reached by two paths
+// (a link to it) holds one file under both, while a link and the file it leads
+// to are two names that each take a sprite of their own.
 bool sameFile(const QString& first, const QString& second)
 {
-    const QFileInfo a(first), b(second);
-    if (a.exists() && b.exists())
-        return a.canonicalFilePath() == b.canonicalFilePath();
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     const Qt::CaseSensitivity caseMatters = Qt::CaseInsensitive;
 #else
     const Qt::CaseSensitivity caseMatters = Qt::CaseSensitive;
 #endif
-    return QDir::cleanPath(a.absoluteFilePath())
-               .compare(QDir::cleanPath(b.absoluteFilePath()), caseMatters) == 0;
+    const auto folder = [](const QFileInfo& file) {
+        const QString canonical = QFileInfo(file.absolutePath()).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(file.absolutePath()) : canonical;
+    };
+    const QFileInfo a(first), b(second);
+    return a.fileName().compare(b.fileName(), caseMatters) == 0 &&
+           folder(a).compare(folder(b), caseMatters) == 0;
 }
 
 } // namespace

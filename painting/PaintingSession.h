@@ -160,7 +160,10 @@ public:
     bool unsaved(int destinationIndex, Zoom zoom) const;
 
     // A file's sprite as useSprite takes it, read first so that it can be
-    // checked before any is used.
+    // checked before any is used. The file is opened as FileGuard::openToRead
+    // opens it (a pipe or a device is refused, never waited on), and a BMP that
+    // declares another size than the zoom's sprite is refused from its header,
+    // undecoded.
     static QImage readSprite(const QString& fileName, Zoom zoom = Zoom::Large);
     // The zoom's source picture: the photo fitted into the source box made as
     // many times smaller, as the box fits it (ZoomRenderer.h).

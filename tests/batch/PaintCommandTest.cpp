@@ -887,7 +887,7 @@ void PaintCommandTest::anObjectThatWillNotDoWritesNothing_data()
     QTest::addColumn<QString>("trouble");
     QTest::addColumn<QString>("message");
     QTest::newRow("no object file") << "no file"
-                                    << "painting.json: it cannot be read";
+                                    << "painting.json: The file does not exist.";
     QTest::newRow("not an object") << "not json"
                                    << "painting.json: this is not JSON";
     QTest::newRow("a placement reading past its box")

@@ -7,7 +7,9 @@
 #include "tests/support/TestSupport.h"
 
 #include "imaging/PictureFiles.h"
+#include "imaging/ShownNames.h"
 #include "imaging/bmp/BmpWriter.h"
+#include "painting/PaintingObject.h"
 #include "painting/PaintingSession.h"
 #include "painting/TemplateCatalogue.h"
 
@@ -18,7 +20,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
+#endif
 
 using PixelChecks::describe;
 using PixelChecks::near;
@@ -149,6 +155,14 @@ private slots:
     void theSessionOpensOrKeepsTheBox();
     void theBatchCommandOpensOrWritesNothing_data() { theSessionOpensOrKeepsTheBox_data(); }
     void theBatchCommandOpensOrWritesNothing();
+    void noReaderWaitsOnAPipeOrReadsADevice_data();
+    void noReaderWaitsOnAPipeOrReadsADevice();
+    void theBatchCommandWaitsOnNoPipe_data();
+    void theBatchCommandWaitsOnNoPipe();
+    void theBatchCommandWritesThroughNoLink_data();
+    void theBatchCommandWritesThroughNoLink();
+    void theBatchCommandPrintsNamesAsText_data();
+    void theBatchCommandPrintsNamesAsText();
 
 private:
     // The row's file, made in the test's folder; empty when it cannot be made.
@@ -232,7 +246,7 @@ void HostileInputTest::theSessionOpensOrKeepsTheBox_data()
             "The file cannot be read: Permission denied.", Setup::NoReadPermission);
     opens("a name with spaces and non-ASCII letters", QStringLiteral("Été à Kraków – Ærø Straße.png"),
           TestImages::encoded(photo, "PNG"), orange, teal);
-    refused("a folder", "holiday.jpg", QByteArray(), "This is a folder, not a picture.", Setup::Folder);
+    refused("a folder", "holiday.jpg", QByteArray(), "This is a folder, not a file.", Setup::Folder);
 }
 
 QString HostileInputTest::makeFixture()
@@ -341,6 +355,263 @@ void HostileInputTest::theBatchCommandOpensOrWritesNothing()
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QFileInfo(sprite).fileName()});
         QCOMPARE(readFile(sprite), old);
     }
+}
+
+// The three ways a file from outside is read: a photo, a sprite, an object file.
+enum class Reader
+{
+    Photo,
+    Sprite,
+    ObjectFile
+};
+
+// What stands where a file is to be read instead of a file.
+enum class NoFile
+{
+    Pipe, // a named pipe no one writes to: opened plainly, it blocks for good
+    LinkToPipe,
+    Device // /dev/zero, which never ends
+};
+
+void HostileInputTest::noReaderWaitsOnAPipeOrReadsADevice_data()
+{
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<int>("noFile");
+    const std::pair<Reader, const char*> readers[] = {{Reader::Photo, "Open Image"},
+                                                      {Reader::Sprite, "Open Sprite"},
+                                                      {Reader::ObjectFile, "an object file"}};
+    const std::pair<NoFile, const char*> noFiles[] = {{NoFile::Pipe, "a named pipe"},
+                                                      {NoFile::LinkToPipe, "a link to a named pipe"},
+                                                      {NoFile::Device, "/dev/zero"}};
+    for (const auto& [reader, readerName] : readers)
+        for (const auto& [noFile, noFileName] : noFiles)
+            QTest::addRow("%s of %s", readerName, noFileName) << int(reader) << int(noFile);
+}
+
+// Every reader goes through the one guard: what is no file is refused at once,
+// in the same words, and the session is left as it was.
+void HostileInputTest::noReaderWaitsOnAPipeOrReadsADevice()
+{
+    QFETCH(int, reader);
+    QFETCH(int, noFile);
+    QString path = m_dir->filePath(QStringLiteral("Flowers_large_front_p.bmp"));
+    if (NoFile(noFile) == NoFile::Device) {
+        path = QStringLiteral("/dev/zero");
+    } else {
+        const QString pipe = m_dir->filePath(QStringLiteral("pipe"));
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QVERIFY(NoFile(noFile) == NoFile::Pipe ? QFile::rename(pipe, path) : QFile::link(pipe, path));
+    }
+    PaintingSession session(stillLife());
+    session.createPainting();
+    const QImage sourceBefore = session.source(0).Image();
+    const QImage spriteBefore = session.destination(0).Image();
+    QString reason;
+    try {
+        switch (Reader(reader)) {
+        case Reader::Photo:
+            session.openImage(0, path);
+            break;
+        case Reader::Sprite:
+            session.useSprite(0, path, PaintingSession::readSprite(path));
+            break;
+        case Reader::ObjectFile:
+            PaintingObject::read(path);
+            break;
+        }
+        QFAIL("it was read");
+    } catch (const PictureError& error) {
+        reason = error.reason();
+    } catch (const ObjectError& error) {
+        reason = error.reason();
+    }
+    const QString refusal = QStringLiteral("This is not a file but a device, a pipe or a socket.");
+    QCOMPARE(reason, Reader(reader) == Reader::ObjectFile ? path + QStringLiteral(": ") + refusal : refusal);
+    QCOMPARE(session.source(0).Image(), sourceBefore);
+    QCOMPARE(session.destination(0).Image(), spriteBefore);
+}
+
+void HostileInputTest::theBatchCommandWaitsOnNoPipe_data()
+{
+    QTest::addColumn<bool>("objectFile"); // the pipe is the object file, or the sprite to paint onto
+    QTest::newRow("--onto, its sprite a named pipe") << false;
+    QTest::newRow("--object, a named pipe") << true;
+}
+
+// Where the program blocked for good, it now says why it will not read the file
+// and ends.
+void HostileInputTest::theBatchCommandWaitsOnNoPipe()
+{
+    QFETCH(bool, objectFile);
+    const QString photo = m_dir->filePath(QStringLiteral("photo.png"));
+    QVERIFY(halves(64, 48, orange, teal).save(photo, "PNG"));
+    const QString pipe =
+        m_dir->filePath(objectFile ? QStringLiteral("Mine.json")
+                                   : QLatin1String(stillLife().DestinationBoxes[0].DefaultFileName));
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    const QStringList arguments =
+        objectFile ? QStringList{"--object", pipe, photo}
+                   : QStringList{QLatin1String(stillLife().ChooserCaption), photo, "--onto", m_dir->path()};
+    const PaintProcess::Outcome run = PaintProcess::run(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err.trimmed(),
+             QStringLiteral("easelcraft-paint: %1: This is not a file but a device, a pipe or a socket.")
+                 .arg(pipe));
+    QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+    struct stat status
+    {
+    };
+    QVERIFY(lstat(QFile::encodeName(pipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+}
+
+// What stands in the output folder, named as what the program writes.
+enum class Output
+{
+    SpriteLinkToAFileElsewhere, // -o, the sprite's name a link to a file outside
+    SecondTileDanglingToFirst,  // -o, tile-2 a link to tile-1, which is not there yet
+    ObjectLinkToAFileElsewhere, // --write-object onto a link to a file outside
+    ObjectIntoAPipe,            // --write-object into a named pipe
+    ObjectIntoADevice           // --write-object into a device like /dev/null
+};
+
+void HostileInputTest::theBatchCommandWritesThroughNoLink_data()
+{
+    QTest::addColumn<int>("output");
+    QTest::newRow("-o, a sprite's name a link to a file elsewhere")
+        << int(Output::SpriteLinkToAFileElsewhere);
+    QTest::newRow("-o, tile-2 a link to tile-1, not there yet") << int(Output::SecondTileDanglingToFirst);
+    QTest::newRow("--write-object onto a link to a file elsewhere")
+        << int(Output::ObjectLinkToAFileElsewhere);
+    QTest::newRow("--write-object into a named pipe") << int(Output::ObjectIntoAPipe);
+    QTest::newRow("--write-object into a device") << int(Output::ObjectIntoADevice);
+}
+
+// A link is replaced by the file written, as a save replaces a file: the file it
+// led to, anywhere on the disk, is never written. A pipe or a device is refused.
+void HostileInputTest::theBatchCommandWritesThroughNoLink()
+{
+    QFETCH(int, output);
+    const QString photo = m_dir->filePath(QStringLiteral("photo.png"));
+    QVERIFY(halves(64, 48, orange, teal).save(photo, "PNG"));
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkdir(out));
+    const QString victim = m_dir->filePath(QStringLiteral("passwd"));
+    const QByteArray victimBytes = "root:x:0:0:root:/root:/bin/sh\n";
+    QVERIFY(writeFile(victim, victimBytes));
+    const PaintingTemplate& mondrian = *TemplateCatalogue::byChooserOption(8);
+    const QString object = QDir(out).filePath(QStringLiteral("object.json"));
+    const auto sprite = [&out](const PaintingTemplate& record, int d) {
+        return QDir(out).filePath(QLatin1String(record.DestinationBoxes[size_t(d)].DefaultFileName));
+    };
+
+    QStringList arguments;
+    switch (Output(output)) {
+    case Output::SpriteLinkToAFileElsewhere:
+        QVERIFY(QFile::link(victim, sprite(stillLife(), 0)));
+        arguments = {QLatin1String(stillLife().ChooserCaption), photo, "-o", out};
+        break;
+    case Output::SecondTileDanglingToFirst:
+        QVERIFY(QFile::link(QFileInfo(sprite(mondrian, 0)).fileName(), sprite(mondrian, 1)));
+        arguments = {QLatin1String(mondrian.ChooserCaption), photo, "-o", out};
+        break;
+    case Output::ObjectLinkToAFileElsewhere:
+        QVERIFY(QFile::link(victim, object));
+        arguments = {QLatin1String(stillLife().ChooserCaption), "--write-object", object};
+        break;
+    case Output::ObjectIntoAPipe:
+        QVERIFY(mkfifo(QFile::encodeName(object).constData(), 0600) == 0);
+        arguments = {QLatin1String(stillLife().ChooserCaption), "--write-object", object};
+        break;
+    case Output::ObjectIntoADevice:
+        if (mknod(QFile::encodeName(object).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("a device can be made by the superuser alone");
+        arguments = {QLatin1String(stillLife().ChooserCaption), "--write-object", object};
+        break;
+    }
+    const PaintProcess::Outcome run = PaintProcess::run(arguments);
+    QCOMPARE(readFile(victim), victimBytes);
+    struct stat status
+    {
+    };
+    switch (Output(output)) {
+    case Output::SpriteLinkToAFileElsewhere:
+    case Output::SecondTileDanglingToFirst: {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const PaintingTemplate& record =
+            Output(output) == Output::SpriteLinkToAFileElsewhere ? stillLife() : mondrian;
+        PaintingSession session(record);
+        session.openImage(0, photo);
+        session.createPainting();
+        for (int d = 0; d < int(record.DestinationBoxes.size()); ++d) {
+            QVERIFY(lstat(QFile::encodeName(sprite(record, d)).constData(), &status) == 0);
+            QVERIFY2(S_ISREG(status.st_mode), "a link is left in the sprite's place");
+            QCOMPARE(readFile(sprite(record, d)), encodeBmp24(session.destination(d).Image()));
+        }
+        break;
+    }
+    case Output::ObjectLinkToAFileElsewhere:
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(lstat(QFile::encodeName(object).constData(), &status) == 0 && S_ISREG(status.st_mode));
+        QCOMPARE(PaintingObject::read(object), PaintingObject::of(stillLife()));
+        break;
+    case Output::ObjectIntoAPipe:
+    case Output::ObjectIntoADevice:
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(
+            run.err.trimmed(),
+            QStringLiteral("easelcraft-paint: %1: A device, a pipe or a socket of that name is in the way; "
+                           "a file is written only as a file of its own.")
+                .arg(object));
+        QVERIFY(lstat(QFile::encodeName(object).constData(), &status) == 0);
+        QVERIFY2(Output(output) == Output::ObjectIntoAPipe ? S_ISFIFO(status.st_mode)
+                                                           : S_ISCHR(status.st_mode),
+                 "it was replaced by a plain file");
+        break;
+    }
+}
+
+void HostileInputTest::theBatchCommandPrintsNamesAsText_data()
+{
+    QTest::addColumn<QString>("objectFile"); // named so; empty: a photo named so
+    QTest::addColumn<QByteArray>("json");    // the object file's text; empty: no such file
+    QTest::addColumn<QString>("shown");      // what the message shows of the name
+    const QByteArray stillLifeObject = PaintingObject::of(stillLife()).toJson();
+    QTest::newRow("a sprite in an object file named with an escape sequence")
+        << "Mine.json" << QByteArray(stillLifeObject).replace("\"Flowers_large", "\"\\u001b[2JFlowers_large")
+        << "\"\\x1B[2JFlowers_large_front_p.bmp\"";
+    QTest::newRow("an object named with a right-to-left override")
+        << "Mine.json" << QByteArray(stillLifeObject).replace("\"Still Life", "\"\\u202EStill Life")
+        << "\"\\u202EStill Life Fruit\"";
+    QTest::newRow("an object file named with an escape sequence, not there")
+        << "\x1b[31mMine.json" << QByteArray() << "\\x1B[31mMine.json: The file does not exist.";
+    QTest::newRow("a photo named with a line break, not there")
+        << QString() << QByteArray() << "photo\\x0Aall saved.png: The file does not exist.";
+}
+
+// Names from files and from the disk reach a terminal: what would act on it
+// (clear it, colour it, start a false line, turn text around) is written out.
+void HostileInputTest::theBatchCommandPrintsNamesAsText()
+{
+    QFETCH(QString, objectFile);
+    QFETCH(QByteArray, json);
+    QFETCH(QString, shown);
+    QStringList arguments;
+    if (objectFile.isEmpty()) {
+        arguments = {QLatin1String(stillLife().ChooserCaption),
+                     m_dir->filePath(QStringLiteral("photo\nall saved.png")), "-o", m_dir->path()};
+    } else {
+        const QString path = m_dir->filePath(objectFile);
+        if (!json.isEmpty())
+            QVERIFY(writeFile(path, json));
+        const QString photo = m_dir->filePath(QStringLiteral("photo.png"));
+        QVERIFY(halves(64, 48, orange, teal).save(photo, "PNG"));
+        arguments = {"--object", path, photo};
+    }
+    const PaintProcess::Outcome run = PaintProcess::run(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(shown), qPrintable(run.err));
+    for (const QString& line : run.err.split(QLatin1Char('\n')))
+        QCOMPARE(ShownNames::printable(line), line);
 }
 
 // What a row does as the user nobody, in a process of its own.

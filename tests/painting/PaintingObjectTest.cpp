@@ -1,26 +1,61 @@
+#include "tests/support/TestSupport.h"
 #include "tests/support/painting/PaintingChecks.h"
 
 #include "painting/CanvasMarking.h"
-#include "painting/PaintingObject.h"
+#include "painting/ObjectTemplate.h"
 #include "painting/PaintingSession.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
 
+#include "imaging/ShownNames.h"
+
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+
+// Pipes, devices and links are made as Unix makes them.
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
+#endif
 
 Q_DECLARE_METATYPE(PaintingObject::Placement)
 
 namespace {
 
 // An object file's text with one field replaced; what the rows break.
-QByteArray stillLifeWith(const char* from, const char* to)
+QByteArray objectWith(int option, const char* from, const char* to)
 {
-    QByteArray json = PaintingObject::of(*TemplateCatalogue::byChooserOption(1)).toJson();
+    QByteArray json = PaintingObject::of(*TemplateCatalogue::byChooserOption(option)).toJson();
     json.replace(from, to);
     return json;
 }
+
+QByteArray stillLifeWith(const char* from, const char* to)
+{
+    return objectWith(1, from, to);
+}
+
+// Mondrian: one source box, two tiles' sprites.
+QByteArray mondrianWith(const char* from, const char* to)
+{
+    return objectWith(8, from, to);
+}
+
+// What an object is changed in, for a rule checked on an object made here and
+// on the same object read from its file.
+enum class Change
+{
+    SourceWidth,
+    SourceCount,
+    SkewAngle,
+    DestinationX,
+    PlacementCount
+};
 
 } // namespace
 
@@ -35,12 +70,17 @@ private slots:
     void everyBuiltInPaintingPaintsTheSameFromItsObjectFile();
     void anObjectFileThatWillNotDoNamesItsField_data();
     void anObjectFileThatWillNotDoNamesItsField();
+    void aRuleSaysTheSameOfAnObjectFromAFileAndOneMadeHere_data();
+    void aRuleSaysTheSameOfAnObjectFromAFileAndOneMadeHere();
     void twoCornersMarkThePlacement_data();
     void twoCornersMarkThePlacement();
     void theCanvasOfASpriteIsProposed_data();
     void theCanvasOfASpriteIsProposed();
     void anObjectItDoesNotKnowIsMarkedByHand();
-    void aFileWithoutEndIsReadNoFurtherThanAnObjectFile();
+    void aFileThatIsNoObjectFileIsRefusedUnread_data();
+    void aFileThatIsNoObjectFileIsRefusedUnread();
+    void anObjectFileIsNeverWrittenThroughALinkNorIntoADevice_data();
+    void anObjectFileIsNeverWrittenThroughALinkNorIntoADevice();
 };
 
 void PaintingObjectTest::everyBuiltInPaintingPaintsTheSameFromItsObjectFile_data()
@@ -125,7 +165,52 @@ void PaintingObjectTest::anObjectFileThatWillNotDoNamesItsField_data()
                                   << "sprites[0].placements: a sprite has one to 8 placements.";
     QTest::newRow("two sources, one sprite: no editor's layout")
         << QByteArray(R"({"name": "x", "sources": [[10, 10], [10, 10]], "sprites": []})")
-        << "sprites: an object has one source box and one or two sprites";
+        << "sources: an object has one or three source boxes; this one has 2.";
+    // Names reach the chooser, window titles and messages, on screen and on a
+    // terminal: what acts on text instead of being shown is refused, and the
+    // refusal shows it written out.
+    QTest::newRow("a name that clears the terminal")
+        << stillLifeWith("\"Still Life Fruit\"", "\"\\u001b[2JStill Life\"")
+        << "name: \"\\x1B[2JStill Life\" holds a control character";
+    QTest::newRow("a name turned around") << stillLifeWith("\"Still Life Fruit\"", "\"Still \\u202Etiurf\"")
+                                          << "name: \"Still \\u202Etiurf\" holds a control character";
+    QTest::newRow("a sprite file that colours the terminal")
+        << stillLifeWith("\"Flowers_large", "\"\\u001b[31mFlowers_large")
+        << "sprites[0].file: \"\\x1B[31mFlowers_large_front_p.bmp\" holds a control character";
+    QTest::newRow("a sprite file turned around, to look like another")
+        << stillLifeWith("front_p.bmp", "front_p\\u202Epmb.exe")
+        << "sprites[0].file: \"Flowers_large_front_p\\u202Epmb.exe\" holds a control character";
+    // Windows takes these names for devices, and drops a dot or a space at the
+    // end: the game could never read such a sprite.
+    QTest::newRow("a sprite named CON") << stillLifeWith("\"Flowers_large_front_p.bmp\"", "\"CON\"")
+                                        << "sprites[0].file: \"CON\" is a name Windows keeps for a device";
+    QTest::newRow("a sprite named con.bmp")
+        << stillLifeWith("\"Flowers_large_front_p.bmp\"", "\"con.bmp\"")
+        << "sprites[0].file: \"con.bmp\" is a name Windows keeps for a device";
+    QTest::newRow("a sprite named Lpt9 .large.bmp")
+        << stillLifeWith("\"Flowers_large_front_p.bmp\"", "\"Lpt9 .large.bmp\"")
+        << "sprites[0].file: \"Lpt9 .large.bmp\" is a name Windows keeps for a device";
+    QTest::newRow("a sprite name ending in a dot")
+        << stillLifeWith("front_p.bmp", "front_p.bmp.")
+        << "sprites[0].file: \"Flowers_large_front_p.bmp.\" ends in "
+           "a dot or a space";
+    QTest::newRow("a sprite name ending in a space")
+        << stillLifeWith("front_p.bmp", "front_p.bmp ")
+        << "sprites[0].file: \"Flowers_large_front_p.bmp \" ends in "
+           "a dot or a space";
+    // 88.9999999 is 89 as a float holds it: refused once, by the one rule, saying so.
+    QTest::newRow("a slant of 88.9999999 degrees, 89 as kept")
+        << stillLifeWith("\"SkewAngle\": 27", "\"SkewAngle\": 88.9999999")
+        << "sprites[0].placements[0].SkewAngle: an angle in degrees, above -89 and below 89, is needed; this "
+           "one is 89 as a painting keeps it, to about seven digits.";
+    QTest::newRow("a sprite named as the other sprite's medium zoom")
+        << mondrianWith("tile-2_large", "tile-1_medium")
+        << "sprites[1].file: \"tile-1_medium_front_p.bmp\" is the name of the medium sprite of sprites[0] "
+           "(\"tile-1_large_front_p.bmp\"): each sprite needs names of its own at every zoom.";
+    QTest::newRow("a sprite whose small zoom is the other sprite")
+        << mondrianWith("tile-1_large", "tile-2_small")
+        << "sprites[1].file: the small sprite of \"tile-2_large_front_p.bmp\" would take the name of "
+           "sprites[0]: each sprite needs names of its own at every zoom.";
 }
 
 void PaintingObjectTest::anObjectFileThatWillNotDoNamesItsField()
@@ -137,7 +222,60 @@ void PaintingObjectTest::anObjectFileThatWillNotDoNamesItsField()
         QFAIL("the object was taken");
     } catch (const ObjectError& error) {
         QVERIFY2(error.reason().startsWith(reason), qPrintable(error.reason()));
+        // Whatever the file holds, the refusal shows it as text.
+        QCOMPARE(ShownNames::printable(error.reason()), error.reason());
     }
+}
+
+void PaintingObjectTest::aRuleSaysTheSameOfAnObjectFromAFileAndOneMadeHere_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<double>("value");
+    QTest::newRow("a source box of no width") << int(Change::SourceWidth) << 0.0;
+    QTest::newRow("a source box wider than any") << int(Change::SourceWidth) << 385.0;
+    QTest::newRow("four source boxes") << int(Change::SourceCount) << 4.0;
+    QTest::newRow("a slant of 90 degrees") << int(Change::SkewAngle) << 90.0;
+    QTest::newRow("a placement starting far from its sprite") << int(Change::DestinationX) << 5000.0;
+    QTest::newRow("nine placements") << int(Change::PlacementCount) << 9.0;
+}
+
+// An object marked in the window is held to the rules an object file is, in the
+// same words: each rule stands once.
+void PaintingObjectTest::aRuleSaysTheSameOfAnObjectFromAFileAndOneMadeHere()
+{
+    QFETCH(int, change);
+    QFETCH(double, value);
+    PaintingObject object = PaintingObject::of(*TemplateCatalogue::byChooserOption(1));
+    PaintingObject::Placement& placement = object.sprites[0].placements[0];
+    switch (Change(change)) {
+    case Change::SourceWidth:
+        object.sources[0].setWidth(int(value));
+        break;
+    case Change::SourceCount:
+        object.sources.resize(size_t(value), object.sources[0]);
+        break;
+    case Change::SkewAngle:
+        placement.SkewAngle = float(value);
+        break;
+    case Change::DestinationX:
+        placement.DestinationX = qint32(value);
+        break;
+    case Change::PlacementCount:
+        object.sprites[0].placements.resize(size_t(value), placement);
+        break;
+    }
+    const auto refusal = [](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const ObjectError& error) {
+            return error.reason();
+        }
+        return QStringLiteral("(taken)");
+    };
+    const QString madeHere = refusal([&object] { object.check(); });
+    const QString fromFile = refusal([&object] { PaintingObject::fromJson(object.toJson()); });
+    QVERIFY2(madeHere != QLatin1String("(taken)"), "the object was taken");
+    QCOMPARE(fromFile, madeHere);
 }
 
 void PaintingObjectTest::twoCornersMarkThePlacement_data()
@@ -234,20 +372,147 @@ void PaintingObjectTest::anObjectItDoesNotKnowIsMarkedByHand()
     QVERIFY(!CanvasMarking::propose(mirror));
 }
 
-// A device or a pipe says no size before it is read: it is read no further
-// than an object file can be long.
-void PaintingObjectTest::aFileWithoutEndIsReadNoFurtherThanAnObjectFile()
+// What stands where an object file is named and is none: the file is refused
+// before anything is read from it, and a pipe is never waited on.
+enum class NoObjectFile
 {
+    TooLong, // a plain file longer than any object file
+    Folder,
+    Device,    // /dev/zero, which never ends
+    Pipe,      // a named pipe no one writes to
+    LinkToPipe // a link to such a pipe
+};
+
+void PaintingObjectTest::aFileThatIsNoObjectFileIsRefusedUnread_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a plain file longer than any object file")
+        << int(NoObjectFile::TooLong) << "it is more than 1048576 bytes long, far more than any object file.";
+    QTest::newRow("a folder") << int(NoObjectFile::Folder) << "This is a folder, not a file.";
+    QTest::newRow("an endless device")
+        << int(NoObjectFile::Device) << "This is not a file but a device, a pipe or a socket.";
+    QTest::newRow("a named pipe") << int(NoObjectFile::Pipe)
+                                  << "This is not a file but a device, a pipe or a socket.";
+    QTest::newRow("a link to a named pipe")
+        << int(NoObjectFile::LinkToPipe) << "This is not a file but a device, a pipe or a socket.";
+}
+
+void PaintingObjectTest::aFileThatIsNoObjectFileIsRefusedUnread()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("object.json"));
+    switch (NoObjectFile(kind)) {
+    case NoObjectFile::TooLong:
+        QVERIFY(TestSupport::writeFile(path, QByteArray(1024 * 1024 + 10, ' ')));
+        break;
+    case NoObjectFile::Folder:
+        QVERIFY(QDir().mkdir(path));
+        break;
+    case NoObjectFile::Device:
+        path = QStringLiteral("/dev/zero");
+        if (!QFileInfo::exists(path))
+            QSKIP("no endless device here");
+        break;
+    case NoObjectFile::Pipe:
+    case NoObjectFile::LinkToPipe:
 #ifdef Q_OS_UNIX
-    try {
-        PaintingObject::read(QStringLiteral("/dev/zero"));
-        QFAIL("an endless file was taken");
-    } catch (const ObjectError& error) {
-        QVERIFY2(error.reason().contains(QStringLiteral("far more than any object file")),
-                 qPrintable(error.reason()));
-    }
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        if (NoObjectFile(kind) == NoObjectFile::LinkToPipe) {
+            QVERIFY(QFile::link(path, dir.filePath(QStringLiteral("link.json"))));
+            path = dir.filePath(QStringLiteral("link.json"));
+        }
 #else
-    QSKIP("no endless file to read here");
+        QSKIP("named pipes are made here as Unix makes them");
+#endif
+        break;
+    }
+    try {
+        PaintingObject::read(path);
+        QFAIL("it was taken as an object file");
+    } catch (const ObjectError& error) {
+        QCOMPARE(error.reason(), QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
+    }
+}
+
+// What stands where an object file is written.
+enum class InTheWay
+{
+    LinkToAFile,  // a link to a file elsewhere, which must stay as it was
+    DanglingLink, // a link to a file not there, which must not be made
+    Pipe,
+    Device
+};
+
+void PaintingObjectTest::anObjectFileIsNeverWrittenThroughALinkNorIntoADevice_data()
+{
+    QTest::addColumn<int>("inTheWay");
+    QTest::addColumn<QString>("reason"); // empty: the object file takes the name
+    const QString device =
+        QStringLiteral("A device, a pipe or a socket of that name is in the way; a file is "
+                       "written only as a file of its own.");
+    QTest::newRow("a link to a file elsewhere") << int(InTheWay::LinkToAFile) << QString();
+    QTest::newRow("a link to a file not there") << int(InTheWay::DanglingLink) << QString();
+    QTest::newRow("a named pipe") << int(InTheWay::Pipe) << device;
+    QTest::newRow("a device") << int(InTheWay::Device) << device;
+}
+
+void PaintingObjectTest::anObjectFileIsNeverWrittenThroughALinkNorIntoADevice()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("links, pipes and devices are made here as Unix makes them");
+#else
+    QFETCH(int, inTheWay);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/passwd"));
+    const QString path = dir.filePath(QStringLiteral("object.json"));
+    switch (InTheWay(inTheWay)) {
+    case InTheWay::LinkToAFile:
+        QVERIFY(TestSupport::writeFile(elsewhere, "root:x:0:0"));
+        QVERIFY(QFile::link(elsewhere, path));
+        break;
+    case InTheWay::DanglingLink:
+        QVERIFY(QFile::link(elsewhere, path));
+        break;
+    case InTheWay::Pipe:
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        break;
+    case InTheWay::Device:
+        // A device like /dev/null, made here so that a failing test harms nothing.
+        if (mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("a device can be made by the superuser alone");
+        break;
+    }
+    const PaintingObject object = PaintingObject::of(*TemplateCatalogue::byChooserOption(1));
+    struct stat before
+    {
+    };
+    QCOMPARE(lstat(QFile::encodeName(path).constData(), &before), 0);
+    try {
+        object.write(path);
+        QVERIFY2(reason.isEmpty(), "the object file was written");
+    } catch (const ObjectError& error) {
+        QCOMPARE(error.reason(), path + QStringLiteral(": ") + reason);
+    }
+    struct stat after
+    {
+    };
+    QCOMPARE(lstat(QFile::encodeName(path).constData(), &after), 0);
+    if (reason.isEmpty()) {
+        QVERIFY2(S_ISREG(after.st_mode), "the link is still there");
+        QCOMPARE(PaintingObject::read(path), object);
+    } else {
+        QCOMPARE(after.st_mode, before.st_mode);
+    }
+    // The file a link led to is as it was, or still not there.
+    if (InTheWay(inTheWay) == InTheWay::LinkToAFile)
+        QCOMPARE(TestSupport::readFile(elsewhere), QByteArray("root:x:0:0"));
+    else
+        QVERIFY(!QFileInfo::exists(elsewhere));
 #endif
 }
 

@@ -1,3 +1,4 @@
+#include "tests/support/TestImages.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/painting/PaintingChecks.h"
 
@@ -59,6 +60,8 @@ private slots:
     void aFailedSaveKeepsTheOldFile();
     void bothSpritesUnderOneNameAreRefusedBeforeAnyIsWritten_data();
     void bothSpritesUnderOneNameAreRefusedBeforeAnyIsWritten();
+    void aLinkNamedAsASpriteIsReplacedNotWrittenThrough_data();
+    void aLinkNamedAsASpriteIsReplacedNotWrittenThrough();
     void aSpriteOfTheUsersOwnKeepsItsFrame();
     void cropToFillShowsTheMiddleOfThePhoto();
     void theClosestCropShowsThePhotoPixelForPixel_data();
@@ -323,7 +326,8 @@ void PaintingSessionTest::bothSpritesUnderOneNameAreRefusedBeforeAnyIsWritten_da
     QTest::newRow("the same name") << "sprite.bmp";
     QTest::newRow("the same file by another path") << "sub/../sprite.bmp";
 #ifdef Q_OS_UNIX
-    QTest::newRow("a link to the same file") << "link.bmp";
+    // A save replaces a name: a link to the file's folder reaches the same name.
+    QTest::newRow("the same file through a link to its folder") << "folder link/sprite.bmp";
 #endif
 }
 
@@ -336,7 +340,9 @@ void PaintingSessionTest::bothSpritesUnderOneNameAreRefusedBeforeAnyIsWritten()
     const QString first = m_dir->filePath(QStringLiteral("sprite.bmp"));
     QVERIFY(writeFile(first, "the sprite the outside tool exported"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
-    QVERIFY(QFile::link(first, m_dir->filePath(QStringLiteral("link.bmp"))));
+#ifdef Q_OS_UNIX
+    QVERIFY(QFile::link(m_dir->path(), m_dir->filePath(QStringLiteral("folder link"))));
+#endif
     try {
         session.savePaintings({{0, first}, {1, m_dir->filePath(second)}});
         QFAIL("both sprites were saved into one file");
@@ -346,6 +352,39 @@ void PaintingSessionTest::bothSpritesUnderOneNameAreRefusedBeforeAnyIsWritten()
     }
     QCOMPARE(readFile(first), QByteArray("the sprite the outside tool exported"));
     QVERIFY(session.unsaved(0) && session.unsaved(1));
+}
+
+void PaintingSessionTest::aLinkNamedAsASpriteIsReplacedNotWrittenThrough_data()
+{
+    QTest::addColumn<bool>("firstThere"); // the first sprite's file is there before the save
+    // The second sprite's name is a link to the first sprite's file.
+    QTest::newRow("a link to the first sprite's file") << true;
+    QTest::newRow("a link to where the first sprite goes, not there yet") << false;
+}
+
+// Each sprite takes its own name: the link named as the second sprite gives way
+// to a file of its own, and the first sprite's file holds the first sprite.
+void PaintingSessionTest::aLinkNamedAsASpriteIsReplacedNotWrittenThrough()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("links are made here as Unix makes them");
+#else
+    QFETCH(bool, firstThere);
+    PaintingSession session(byCaption("Castle 5"));
+    session.openImage(0, m_photo);
+    session.createPainting();
+    const QString first = m_dir->filePath(QStringLiteral("Castle-5-Tile-1_large_front_p.bmp"));
+    const QString second = m_dir->filePath(QStringLiteral("Castle-5-Tile-2_large_front_p.bmp"));
+    if (firstThere)
+        QVERIFY(writeFile(first, "the sprite the outside tool exported"));
+    QVERIFY(QFile::link(QFileInfo(first).fileName(), second));
+    session.savePaintings({{0, first}, {1, second}});
+    QCOMPARE(readFile(first), encodeBmp24(session.destination(0).Image()));
+    QCOMPARE(readFile(second), encodeBmp24(session.destination(1).Image()));
+    QVERIFY2(!QFileInfo(second).isSymLink(), "the link is still there");
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("Castle*")}, QDir::Files | QDir::System),
+             QStringList({QFileInfo(first).fileName(), QFileInfo(second).fileName()}));
+#endif
 }
 
 void PaintingSessionTest::aSpriteOfTheUsersOwnKeepsItsFrame()
@@ -508,6 +547,17 @@ void PaintingSessionTest::spritesThatAreNoSpritesAreRefused_data()
     QTest::newRow("a PNG of the right size") << png << "not a BMP file";
     QTest::newRow("a sprite cut short")
         << encodeBmp24(QImage(136, 384, QImage::Format_RGB32)).left(5000) << "incomplete";
+    // A sprite's size is known: a file that declares another is refused from its
+    // header, before anything of it is decoded or even checked whole.
+    QByteArray skipRows;
+    for (int row = 0; row < 8192; row += 255)
+        skipRows.append(QByteArray("\x00\x02\x00", 3)).append(char(qMin(255, 8192 - row)));
+    QTest::newRow("a compressed BMP declaring 8192 by 8192 pixels, cut short")
+        << TestImages::bmp(8192, 8192, 8, {qRgb(0, 0, 0)}, skipRows.left(8), 1)
+        << "The picture is 8192 by 8192 pixels; a sprite is 136 by 384.";
+    QTest::newRow("a compressed BMP declaring more pixels than any picture opened")
+        << TestImages::bmp(100000, 100000, 8, {qRgb(0, 0, 0)}, QByteArray("\x00\x01", 2), 1)
+        << "The picture is 100000 by 100000 pixels; a sprite is 136 by 384.";
 }
 
 void PaintingSessionTest::spritesThatAreNoSpritesAreRefused()

@@ -7,7 +7,7 @@
 #include "tests/ui/WidgetSupport.h"
 
 #include "imaging/bmp/BmpWriter.h"
-#include "painting/PaintingObject.h"
+#include "painting/ObjectTemplate.h"
 #include "painting/SpriteFiles.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"

@@ -2,7 +2,7 @@
 
 #include "ui/windows/PaintingEditorWindow.h"
 
-#include "painting/PaintingObject.h"
+#include "painting/ObjectTemplate.h"
 #include "painting/SpriteFiles.h"
 #include "ui/toolkit/WindowRegistry.h"
 

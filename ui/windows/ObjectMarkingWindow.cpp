@@ -7,7 +7,8 @@
 #include "imaging/PictureError.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureLoader.h"
-#include "painting/PaintingObject.h"
+#include "imaging/ShownNames.h"
+#include "painting/ObjectTemplate.h"
 #include "painting/PaintingSession.h"
 #include "painting/SpriteKey.h"
 #include "painting/TemplateImages.h"
@@ -30,10 +31,7 @@ const QString spriteFilter = QStringLiteral("BMP (*.bmp)|*.bmp|");
 const QString spritesFolderKey = QStringLiteral("folders/openSprite");
 const QString imageFolderKey = QStringLiteral("folders/openImage");
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+using ShownNames::native;
 
 // The photo is shown small: what the canvas of one or two tiles needs.
 constexpr QSize photoSize{400, 400};

@@ -7,7 +7,8 @@
 #include "imaging/PictureFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureLoader.h"
-#include "painting/PaintingObject.h"
+#include "imaging/ShownNames.h"
+#include "painting/ObjectTemplate.h"
 #include "painting/PaintingTemplate.h"
 #include "painting/SpriteFiles.h"
 #include "painting/TemplateImages.h"
@@ -58,10 +59,7 @@ const QString imageFolderKey = QStringLiteral("folders/openImage");
 // Where any painting's sprite was opened or saved last: the player's export.
 const QString spritesFolderKey = QStringLiteral("folders/openSprite");
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+using ShownNames::native;
 
 // The bytes of a copied picture as a file of a format the loader reads, where
 // the clipboard offers them; empty where it holds a decoded picture only (one
