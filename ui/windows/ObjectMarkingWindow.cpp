@@ -135,6 +135,12 @@ ObjectMarkingWindow::ObjectMarkingWindow(WindowRegistry& registry, QSize screenR
         m_tiles[size_t(tile)] = box;
     }
     m_tiles[1]->hide();
+    // Where the second tile's sprite will stand, what brings it there.
+    m_secondTileNote = WindowStyle::label(
+        sheet, QStringLiteral("Label4"),
+        QStringLiteral("A picture that runs onto a second wall tile: \"Add Second Tile...\" opens that "
+                       "tile's sprite here."),
+        {layout.secondTileLeft + 8, 8, layout.tileBox.width() - 16, 64});
     m_view->setWidget(sheet);
     // The frame's navy shows round the tiles, as in every other window.
     m_view->viewport()->setAutoFillBackground(false);
@@ -397,6 +403,7 @@ void ObjectMarkingWindow::setSecondTile(bool on)
     }
     m_marking.setSecondTile(on);
     m_tiles[1]->setVisible(on);
+    m_secondTileNote->setVisible(!on);
     markingChanged();
     showFiles();
 }

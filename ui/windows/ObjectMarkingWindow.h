@@ -90,6 +90,7 @@ private:
     QPushButton* m_secondTile = nullptr;
     QLabel* m_canvas = nullptr;
     QLabel* m_files = nullptr;
+    QLabel* m_secondTileNote = nullptr;
     Frame* m_spriteFrame = nullptr;
     QScrollArea* m_view = nullptr;
     bool m_shownOnce = false;
