@@ -24,6 +24,13 @@ QPoint CanvasMarking::secondTileOrigin() const
     return QPoint(tileOffset.x(), m_slopesDown ? tileOffset.y() : -tileOffset.y()) + m_correction;
 }
 
+void CanvasMarking::moveCursor(QPoint by)
+{
+    if (!m_firstPlaced)
+        m_first += by;
+    m_second += by;
+}
+
 std::optional<PaintingObject::Placement> CanvasMarking::placement() const
 {
     const double t = skewFactor(skewAngle());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "painting/PaintingObject.h"
+#include "painting/Zoom.h"
 
 #include <QImage>
 #include <QPoint>
@@ -21,12 +22,24 @@ public:
     static constexpr QPoint tileOffset{64, 32};
 
     // The corners, in the first tile's pixels; the second is the one the mouse
-    // and the arrow keys move.
-    void setFirstCorner(QPoint corner) { m_first = corner; }
+    // and the arrow keys move. Until a first corner is placed, both stand in
+    // the middle of the sprite, where the keyboard starts.
+    void setFirstCorner(QPoint corner)
+    {
+        m_first = corner;
+        m_firstPlaced = true;
+    }
     void setSecondCorner(QPoint corner) { m_second = corner; }
     void moveSecondCorner(QPoint by) { m_second += by; }
     QPoint firstCorner() const { return m_first; }
     QPoint secondCorner() const { return m_second; }
+
+    // The arrow keys: before the first corner is placed they move where it
+    // will be, marking nothing; after, they move the opposite corner.
+    void moveCursor(QPoint by);
+    // Space: the first corner placed where the keys stand, the canvas marked
+    // from there on.
+    void placeFirstCorner() { setFirstCorner(m_second); }
 
     bool slopesDown() const { return m_slopesDown; }
     void setSlopesDown(bool down) { m_slopesDown = down; }
@@ -58,8 +71,12 @@ public:
     static std::optional<CanvasMarking> propose(const QImage& sprite);
 
 private:
-    QPoint m_first;
-    QPoint m_second;
+    static constexpr QPoint middle{zoomSpriteSize(Zoom::Large).width() / 2,
+                                   zoomSpriteSize(Zoom::Large).height() / 2};
+
+    QPoint m_first = middle;
+    QPoint m_second = middle;
+    bool m_firstPlaced = false;
     bool m_slopesDown = false;
     bool m_secondTile = false;
     QPoint m_correction;

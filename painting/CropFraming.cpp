@@ -75,8 +75,23 @@ CropFraming CropFraming::dragged(QSize picture, QSize box, QPointF boxPixels) co
 
 CropFraming CropFraming::zoomedBy(QSize picture, QSize box, double factor) const
 {
-    CropFraming zoomed = limited(picture, box);
+    return zoomedBy(picture, box, factor, QPointF(box.width() / 2.0, box.height() / 2.0));
+}
+
+CropFraming CropFraming::zoomedBy(QSize picture, QSize box, double factor, QPointF about) const
+{
+    const CropFraming before = limited(picture, box);
+    CropFraming zoomed = before;
     zoomed.zoom *= factor;
+    zoomed = zoomed.limited(picture, box);
+    if (picture.isEmpty() || box.isEmpty())
+        return zoomed;
+    // The picture's point under `about` lies (about - middle) / scale from the
+    // focus, before and after: the focus moves by the difference.
+    const QPointF fromMiddle = about - QPointF(box.width() / 2.0, box.height() / 2.0);
+    const double shrink = 1 / scaleOf(picture, box, before.zoom) - 1 / scaleOf(picture, box, zoomed.zoom);
+    zoomed.focus +=
+        QPointF(fromMiddle.x() * shrink / picture.width(), fromMiddle.y() * shrink / picture.height());
     return zoomed.limited(picture, box);
 }
 

@@ -40,6 +40,10 @@ struct CropFraming
 
     // Zoomed by this factor about the centre of the box, within 1 and maxZoom.
     CropFraming zoomedBy(QSize picture, QSize box, double factor) const;
+    // Zoomed about a point of the box, in box pixels from its top left: the
+    // point of the picture there stays there, as under an image viewer's mouse
+    // wheel, as far as the edges of the picture let it.
+    CropFraming zoomedBy(QSize picture, QSize box, double factor, QPointF about) const;
 
     // The visible part, scaled smoothly to the box.
     QImage render(const QImage& picture, QSize box) const;

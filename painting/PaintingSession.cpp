@@ -205,6 +205,13 @@ void PaintingSession::zoomCrop(int sourceIndex, double factor)
     setCrop(sourceIndex, source.crop.zoomedBy(source.cropPicture.size(), source.box.clientSize(), factor));
 }
 
+void PaintingSession::zoomCrop(int sourceIndex, double factor, QPointF about)
+{
+    const Source& source = m_sources[sourceIndex];
+    setCrop(sourceIndex,
+            source.crop.zoomedBy(source.cropPicture.size(), source.box.clientSize(), factor, about));
+}
+
 std::vector<Zoom> PaintingSession::paintedZooms() const
 {
     if (m_everyZoom)

@@ -101,6 +101,8 @@ public:
     void setCrop(int sourceIndex, const CropFraming& crop);
     void dragCrop(int sourceIndex, QPointF boxPixels);
     void zoomCrop(int sourceIndex, double factor);
+    // Zoomed about a point of the box, in its pixels: the mouse wheel's.
+    void zoomCrop(int sourceIndex, double factor, QPointF about);
 
     // Create Painting: every placement of the record, in its order, onto what the
     // destination boxes show, and onto their medium and small sprites when every

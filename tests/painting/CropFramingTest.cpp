@@ -21,7 +21,17 @@ QImage bands(QSize size, Qt::Orientation across)
     return picture;
 }
 
+// The picture's point that shows at a point of the box.
+QPointF pictureAt(const CropFraming& framing, QSize picture, QSize box, QPointF at)
+{
+    const QRect shown = framing.visibleRegion(picture, box);
+    return QPointF(shown.left() + at.x() * shown.width() / box.width(),
+                   shown.top() + at.y() * shown.height() / box.height());
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(CropFraming)
 
 // Crop to Fill: which part of a photo shows in a source box, and how it moves.
 class CropFramingTest : public QObject
@@ -36,6 +46,8 @@ private slots:
     void draggingStopsAtTheEdges();
     void draggingRightBringsTheLeftIntoView();
     void theCropShowsOnlyTheMiddleBand();
+    void zoomingAboutAPointKeepsThePictureThere_data();
+    void zoomingAboutAPointKeepsThePictureThere();
 };
 
 void CropFramingTest::aCentredCropKeepsTheMiddle_data()
@@ -132,6 +144,43 @@ void CropFramingTest::theCropShowsOnlyTheMiddleBand()
     const QImage top = CropFraming({0.5, 0.0}, 1.0).render(portrait, {50, 50});
     QCOMPARE(top.pixel(25, 0), qRgb(255, 0, 0));
     QCOMPARE(top.pixel(25, 49), qRgb(255, 0, 0));
+}
+
+void CropFramingTest::zoomingAboutAPointKeepsThePictureThere_data()
+{
+    QTest::addColumn<CropFraming>("start");
+    QTest::addColumn<QPointF>("about");
+    QTest::addColumn<QList<double>>("factors");
+    QTest::newRow("in, about the top left quarter") << CropFraming() << QPointF(14, 15) << QList<double>{2.0};
+    QTest::newRow("in, notch by notch, near the right edge")
+        << CropFraming() << QPointF(50, 30) << QList<double>{1.19, 1.19, 1.19, 1.19};
+    QTest::newRow("out, off the middle")
+        << CropFraming({0.3, 0.4}, 3.0) << QPointF(10, 45) << QList<double>{0.8};
+    QTest::newRow("in, about the bottom left corner, the picture's own corner")
+        << CropFraming() << QPointF(0, 59) << QList<double>{2.0};
+}
+
+// The wheel turned over a point of the box zooms about it: what the mouse
+// points at stays under the mouse, to within the rounding of whole pixels.
+void CropFramingTest::zoomingAboutAPointKeepsThePictureThere()
+{
+    QFETCH(CropFraming, start);
+    QFETCH(QPointF, about);
+    QFETCH(QList<double>, factors);
+    const QSize picture(600, 400);
+    const QSize box(55, 59);
+    const QPointF pointedAt = pictureAt(start, picture, box, about);
+    CropFraming framing = start;
+    for (const double factor : factors)
+        framing = framing.zoomedBy(picture, box, factor, about);
+    QVERIFY(framing.zoom != start.zoom);
+    const QPointF now = pictureAt(framing, picture, box, about);
+    QVERIFY2(std::abs(now.x() - pointedAt.x()) <= 1.5 && std::abs(now.y() - pointedAt.y()) <= 1.5,
+             qPrintable(QStringLiteral("(%1, %2) pointed at, (%3, %4) there now")
+                            .arg(pointedAt.x())
+                            .arg(pointedAt.y())
+                            .arg(now.x())
+                            .arg(now.y())));
 }
 
 QTEST_GUILESS_MAIN(CropFramingTest)

@@ -27,6 +27,7 @@ private slots:
     void saveProposesTheNameAndRaisesOnCancel();
     void saveWithoutCancelErrorReturnsQuietly();
     void qtDialogAsksNothingAndAddsNoSuffix();
+    void theTitleSaysWhatTheFileIsFor();
     void qtDialogShowsEveryColumnAndRemembersItsSize();
     void theSizeIsKeptForTheNextRun();
     void aLongListOfPatternsIsLeftOutOfTheTypeBox_data();
@@ -124,6 +125,24 @@ void CommonDialogTest::qtDialogAsksNothingAndAddsNoSuffix()
     QCOMPARE(dialog.windowTitle(), title);
     QCOMPARE(dialog.directory().absolutePath(), folder);
     QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("BMP (*.bmp)")});
+}
+
+// Asked one after another while the program ends, each dialog says in its
+// title which painting it saves.
+void CommonDialogTest::theTitleSaysWhatTheFileIsFor()
+{
+    FileDialogRequest seen;
+    CommonDialog dialog(nullptr, [&](const FileDialogRequest& request) {
+        seen = request;
+        return std::optional<QString>();
+    });
+    dialog.DialogTitle = QStringLiteral("Save Painting \"Mondrian\", tile 2");
+    dialog.ShowSave();
+    QCOMPARE(seen.title, dialog.DialogTitle);
+
+    QFileDialog shown;
+    CommonDialog::configure(shown, seen, nullptr);
+    QCOMPARE(shown.windowTitle(), QStringLiteral("Save Painting \"Mondrian\", tile 2"));
 }
 
 void CommonDialogTest::qtDialogShowsEveryColumnAndRemembersItsSize()

@@ -408,8 +408,18 @@ void EditorClosingTest::exitAsksOnceAboutEveryPaintingNeverSaved()
         QCOMPARE(asked.first().contains(QStringLiteral("\"Still Life Fruit\"")), stillLifeToo);
         QCOMPARE(m_desktop.discardTexts.last(), QStringLiteral("Exit &Without Saving"));
     }
-    // Each sprite asked for is in its file, and only those.
+    // Each sprite asked for is in its file, and only those; each dialog says
+    // whose sprite it asks for.
     QCOMPARE(m_desktop.dialogs.size() - dialogsBefore, fileNames.size());
+    for (qsizetype i = 0; i < fileNames.size(); ++i) {
+        const QString& name = fileNames[i];
+        // The one cancelled is Mondrian's first.
+        const QString whose = name.startsWith(QLatin1String("fruit")) ? QStringLiteral("\"Still Life Fruit\"")
+                              : name.startsWith(QLatin1String("tile-2"))
+                                  ? QStringLiteral("\"Mondrian\", tile 2")
+                                  : QStringLiteral("\"Mondrian\", tile 1");
+        QCOMPARE(m_desktop.dialogs[dialogsBefore + i].title, QStringLiteral("Save Painting ") + whose);
+    }
     written.sort();
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name), written);
     QCOMPARE(m_programEnds, ends ? 1 : 0);

@@ -11,7 +11,12 @@
 #include "painting/SpriteFiles.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
+#include "ui/toolkit/Frame.h"
 #include "ui/toolkit/PictureBox.h"
+#include "ui/windows/EditorLayout.h"
+#include "ui/windows/MainMenuWindow.h"
+#include "ui/windows/MarkingBox.h"
+#include "ui/windows/MarkingLayout.h"
 #include "ui/windows/ObjectFiles.h"
 #include "ui/windows/ObjectMarkingWindow.h"
 #include "ui/windows/PaintingEditorWindow.h"
@@ -25,6 +30,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using TestSupport::child;
@@ -56,15 +63,28 @@ constexpr int border = PictureBox::sunkenBorderWidth;
 
 // The export of a wall object the program does not know: a round mirror in a
 // grey frame, on the key's yellow.
-QImage mirrorSprite()
+// At a smaller zoom, the same mirror drawn at half or a quarter of the size.
+QImage mirrorSprite(Zoom zoom = Zoom::Large)
 {
-    QImage sprite(136, 384, QImage::Format_RGB32);
+    const int f = zoomFactor(zoom);
+    QImage sprite(zoomSpriteSize(zoom), QImage::Format_RGB32);
     sprite.fill(key);
     QPainter painter(&sprite);
-    painter.setPen(QPen(QColor(90, 90, 90), 4));
+    painter.setPen(QPen(QColor(90, 90, 90), 4.0 / f));
     painter.setBrush(QColor(180, 200, 210));
-    painter.drawEllipse(QRect(4, 100, 128, 160));
+    painter.drawEllipse(QRect(4 / f, 100 / f, 128 / f, 160 / f));
     return sprite;
+}
+
+// Where a pixel of the sprite a box shows stands in the box, the sprite being
+// shown enlarged.
+QPoint at(QWidget* box, QPoint pixel)
+{
+    auto* marking = qobject_cast<MarkingBox*>(box);
+    if (!marking)
+        qFatal("%s is no sprite box", qPrintable(box->objectName()));
+    return pixel * marking->scale() + QPoint(border, border) +
+           QPoint(marking->scale() / 2, marking->scale() / 2);
 }
 
 // A mouse drag as a person makes it: pressed on the box at one pixel of its
@@ -73,8 +93,8 @@ QImage mirrorSprite()
 void drag(QWidget* box, QPoint from, QPoint to, QWidget* endBox = nullptr,
           const std::function<void()>& between = {})
 {
-    const QPoint start = from + QPoint(border, border);
-    const QPoint end = (endBox ? box->mapFromGlobal(endBox->mapToGlobal(to)) : to) + QPoint(border, border);
+    const QPoint start = at(box, from);
+    const QPoint end = endBox ? box->mapFromGlobal(endBox->mapToGlobal(at(endBox, to))) : at(box, to);
     QTest::mousePress(box, Qt::LeftButton, {}, start);
     const int steps = std::max(std::abs(end.x() - start.x()), std::abs(end.y() - start.y())) / 2 + 1;
     for (int i = 1; i <= steps; ++i) {
@@ -85,12 +105,19 @@ void drag(QWidget* box, QPoint from, QPoint to, QWidget* endBox = nullptr,
     QTest::mouseRelease(box, Qt::LeftButton, {}, end);
 }
 
-// The controls a window shows that stick out of it, by name.
+// The controls a window shows that stick out of it, by name. What a view
+// scrolls is meant to reach past it: the view itself is checked.
 QStringList outsideTheWindow(QWidget* window)
 {
+    const auto scrolled = [window](const QWidget* control) {
+        for (const QWidget* up = control->parentWidget(); up && up != window; up = up->parentWidget())
+            if (qobject_cast<const QScrollArea*>(up))
+                return true;
+        return false;
+    };
     QStringList outside;
     for (QWidget* control : window->findChildren<QWidget*>())
-        if (control->isVisibleTo(window) &&
+        if (control->isVisibleTo(window) && !scrolled(control) &&
             !window->rect().contains(QRect(control->mapTo(window, QPoint()), control->size())))
             outside << control->objectName();
     return outside;
@@ -139,6 +166,18 @@ private slots:
     void closingWithACanvasNotSavedAsks();
     void theLargestObjectsEditorFitsAScreen_data();
     void theLargestObjectsEditorFitsAScreen();
+    void anOwnObjectsEditorShowsEveryZoom();
+    void everyZoomCheckedInAnOwnObjectsEditorKeepsIt_data();
+    void everyZoomCheckedInAnOwnObjectsEditorKeepsIt();
+    void aStrayClickKeepsTheCanvas_data();
+    void aStrayClickKeepsTheCanvas();
+    void theSpriteIsShownAsLargeAsTheScreenAllows_data();
+    void theSpriteIsShownAsLargeAsTheScreenAllows();
+    void theKeysKeepTheirCornerInView();
+    void theWindowSaysWhichFilesAreOpen();
+    void exitCallsAMarkedObjectAnObject_data();
+    void exitCallsAMarkedObjectAnObject();
+    void theRecentObjectsGoByTheirNames();
 
 private:
     ObjectMarkingWindow* markOn(const QImage& sprite, const QString& fileName = {});
@@ -252,27 +291,41 @@ void ObjectMarkingTest::aDragMarksTheCanvasAndPaintsThePhotoIntoIt()
     QCOMPARE(outsideTheWindow(window), QStringList());
 }
 
-// Tabbed to, the sprite takes the arrow keys: the moving corner is taken to
-// one corner of the picture, Space sets it there, and the arrows take it on to
-// the opposite corner, ten pixels at a time with Ctrl.
+// Tabbed to, the sprite takes the arrow keys and shows it has them: the keys
+// start in the middle of the sprite and move freely there, marking nothing,
+// until Space sets one corner; the arrows then take the opposite corner on,
+// ten pixels at a time with Ctrl.
 void ObjectMarkingTest::theKeyboardAloneMarksACanvas()
 {
     ObjectMarkingWindow* window = markOn(mirrorSprite());
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QWidget* box = child(window, QStringLiteral("Picture1"));
+    child(window, QStringLiteral("Command1"))->setFocus();
+    QVERIFY(!box->hasFocus());
+    const QImage unfocused = box->grab().toImage();
     for (int tab = 0; tab < 10 && !box->hasFocus(); ++tab)
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
     QVERIFY(box->hasFocus());
+    // The dotted mark of a control with the keyboard runs round its edge.
+    const QImage focused = box->grab().toImage();
+    int marked = 0;
+    for (int x = 0; x < focused.width(); ++x)
+        marked += focused.pixel(x, 0) != unfocused.pixel(x, 0);
+    QVERIFY2(marked > focused.width() / 4, qPrintable(QString::number(marked)));
+
     const auto press = [box](Qt::Key key, int times, Qt::KeyboardModifiers modifiers = {}) {
         for (int i = 0; i < times; ++i)
             QTest::keyClick(box, key, modifiers);
     };
-    press(Qt::Key_Right, 1, Qt::ControlModifier);
-    press(Qt::Key_Right, 1);
-    press(Qt::Key_Down, 17, Qt::ControlModifier);
-    press(Qt::Key_Down, 3);
+    QCOMPARE(window->marking().secondCorner(), QPoint(68, 192));
+    press(Qt::Key_Left, 5, Qt::ControlModifier);
+    press(Qt::Key_Left, 7);
+    press(Qt::Key_Up, 1, Qt::ControlModifier);
+    press(Qt::Key_Up, 9);
     QCOMPARE(window->marking().secondCorner(), QPoint(11, 173));
+    QVERIFY(!window->marking().placement()); // nothing marked on the way
+    QCOMPARE(pixelsOf(window->shown(0), photoColour), 0);
     QTest::keyClick(box, Qt::Key_Space);
     press(Qt::Key_Right, 5, Qt::ControlModifier);
     press(Qt::Key_Right, 4);
@@ -295,8 +348,10 @@ void ObjectMarkingTest::aCanvasRunsOntoTheSecondTile()
     click(window, QStringLiteral("Command3"));
     QVERIFY(tile2->isVisibleTo(window));
     QVERIFY(window->marking().hasSecondTile());
-    QCOMPARE(window->rect().intersected(tile2->geometry().translated(tile2->parentWidget()->pos())),
-             tile2->geometry().translated(tile2->parentWidget()->pos()));
+    // Beside the first, across the window; scrolled up and down with it.
+    const QRect placed(tile2->mapTo(window, QPoint()), tile2->size());
+    QVERIFY2(placed.left() >= 0 && placed.right() < window->width(),
+             qPrintable(QStringLiteral("from column %1 to %2").arg(placed.left()).arg(placed.right())));
 
     QWidget* tile1 = child(window, QStringLiteral("Picture1"));
     // Tile 2's pixel (47, 209) is the first tile's (111, 177).
@@ -721,6 +776,296 @@ void ObjectMarkingTest::theLargestObjectsEditorFitsAScreen()
              qPrintable(QStringLiteral("%1 by %2").arg(editor->width()).arg(editor->height())));
     QCOMPARE(outsideTheWindow(editor), QStringList());
     QCOMPARE(textThatDoesNotFit(editor), QString());
+}
+
+// The player's export of every zoom of a wall object of their own beside the
+// large sprite: the object's editor opens with every zoom, whole, from the
+// marking window and from the chooser's list of objects used last.
+void ObjectMarkingTest::anOwnObjectsEditorShowsEveryZoom()
+{
+    for (const Zoom zoom : {Zoom::Medium, Zoom::Small})
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("Poster_%1_front_p.bmp").arg(zoomWord(zoom))),
+                          encodeBmp24(mirrorSprite(zoom))));
+    ObjectMarkingWindow* window = markOn(mirrorSprite(), QStringLiteral("Poster_large_front_p.bmp"));
+    drag(child(window, QStringLiteral("Picture1")), QPoint(20, 150), QPoint(110, 240));
+    m_desktop.answers = {m_dir->filePath(QStringLiteral("Poster.json"))};
+    click(window, QStringLiteral("Command4"));
+    const auto showsEveryZoom = [this](const char* how) {
+        PaintingEditorWindow* editor = ownEditor();
+        QVERIFY2(editor, how);
+        QVERIFY2(editor->isVisible(), how);
+        QVERIFY2(editor->session().paintsEveryZoom(), how);
+        QWidget* zooms = child(editor, QStringLiteral("zoomFrame"));
+        QVERIFY2(zooms->isVisibleTo(editor), how);
+        // As high as the object's own layout, and wide enough for the zooms.
+        QCOMPARE(editor->height(), EditorLayout::of(editor->record()).clientSize.height());
+        QCOMPARE(outsideTheWindow(editor), QStringList());
+        QVERIFY2(editor->rect().contains(QRect(zooms->mapTo(editor, QPoint()), zooms->size())), how);
+        for (const Zoom zoom : {Zoom::Medium, Zoom::Small})
+            QVERIFY2(editor->session().ownSprite(0, zoom), how);
+    };
+    click(window, QStringLiteral("Command5"));
+    showsEveryZoom("from Start Painting!");
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(ownEditor()->close()); // nothing painted: nothing asked
+
+    TemplateChooserWindow* chooser = TemplateChooserWindow::show(*m_registry);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(20, 20),
+                              chooser->mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::sendEvent(chooser, &menuKey);
+    chooser->objectMenu()->hide();
+    TestSupport::action(chooser->objectMenu(), "recentObjectAction")->trigger();
+    showsEveryZoom("from the chooser's list");
+}
+
+void ObjectMarkingTest::everyZoomCheckedInAnOwnObjectsEditorKeepsIt_data()
+{
+    QTest::addColumn<bool>("spriteBeside");
+    QTest::addColumn<bool>("painted"); // every zoom: refused onto the player's large sprite alone
+    QTest::newRow("its large sprite beside it alone: refused, saying why") << true << false;
+    QTest::newRow("no sprite beside it: every zoom of the blank sprite") << false << true;
+}
+
+// Paint Every Zoom checked in the painting's menu of an own object's editor:
+// the editor stays, grown or as it was.
+void ObjectMarkingTest::everyZoomCheckedInAnOwnObjectsEditorKeepsIt()
+{
+    QFETCH(bool, spriteBeside);
+    QFETCH(bool, painted);
+    const PaintingTemplate& stillLife = *TemplateCatalogue::byChooserOption(1);
+    const QString file = m_dir->filePath(QStringLiteral("painting.json"));
+    PaintingObject::of(stillLife).write(file);
+    if (spriteBeside)
+        QVERIFY(writeFile(m_dir->filePath(QLatin1String(stillLife.DestinationBoxes[0].DefaultFileName)),
+                          encodeBmp24(TemplateImages::sprite(stillLife, 0))));
+    PaintingEditorWindow* editor = ObjectFiles::open(*m_registry, nullptr, file);
+    QVERIFY(editor);
+    const QSize own = editor->size();
+    QVERIFY(!own.isEmpty());
+    m_desktop.errors.clear();
+    TestSupport::action(editor->destinationMenu(0), "everyZoomAction")->trigger();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->session().paintsEveryZoom(), painted);
+    QCOMPARE(editor->height(), own.height());
+    QCOMPARE(editor->width() > own.width(), painted);
+    QCOMPARE(outsideTheWindow(editor), QStringList());
+    QCOMPARE(m_desktop.errors.size(), painted ? 0 : 1);
+    if (!painted)
+        QVERIFY2(m_desktop.errors.first().contains(
+                     QStringLiteral("its medium and small sprites are not beside it")),
+                 qPrintable(m_desktop.errors.first()));
+}
+
+void ObjectMarkingTest::aStrayClickKeepsTheCanvas_data()
+{
+    QTest::addColumn<QList<QPoint>>("path"); // in screen pixels from where the button went down
+    QTest::newRow("a click") << QList<QPoint>{};
+    QTest::newRow("a click with a tremble") << QList<QPoint>{{1, 0}, {2, 1}, {1, 2}, {0, 1}};
+    QTest::newRow("a tremble up to the edge of a drag") << QList<QPoint>{{2, 1}, {4, 2}, {6, 2}};
+}
+
+// A click on the sprite, by chance or to give it the keyboard, leaves the
+// canvas marked as it was; only a drag of a few pixels marks another.
+void ObjectMarkingTest::aStrayClickKeepsTheCanvas()
+{
+    QFETCH(QList<QPoint>, path);
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    QWidget* box = child(window, QStringLiteral("Picture1"));
+    drag(box, QPoint(20, 150), QPoint(110, 240));
+    const std::optional<PaintingObject::Placement> marked = window->marking().placement();
+    QVERIFY(marked);
+    const QImage shown = window->shown(0);
+
+    const QPoint down = at(box, QPoint(60, 300));
+    QTest::mousePress(box, Qt::LeftButton, {}, down);
+    for (const QPoint& step : path)
+        QTest::mouseMove(box, down + step);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, down + (path.isEmpty() ? QPoint() : path.last()));
+    QCOMPARE(window->focusWidget(), box); // given the keyboard, and nothing else
+    QCOMPARE(window->marking().placement(), marked);
+    QCOMPARE(window->shown(0), shown);
+
+    // A drag marks anew from where it began.
+    drag(box, QPoint(60, 300), QPoint(80, 330));
+    QCOMPARE(window->marking().firstCorner(), QPoint(60, 300));
+    QCOMPARE(window->marking().secondCorner(), QPoint(80, 330));
+}
+
+void ObjectMarkingTest::theSpriteIsShownAsLargeAsTheScreenAllows_data()
+{
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("a high screen: three times, whole") << QSize(2560, 1400) << 3 << false;
+    QTest::newRow("1280 by 1024: twice, whole") << QSize(1280, 994) << 2 << false;
+    QTest::newRow("a laptop's 1366 by 768: twice, scrolled") << QSize(1366, 728) << 2 << true;
+    QTest::newRow("800 by 600: twice, scrolled") << QSize(800, 570) << 2 << true;
+    QTest::newRow("a screen too narrow for twice: its own size") << QSize(700, 500) << 1 << false;
+}
+
+// The sprite at two or three times its size, each of its pixels a square of
+// screen pixels, as the screen's room allows; the window fits in that room.
+void ObjectMarkingTest::theSpriteIsShownAsLargeAsTheScreenAllows()
+{
+    QFETCH(QSize, room);
+    QFETCH(int, scale);
+    QFETCH(bool, scrolls);
+    const std::unique_ptr<ObjectMarkingWindow> window =
+        std::make_unique<ObjectMarkingWindow>(*m_registry, room);
+    m_desktop.answers = {m_sprite};
+    click(window.get(), QStringLiteral("Command1"));
+    window->QWidget::show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* box = child<MarkingBox>(window.get(), QStringLiteral("Picture1"));
+    QCOMPARE(box->scale(), scale);
+    QCOMPARE(box->size(), QSize(136, 384) * scale + QSize(2 * border, 2 * border));
+    QVERIFY(window->width() <= room.width());
+    QVERIFY(window->height() + MarkingLayout::titleBarRoom <=
+            std::max(room.height(), MarkingLayout::lowest + 40));
+    auto* view = child<QScrollArea>(window.get(), QStringLiteral("spriteView"));
+    QCOMPARE(view->verticalScrollBar()->maximum() > 0, scrolls);
+    QCOMPARE(outsideTheWindow(window.get()), QStringList());
+    QCOMPARE(textThatDoesNotFit(window.get()), QString());
+
+    // Every pixel of the sprite fills its square, unblurred.
+    const QImage shown = box->grab().toImage();
+    const QImage sprite = mirrorSprite();
+    for (const QPoint pixel :
+         {QPoint(0, 0), QPoint(4, 180), QPoint(5, 180), QPoint(68, 100), QPoint(135, 383)})
+        for (int dy = 0; dy < scale; ++dy)
+            for (int dx = 0; dx < scale; ++dx)
+                QCOMPARE(shown.pixel(pixel * scale + QPoint(border + dx, border + dy)), sprite.pixel(pixel));
+    // A drag from pixel to pixel marks those very pixels.
+    drag(box, QPoint(4, 180), QPoint(70, 250));
+    QCOMPARE(window->marking().firstCorner(), QPoint(4, 180));
+    QCOMPARE(window->marking().secondCorner(), QPoint(70, 250));
+}
+
+// Where the sprite scrolls, the corner the keys move stays in view.
+void ObjectMarkingTest::theKeysKeepTheirCornerInView()
+{
+    const std::unique_ptr<ObjectMarkingWindow> window =
+        std::make_unique<ObjectMarkingWindow>(*m_registry, QSize(1366, 728));
+    m_desktop.answers = {m_sprite};
+    click(window.get(), QStringLiteral("Command1"));
+    window->QWidget::show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* box = child<MarkingBox>(window.get(), QStringLiteral("Picture1"));
+    QWidget* viewport = child<QScrollArea>(window.get(), QStringLiteral("spriteView"))->viewport();
+    const auto inView = [&] {
+        return viewport->rect().contains(
+            box->mapTo(viewport, box->positionOf(window->marking().secondCorner())));
+    };
+    QVERIFY(inView()); // the keys start in the middle, shown
+    box->setFocus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        for (int i = 0; i < 18; ++i) {
+            QTest::keyClick(box, key, Qt::ControlModifier);
+            QVERIFY2(inView(),
+                     qPrintable(QStringLiteral("at row %1").arg(window->marking().secondCorner().y())));
+        }
+    }
+}
+
+// The sprites' names stand in their frame's caption, the photo's beside; the
+// whole paths in their tips.
+void ObjectMarkingTest::theWindowSaysWhichFilesAreOpen()
+{
+    ObjectMarkingWindow* window = ObjectMarkingWindow::show(*m_registry);
+    auto* sprites = child<Frame>(window, QStringLiteral("Frame1"));
+    auto* photo = child<QLabel>(window, QStringLiteral("Label3"));
+    QCOMPARE(sprites->caption(), QStringLiteral("Sprite:"));
+    QCOMPARE(photo->text(), QStringLiteral("No photo opened yet."));
+    window = markOn(mirrorSprite());
+    QCOMPARE(sprites->caption(), QStringLiteral("Sprite: Mirror_large_front_p.bmp"));
+    QCOMPARE(photo->text(), QStringLiteral("Photo: red.png"));
+    QCOMPARE(sprites->toolTip(), QDir::toNativeSeparators(m_sprite));
+    QCOMPARE(photo->toolTip(), QDir::toNativeSeparators(m_redPhoto));
+
+    // A name too long for the line keeps its start and its end.
+    const QString second =
+        m_dir->filePath(QStringLiteral("A mirror of a length that no caption holds whole, "
+                                       "however wide the screen may be, tile 2_large_front_p.bmp"));
+    QVERIFY(writeFile(second, encodeBmp24(mirrorSprite())));
+    m_desktop.answers = {second};
+    click(window, QStringLiteral("Command3"));
+    QVERIFY2(sprites->caption().startsWith(QStringLiteral("Sprites: Mirror_large_front_p.bmp, A mirror")) &&
+                 sprites->caption().endsWith(QStringLiteral("2_large_front_p.bmp")) &&
+                 sprites->caption().contains(QChar(0x2026)),
+             qPrintable(sprites->caption()));
+    QCOMPARE(sprites->toolTip(),
+             QDir::toNativeSeparators(m_sprite) + QLatin1Char('\n') + QDir::toNativeSeparators(second));
+    QCOMPARE(textThatDoesNotFit(window), QString());
+}
+
+void ObjectMarkingTest::exitCallsAMarkedObjectAnObject_data()
+{
+    QTest::addColumn<bool>("paintingToo"); // a Still Life Fruit painting never saved
+    QTest::addColumn<QString>("question");
+    QTest::newRow("the object alone") << false << "Save the wall object \"Mirror\" before the program ends?";
+    QTest::newRow("with a painting") << true
+                                     << "Save the painting and the wall object before the program ends?";
+}
+
+// Exit asks about a canvas marked and never saved as what it is, and each Save
+// dialog it leads to says which work it saves.
+void ObjectMarkingTest::exitCallsAMarkedObjectAnObject()
+{
+    QFETCH(bool, paintingToo);
+    QFETCH(QString, question);
+    if (paintingToo)
+        click(open(1), QStringLiteral("Command2"));
+    ObjectMarkingWindow* window = markOn(mirrorSprite());
+    drag(child(window, QStringLiteral("Picture1")), QPoint(20, 150), QPoint(110, 240));
+    m_desktop.saveAnswers = {SaveAnswer::Save};
+    m_desktop.answers = {m_dir->filePath(QStringLiteral("one")), m_dir->filePath(QStringLiteral("two"))};
+    const qsizetype dialogsBefore = m_desktop.dialogs.size();
+    click(MainMenuWindow::show(*m_registry), QStringLiteral("Command3"));
+    QCOMPARE(m_desktop.questions.size(), 1);
+    QCOMPARE(m_desktop.questions.first().section(QLatin1Char('\n'), 0, 0), question);
+    QVERIFY2(!m_desktop.questions.first().contains(QStringLiteral("painting \"Mirror\"")),
+             qPrintable(m_desktop.questions.first()));
+    QStringList titles;
+    for (const FileDialogRequest& dialog : m_desktop.dialogs.mid(dialogsBefore))
+        titles << dialog.title;
+    titles.sort();
+    const QStringList expected =
+        paintingToo ? QStringList{"Save Object \"Mirror\"", "Save Painting \"Still Life Fruit\""}
+                    : QStringList{"Save Object \"Mirror\""};
+    QCOMPARE(titles, expected);
+    QCOMPARE(m_programEnds, 1);
+}
+
+// The chooser lists the objects used last by the names they were given, the
+// file beside a name that is not the file's, and the whole path in the tip.
+void ObjectMarkingTest::theRecentObjectsGoByTheirNames()
+{
+    PaintingObject mondrian = PaintingObject::of(*TemplateCatalogue::byChooserOption(8));
+    const QString painting = m_dir->filePath(QStringLiteral("painting.json"));
+    mondrian.write(painting);
+    PaintingObject mine = PaintingObject::of(*TemplateCatalogue::byChooserOption(1));
+    mine.name = QStringLiteral("Fruit & Flowers");
+    const QString fruit = m_dir->filePath(QStringLiteral("Fruit & Flowers.json"));
+    mine.write(fruit);
+    ObjectFiles::remember(*m_registry, painting);
+    ObjectFiles::remember(*m_registry, fruit);
+
+    TemplateChooserWindow* chooser = TemplateChooserWindow::show(*m_registry);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(20, 20),
+                              chooser->mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::sendEvent(chooser, &menuKey);
+    QMenu* menu = chooser->objectMenu();
+    QStringList texts, tips;
+    for (const QAction* item : menu->actions())
+        if (item->objectName() == QLatin1String("recentObjectAction")) {
+            texts << item->text();
+            tips << item->toolTip();
+        }
+    menu->hide();
+    QCOMPARE(texts, (QStringList{"&1 Fruit && Flowers", "&2 Mondrian (painting.json)"}));
+    QCOMPARE(tips, (QStringList{QDir::toNativeSeparators(fruit), QDir::toNativeSeparators(painting)}));
+    QVERIFY(menu->toolTipsVisible());
 }
 
 EASELCRAFT_TEST_MAIN(ObjectMarkingTest)

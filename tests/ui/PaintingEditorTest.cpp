@@ -116,6 +116,10 @@ private slots:
     void theKeysMoveThePictureAsTheMouseDoes_data();
     void theKeysMoveThePictureAsTheMouseDoes();
     void aDragFollowsTheMouseAllTheWay();
+    void theWheelZoomsAboutThePointer_data();
+    void theWheelZoomsAboutThePointer();
+    void thePaintingsTipTellsOfEveryZoom_data();
+    void thePaintingsTipTellsOfEveryZoom();
     void aWrongSpriteIsReportedAndTheBoxKept();
     void clearAfterOpenSpriteRestoresThatSprite();
     void aSpriteOfAnotherObjectIsAskedAbout_data();
@@ -726,6 +730,76 @@ void PaintingEditorTest::theKeysMoveThePictureAsTheMouseDoes()
         QCOMPARE(byKey.focus.x() > start.focus.x(), drag.x() < 0);
     if (drag.y() != 0)
         QCOMPARE(byKey.focus.y() > start.focus.y(), drag.y() < 0);
+}
+
+void PaintingEditorTest::theWheelZoomsAboutThePointer_data()
+{
+    QTest::addColumn<QPoint>("pointer"); // in the box's own pixels, its border included
+    QTest::addColumn<QList<int>>("notches");
+    QTest::newRow("in, over the top left") << QPoint(8, 10) << QList<int>{1, 1, 1};
+    QTest::newRow("in, over the right, then out a little") << QPoint(50, 40) << QList<int>{3, -1};
+    QTest::newRow("in at once, over the bottom") << QPoint(30, 55) << QList<int>{4};
+}
+
+// The wheel zooms the crop as image viewers do: the part of the photo under
+// the mouse stays under it, wherever the mouse is over the box.
+void PaintingEditorTest::theWheelZoomsAboutThePointer()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QList<int>, notches);
+    PaintingEditorWindow* window = open(1); // Still Life Fruit, 55 by 59
+    window->openImageFile(0, m_photo);
+    window->setFit(0, PaintingSession::Fit::Crop);
+    auto* box = child<EditorBox>(window, "Picture2");
+    const QSize client = window->session().source(0).clientSize();
+    const QPointF at =
+        QPointF(pointer) - QPointF(PictureBox::sunkenBorderWidth, PictureBox::sunkenBorderWidth);
+    // The photo's point shown under the mouse, in the photo's own pixels.
+    const auto pointedAt = [&] {
+        const QSize picture = window->session().croppedPictureSize(0);
+        const QRect shown = window->session().crop(0).visibleRegion(picture, client);
+        return QPointF((shown.left() + at.x() * shown.width() / client.width()) / picture.width(),
+                       (shown.top() + at.y() * shown.height() / client.height()) / picture.height());
+    };
+    const QPointF before = pointedAt();
+    for (const int notch : notches)
+        turnWheel(box, notch, pointer);
+    QVERIFY(window->session().crop(0).zoom > 1.3);
+    const QPointF after = pointedAt();
+    // Within the rounding of the part shown to whole pixels of the photo.
+    const QSize picture = window->session().croppedPictureSize(0);
+    QVERIFY2(std::abs(after.x() - before.x()) * picture.width() <= 1.5 &&
+                 std::abs(after.y() - before.y()) * picture.height() <= 1.5,
+             qPrintable(QStringLiteral("the mouse pointed at (%1, %2) of the photo, and now at (%3, %4)")
+                            .arg(before.x() * picture.width())
+                            .arg(before.y() * picture.height())
+                            .arg(after.x() * picture.width())
+                            .arg(after.y() * picture.height())));
+    QCOMPARE(box->Image(), window->session().source(0).Image());
+}
+
+void PaintingEditorTest::thePaintingsTipTellsOfEveryZoom_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("Still Life Fruit's sprite") << 1 << "Picture1";
+    QTest::newRow("Mondrian's second tile") << 8 << "Picture3";
+}
+
+// Paint Every Zoom lies in the painting's own menu: the tip over the painting
+// says so, as it says where Open Sprite is.
+void PaintingEditorTest::thePaintingsTipTellsOfEveryZoom()
+{
+    QFETCH(int, option);
+    QFETCH(QString, box);
+    PaintingEditorWindow* window = open(option);
+    QWidget* painting = child(window, box);
+    const QString tip = TestSupport::tipAt(window, painting->mapTo(window, QPoint(30, 100)));
+    const QString item =
+        action(window->destinationMenu(0), "everyZoomAction")->text().remove(QLatin1Char('&'));
+    QVERIFY2(tip.contains(item + QStringLiteral(", in the same menu, paints the medium and small sprites")),
+             qPrintable(tip));
+    QVERIFY2(tip.startsWith(QStringLiteral("Right-click or press the menu key")), qPrintable(tip));
 }
 
 void PaintingEditorTest::aDragFollowsTheMouseAllTheWay()

@@ -13,6 +13,7 @@
 #include "ui/windows/InstructionTexts.h"
 #include "ui/windows/InstructionsWindow.h"
 #include "ui/windows/MainMenuWindow.h"
+#include "ui/windows/TemplateChooserWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -448,9 +449,9 @@ void ShellTest::picturesAndFramesHaveNames()
 
 void ShellTest::instructionTextsAreExact()
 {
-    const QList<QPair<QString, int>> texts = {{InstructionTexts::singleTiled, 2734},
-                                              {InstructionTexts::multiTiled, 2869}};
-    const QList<int> lineCounts = {27, 54};
+    const QList<QPair<QString, int>> texts = {{InstructionTexts::singleTiled, 2907},
+                                              {InstructionTexts::multiTiled, 3046}};
+    const QList<int> lineCounts = {29, 58};
     for (int i = 0; i < 2; ++i) {
         const QString& text = texts[i].first;
         QCOMPARE(text.size(), texts[i].second);
@@ -470,6 +471,21 @@ void ShellTest::instructionTextsAreExact()
         "Select your Multi-Tiled Painting then hit the \"Clone Object\" "
         "button.  \r\nGive your object"));
     QVERIFY(InstructionTexts::multiTiled.endsWith("description, \r\nand you have a brand new painting!\r\n"));
+    // The export that holds every zoom, and the way to a wall object of the
+    // player's own, named as the chooser's menu names it.
+    TemplateChooserWindow* chooser = TemplateChooserWindow::show(*m_registry);
+    const QString ownObject = QStringLiteral("\"%1\"").arg(
+        TestSupport::action(chooser->objectMenu(), "newObjectAction")->text().remove(QLatin1Char('&')));
+    for (const QString& text : {InstructionTexts::singleTiled, InstructionTexts::multiTiled}) {
+        QVERIFY(text.contains("the \"All Zooms, One Channel\" option"));
+        QVERIFY(!text.contains("One Zoom"));
+        QVERIFY2(QString(text)
+                     .replace(" \r\n", " ")
+                     .contains("right-click the window that lists the paintings "
+                               "and choose " +
+                               ownObject),
+                 qPrintable(ownObject));
+    }
 
     InstructionsWindow* window = InstructionsWindow::show(*m_registry);
     QCOMPARE(child<QPlainTextEdit>(window, "Text1")->toPlainText(),

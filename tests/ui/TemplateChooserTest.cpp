@@ -105,6 +105,8 @@ private slots:
     void thumbnailsHaveNames();
     void aClickAnywhereOnAnOptionSelectsIt_data();
     void aClickAnywhereOnAnOptionSelectsIt();
+    void theWindowsMenuIsToldWhereverTheMouseRests_data();
+    void theWindowsMenuIsToldWhereverTheMouseRests();
 
 private:
     TemplateChooserWindow* showChooser() { return TemplateChooserWindow::show(*m_registry); }
@@ -389,6 +391,29 @@ void TemplateChooserTest::aClickAnywhereOnAnOptionSelectsIt()
     QWidget* button = child(chooser, QStringLiteral("Option%1").arg(option));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(x, button->height() - 2));
     QCOMPARE(chooser->selectedOption(), option);
+}
+
+void TemplateChooserTest::theWindowsMenuIsToldWhereverTheMouseRests_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<QPoint>("at"); // in that control
+    QTest::newRow("an option's caption") << "Option8" << QPoint(30, 8);
+    QTest::newRow("a thumbnail") << "Picture9" << QPoint(20, 20);
+    QTest::newRow("a frame between the options") << "Frame3" << QPoint(100, 150);
+}
+
+// The window's own menu of a player's own objects is found only by chance:
+// wherever the mouse rests on the options, a tip tells of it.
+void TemplateChooserTest::theWindowsMenuIsToldWhereverTheMouseRests()
+{
+    QFETCH(QString, over);
+    QFETCH(QPoint, at);
+    TemplateChooserWindow* chooser = showChooser();
+    const QString tip = TestSupport::tipAt(chooser, child(chooser, over)->mapTo(chooser, at));
+    QVERIFY2(
+        tip.startsWith(QStringLiteral("Right-click anywhere here, or press the menu key, to paint a wall "
+                                      "object of your own")),
+        qPrintable(tip));
 }
 
 EASELCRAFT_TEST_MAIN(TemplateChooserTest)

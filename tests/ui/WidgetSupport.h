@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -33,13 +36,35 @@ inline QAction* action(QMenu* menu, const char* name)
     return found;
 }
 
-// Notches of the mouse wheel over the middle of a widget; up is away from the user.
-inline void turnWheel(QWidget* widget, int notches)
+// Notches of the mouse wheel with the mouse at a point of a widget; up is away
+// from the user.
+inline void turnWheel(QWidget* widget, int notches, QPointF at)
 {
-    const QPointF at = widget->rect().center();
     QWheelEvent wheel(at, widget->mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(widget, &wheel);
+}
+
+// Over the very middle of a widget, where the keys zoom about.
+inline void turnWheel(QWidget* widget, int notches)
+{
+    turnWheel(widget, notches, QRectF(widget->rect()).center());
+}
+
+// The tip shown when the mouse rests at a point of a window, as Qt asks the
+// control there and, when it has none, the ones it lies on; empty for none.
+inline QString tipAt(QWidget* window, QPoint at)
+{
+    QToolTip::hideText();
+    QWidget* under = window->childAt(at);
+    if (!under)
+        under = window;
+    const QPoint local = under->mapFrom(window, at);
+    QHelpEvent hover(QEvent::ToolTip, local, under->mapToGlobal(local));
+    QApplication::sendEvent(under, &hover);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown;
 }
 
 } // namespace TestSupport

@@ -48,7 +48,8 @@ void CommonDialog::ShowSave()
 
 bool CommonDialog::show(FileDialogRequest::Mode mode)
 {
-    const std::optional<QString> chosen = m_prompt({mode, FileName, InitDir, qtNameFilter(Filter), m_parent});
+    const std::optional<QString> chosen =
+        m_prompt({mode, FileName, InitDir, qtNameFilter(Filter), m_parent, DialogTitle});
     if (!chosen || chosen->isEmpty())
         return false;
     FileName = *chosen;
@@ -82,6 +83,8 @@ void CommonDialog::configure(QFileDialog& dialog, const FileDialogRequest& reque
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setDefaultSuffix(QString());
     dialog.setViewMode(QFileDialog::Detail);
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
     if (icons)
         dialog.setIconProvider(icons);
     // Qt's own dialog gives its columns fixed widths and cuts the dates short: the

@@ -27,6 +27,9 @@ struct FileDialogRequest
     QString folder;     // where the dialog starts ("" for where Qt starts it)
     QString nameFilter; // in Qt's form: "Description (*.a *.b);;..."
     QWidget* parent = nullptr;
+    // What the file is for, as the title bar says it; "" for Qt's own title,
+    // which a request that names no title keeps.
+    QString title = {};
 };
 using FileDialogPrompt = std::function<std::optional<QString>(const FileDialogRequest&)>;
 
@@ -49,6 +52,9 @@ public:
     QString FileName;
     QString Filter;  // "Description|*.a;*.b|Description|*.c|"
     QString InitDir; // the folder the dialog starts in; "" for Qt's own choice
+    // What the file is for, in the title bar: which painting a Save asks about
+    // when several are saved in turn. "" for Qt's own title.
+    QString DialogTitle;
     bool CancelError = false;
 
     // Return when the user has closed the dialog. After a cancel FileName keeps
@@ -61,10 +67,11 @@ public:
     // as QFileDialog expects.
     static QString qtNameFilter(const QString& filter);
 
-    // The dialog the real prompt shows: no title, no starting folder, no suffix,
-    // no question before a file is replaced; wide enough for the name, size, type
-    // and date columns of its detailed list, with icons chosen by name alone; a
-    // long list of patterns shows in the type box by its description alone.
+    // The dialog the real prompt shows: the title asked for (Qt's own without
+    // one), no starting folder, no suffix, no question before a file is
+    // replaced; wide enough for the name, size, type and date columns of its
+    // detailed list, with icons chosen by name alone; a long list of patterns
+    // shows in the type box by its description alone.
     static void configure(QFileDialog& dialog, const FileDialogRequest& request,
                           QAbstractFileIconProvider* icons);
     static constexpr QSize defaultSize{860, 540};

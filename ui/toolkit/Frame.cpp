@@ -10,6 +10,13 @@ Frame::Frame(const QString& objectName, const QString& caption, QWidget* parent)
     setAutoFillBackground(true);
 }
 
+void Frame::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    setAccessibleName(caption.trimmed());
+    update();
+}
+
 void Frame::setCaptionFont(const QFont& font)
 {
     m_captionFont = font;

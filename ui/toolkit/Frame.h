@@ -12,6 +12,7 @@ public:
     Frame(const QString& objectName, const QString& caption, QWidget* parent);
 
     QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
     void setCaptionFont(const QFont& font);
     QFont captionFont() const { return m_captionFont; }
 

@@ -13,6 +13,9 @@ public:
     virtual bool hasUnsavedWork() const = 0;
     // The work as the player knows it, e.g. "Still Life Fruit".
     virtual QString unsavedWorkName() const = 0;
+    // What kind of work it is, as a noun the question can count: "painting",
+    // "wall object".
+    virtual QString unsavedWorkKind() const = 0;
     // Saves the work, asking for file names as its Save does. False when it
     // was not saved: cancelled, or failed with a message already shown.
     virtual bool saveUnsavedWork() = 0;

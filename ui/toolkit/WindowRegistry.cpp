@@ -104,19 +104,32 @@ bool WindowRegistry::exitProgram(QWidget* asking)
         if (auto* work = dynamic_cast<UnsavedWork*>(window.data()); work && work->hasUnsavedWork())
             unsaved.push_back(work);
     if (!unsaved.empty() && m_services.askToSave) {
+        // Each work called by its kind, the kinds in the order first met: "the
+        // painting", "the 2 paintings and the wall object".
+        QStringList kinds;
+        std::map<QString, int> counts;
         QStringList names;
-        for (const UnsavedWork* work : unsaved)
-            names << QStringLiteral("\"%1\"").arg(work->unsavedWorkName());
+        for (const UnsavedWork* work : unsaved) {
+            const QString kind = work->unsavedWorkKind();
+            if (!counts.contains(kind))
+                kinds << kind;
+            ++counts[kind];
+            names << QStringLiteral("the %1 \"%2\"").arg(kind, work->unsavedWorkName());
+        }
+        QStringList counted;
+        for (const QString& kind : kinds)
+            counted << (counts[kind] == 1 ? QStringLiteral("the ") + kind
+                                          : QStringLiteral("the %1 %2s").arg(counts[kind]).arg(kind));
         SaveRequest request;
         request.discardText = QStringLiteral("Exit &Without Saving");
         if (unsaved.size() == 1) {
-            request.question =
-                QStringLiteral("Save the painting %1 before the program ends?").arg(names.first());
+            request.question = QStringLiteral("Save %1 before the program ends?").arg(names.first());
             request.details = QStringLiteral("It has not been saved since it was last changed. If you exit "
                                              "without saving, it is lost.");
         } else {
             request.question =
-                QStringLiteral("Save the %1 paintings before the program ends?").arg(unsaved.size());
+                QStringLiteral("Save %1 before the program ends?").arg(counted.join(QStringLiteral(" and ")));
+            names.first()[0] = names.first()[0].toUpper();
             request.details =
                 QStringLiteral("%1 have not been saved since they were last changed. If you exit "
                                "without saving, they are lost. Save asks for a file name for "

@@ -102,7 +102,10 @@ void EditorBox::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    emit zoomed(std::pow(zoomPerNotch, eighths / 120.0));
+    // About the point under the mouse, as an image viewer zooms: what the
+    // player points at stays where it is.
+    emit zoomed(std::pow(zoomPerNotch, eighths / 120.0),
+                event->position() - QPointF(contentsRect().topLeft()));
     event->accept();
 }
 
@@ -121,6 +124,8 @@ void EditorBox::keyPressEvent(QKeyEvent* event)
     // The arrow keys move the picture as a drag does, the way they point: a pixel,
     // ten with Shift. Plus and minus zoom as a notch of the wheel does.
     const double step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    // The keys have no point to zoom about but the picture's middle.
+    const QPointF middle(contentsRect().width() / 2.0, contentsRect().height() / 2.0);
     switch (event->key()) {
     case Qt::Key_Left:
         emit dragged({-step, 0});
@@ -136,10 +141,10 @@ void EditorBox::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Plus:
     case Qt::Key_Equal: // the plus sign's key without Shift
-        emit zoomed(zoomPerNotch);
+        emit zoomed(zoomPerNotch, middle);
         break;
     case Qt::Key_Minus:
-        emit zoomed(1 / zoomPerNotch);
+        emit zoomed(1 / zoomPerNotch, middle);
         break;
     default:
         PictureBox::keyPressEvent(event);

@@ -26,7 +26,9 @@ public:
 signals:
     void menuRequested(QPoint globalPosition);
     void dragged(QPointF boxPixels);
-    void zoomed(double factor);
+    // About a point of the picture, in its pixels (the mouse wheel's), or
+    // about its middle (the keys').
+    void zoomed(double factor, QPointF about);
     void filesDropped(const QStringList& fileNames);
     void pictureDropped(const QImage& picture);
 

@@ -1,6 +1,7 @@
 #include "ui/windows/ObjectMarkingWindow.h"
 
 #include "ui/windows/MarkingBox.h"
+#include "ui/windows/MarkingLayout.h"
 #include "ui/windows/ObjectFiles.h"
 #include "ui/windows/PaintingEditorWindow.h"
 
@@ -17,13 +18,18 @@
 #include "ui/toolkit/WindowRegistry.h"
 #include "ui/toolkit/WindowStyle.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
 
 namespace {
 
@@ -44,29 +50,47 @@ ObjectMarkingWindow* ObjectMarkingWindow::show(WindowRegistry& registry)
                                               [&registry] { return new ObjectMarkingWindow(registry); });
 }
 
-ObjectMarkingWindow::ObjectMarkingWindow(WindowRegistry& registry)
+ObjectMarkingWindow::ObjectMarkingWindow(WindowRegistry& registry, QSize screenRoom)
     : m_registry(registry), m_dialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile))
 {
     using WindowStyle::button;
-    WindowStyle::applyToWindow(this, name, {480, 480}, TemplateImages::windowIcon());
+    if (screenRoom.isEmpty()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        screenRoom = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    }
+    const MarkingLayout layout =
+        MarkingLayout::of(screenRoom, QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    WindowStyle::applyToWindow(this, name, layout.clientSize, TemplateImages::windowIcon());
     WindowStyle::label(
         this, QStringLiteral("Label1"),
         QStringLiteral("Open the sprite The Sims Transmogrifier exported, then press at one corner of "
                        "its picture and drag to the opposite corner: the photo is painted into what "
-                       "you mark. The arrow keys move that corner a pixel; with Shift, the second "
-                       "tile."),
-        {8, 8, 464, 44});
+                       "you mark; a click alone changes nothing. The arrow keys move that corner a "
+                       "pixel; with Shift, the second tile."),
+        {8, 8, layout.clientSize.width() - 16, 44});
 
-    Frame* sprites =
-        WindowStyle::frame(this, QStringLiteral("Frame1"), QStringLiteral("Sprite:"), {8, 56, 300, 412});
+    m_spriteFrame =
+        WindowStyle::frame(this, QStringLiteral("Frame1"), QStringLiteral("Sprite:"), layout.spriteFrame);
+    // The sprite at twice or three times its size may be taller than the
+    // screen: it scrolls up and down, following the corner that moves.
+    m_view = new QScrollArea(m_spriteFrame);
+    m_view->setObjectName(QStringLiteral("spriteView"));
+    m_view->setGeometry(layout.view);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setFocusPolicy(Qt::NoFocus); // the keyboard goes to the tiles themselves
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("spriteSheet"));
+    sheet->resize(layout.sheet);
     for (int tile = 0; tile < 2; ++tile) {
         m_sprites[size_t(tile)] = SpriteKey::emptySprite();
         auto* box = new MarkingBox(tile == 0 ? QStringLiteral("Picture1") : QStringLiteral("Picture3"),
-                                   PictureImage(m_sprites[size_t(tile)]), sprites);
-        box->move(tile == 0 ? 8 : 152, 16);
+                                   PictureImage(m_sprites[size_t(tile)]), layout.scale, sheet);
+        box->move(tile == 0 ? 0 : layout.secondTileLeft, 0);
         box->setAccessibleName(tile == 0 ? QStringLiteral("Sprite, the canvas marked on it")
                                          : QStringLiteral("Sprite of the second tile"));
-        box->setToolTip(QStringLiteral("Press at one corner of the picture and drag to the opposite one.\n"
+        box->setToolTip(QStringLiteral("Press at one corner of the picture and drag to the opposite one;\n"
+                                       "a click alone keeps the canvas marked as it is.\n"
                                        "The arrow keys move the second corner a pixel, with Ctrl ten; with "
                                        "Shift, they move the second tile.\n"
                                        "From the keyboard: move to one corner, press Space, move to the "
@@ -92,11 +116,11 @@ ObjectMarkingWindow::ObjectMarkingWindow(WindowRegistry& registry)
             markingChanged();
         });
         connect(box, &MarkingBox::cornerMoved, this, [this](QPoint by) {
-            m_marking.moveSecondCorner(by);
+            m_marking.moveCursor(by);
             markingChanged();
         });
         connect(box, &MarkingBox::cornerDropped, this, [this] {
-            m_marking.setFirstCorner(m_marking.secondCorner());
+            m_marking.placeFirstCorner();
             markingChanged();
         });
         connect(box, &MarkingBox::tileMoved, this, [this](QPoint by) {
@@ -108,8 +132,18 @@ ObjectMarkingWindow::ObjectMarkingWindow(WindowRegistry& registry)
         m_tiles[size_t(tile)] = box;
     }
     m_tiles[1]->hide();
+    // Where the second tile's sprite will stand, what brings it there.
+    m_secondTileNote = WindowStyle::label(
+        sheet, QStringLiteral("Label4"),
+        QStringLiteral("A picture that runs onto a second wall tile: \"Add Second Tile...\" opens that "
+                       "tile's sprite here."),
+        {layout.secondTileLeft + 8, 8, layout.tileBox.width() - 16, 64});
+    m_view->setWidget(sheet);
+    // The frame's navy shows round the tiles, as in every other window.
+    m_view->viewport()->setAutoFillBackground(false);
+    sheet->setAutoFillBackground(false);
 
-    const int left = 316, width = 156;
+    const int left = layout.column, width = layout.columnWidth, bottom = layout.clientSize.height();
     m_registry.connectAction(
         button(this, QStringLiteral("Command1"), QStringLiteral("Open Sprite..."), {left, 64, width, 25}),
         this, [this] { openSprite(0); });
@@ -128,16 +162,18 @@ ObjectMarkingWindow::ObjectMarkingWindow(WindowRegistry& registry)
                           {left, 160, width, 25});
     m_registry.connectAction(m_secondTile, this, [this] { setSecondTile(!m_marking.hasSecondTile()); });
     m_canvas = WindowStyle::label(this, QStringLiteral("Label2"), QString(), {left, 196, width, 64});
+    m_files = WindowStyle::label(this, QStringLiteral("Label3"), QString(), {left, 264, width, 34});
+    m_registry.connectAction(button(this, QStringLiteral("Command4"), QStringLiteral("Save Object..."),
+                                    {left, bottom - 104, width, 25}),
+                             this, [this] { saveObject(); });
+    m_registry.connectAction(button(this, QStringLiteral("Command5"), QStringLiteral("Start Painting!"),
+                                    {left, bottom - 72, width, 25}),
+                             this, [this] { startPainting(); });
     m_registry.connectAction(
-        button(this, QStringLiteral("Command4"), QStringLiteral("Save Object..."), {left, 376, width, 25}),
-        this, [this] { saveObject(); });
-    m_registry.connectAction(
-        button(this, QStringLiteral("Command5"), QStringLiteral("Start Painting!"), {left, 408, width, 25}),
-        this, [this] { startPainting(); });
-    m_registry.connectAction(
-        button(this, QStringLiteral("Command6"), QStringLiteral("Close"), {left, 440, width, 25}), this,
-        [this] { close(); });
+        button(this, QStringLiteral("Command6"), QStringLiteral("Close"), {left, bottom - 40, width, 25}),
+        this, [this] { close(); });
     markingChanged();
+    showFiles();
 }
 
 ObjectMarkingWindow::~ObjectMarkingWindow() = default;
@@ -202,12 +238,75 @@ void ObjectMarkingWindow::markingChanged()
                         : QStringLiteral("No canvas marked yet."));
     m_secondTile->setText(m_marking.hasSecondTile() ? QStringLiteral("Remove Second Tile")
                                                     : QStringLiteral("Add Second Tile..."));
+    // The corner the mouse or the keys move stays in view, with room round it.
+    const QPoint corner = m_marking.secondCorner();
+    const MarkingBox* box = m_tiles[1]->isVisibleTo(this) && corner.x() >= zoomSpriteSize(Zoom::Large).width()
+                                ? m_tiles[1]
+                                : m_tiles[0];
+    const QPoint at = box->pos() + box->positionOf(corner);
+    const int room = 16 * box->scale();
+    m_view->ensureVisible(at.x(), at.y(), room, room);
+}
+
+// The canvas marked, or where the keys start, in the middle of the view.
+void ObjectMarkingWindow::centreOnMarking()
+{
+    const QPoint middle =
+        m_marking.placement() ? m_marking.outline().boundingRect().center() : m_marking.secondCorner();
+    const QPoint at = m_tiles[0]->pos() + m_tiles[0]->positionOf(middle);
+    m_view->verticalScrollBar()->setValue(at.y() - m_view->viewport()->height() / 2);
+}
+
+// Which files the marking is made from, by name: the sprites in their frame's
+// caption, the photo beside; the whole paths in their tips.
+void ObjectMarkingWindow::showFiles()
+{
+    QStringList sprites, paths;
+    for (int tile = 0; tile < (m_marking.hasSecondTile() ? 2 : 1); ++tile)
+        if (const QString& file = m_spriteFiles[size_t(tile)]; !file.isEmpty()) {
+            sprites << QFileInfo(file).fileName();
+            paths << native(file);
+        }
+    const QString start = sprites.size() > 1 ? QStringLiteral("Sprites: ") : QStringLiteral("Sprite: ");
+    const QFontMetrics captionMetrics(m_spriteFrame->captionFont());
+    // What the caption's line leaves: the first name takes up to half, the
+    // second the rest; a long one loses its middle, keeping its zoom and view.
+    int room = m_spriteFrame->width() - 2 * Frame::captionLeft - 4 - captionMetrics.horizontalAdvance(start);
+    QStringList shown;
+    for (int i = 0; i < int(sprites.size()); ++i) {
+        const QString comma = i + 1 < int(sprites.size()) ? QStringLiteral(", ") : QString();
+        const int share = i + 1 < int(sprites.size()) ? room / 2 : room;
+        const QString shownName = captionMetrics.elidedText(sprites[i], Qt::ElideMiddle,
+                                                            share - captionMetrics.horizontalAdvance(comma));
+        shown << shownName + comma;
+        room -= captionMetrics.horizontalAdvance(shownName + comma);
+    }
+    m_spriteFrame->setCaption((start + shown.join(QString())).trimmed());
+    m_spriteFrame->setToolTip(paths.join(QLatin1Char('\n')));
+
+    const QFontMetrics metrics(m_files->font());
+    m_files->setText(m_photoFile.isEmpty()
+                         ? QStringLiteral("No photo opened yet.")
+                         : metrics.elidedText(QStringLiteral("Photo: ") + QFileInfo(m_photoFile).fileName(),
+                                              Qt::ElideMiddle, m_files->contentsRect().width()));
+    m_files->setToolTip(m_photoFile.isEmpty() ? QString() : native(m_photoFile));
+}
+
+void ObjectMarkingWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        centreOnMarking();
+    }
 }
 
 void ObjectMarkingWindow::openSprite(int tile)
 {
     m_dialog->FileName = QString();
     m_dialog->Filter = spriteFilter;
+    m_dialog->DialogTitle =
+        tile == 1 ? QStringLiteral("Open the Second Tile's Sprite") : QStringLiteral("Open Sprite");
     if (const std::shared_ptr<QSettings>& settings = m_registry.services().settings)
         m_dialog->InitDir = tile == 1 && !m_spriteFiles[0].isEmpty()
                                 ? QFileInfo(m_spriteFiles[0]).absolutePath()
@@ -240,6 +339,9 @@ void ObjectMarkingWindow::openSpriteFile(int tile, const QString& fileName)
                 m_falls->setChecked(m_marking.slopesDown());
             }
         markingChanged();
+        showFiles();
+        if (tile == 0)
+            centreOnMarking();
     } catch (const PictureError& error) {
         reportError(QStringLiteral("\"%1\" cannot be used as the sprite.\n\n%2")
                         .arg(native(fileName), error.reason()));
@@ -250,6 +352,7 @@ void ObjectMarkingWindow::openImage()
 {
     m_dialog->FileName = QString();
     m_dialog->Filter = QStringLiteral("Image Files |") + pictureFilePatterns().join(QLatin1Char(';'));
+    m_dialog->DialogTitle = QStringLiteral("Open Image");
     if (const std::shared_ptr<QSettings>& settings = m_registry.services().settings)
         m_dialog->InitDir = settings->value(imageFolderKey).toString();
     m_dialog->CancelError = false;
@@ -266,6 +369,7 @@ void ObjectMarkingWindow::openImageFile(const QString& fileName)
         if (const std::shared_ptr<QSettings>& settings = m_registry.services().settings)
             settings->setValue(imageFolderKey, QFileInfo(fileName).absolutePath());
         markingChanged();
+        showFiles();
     } catch (const PictureError& error) {
         reportError(QStringLiteral("The picture \"%1\" cannot be opened.\n\n%2")
                         .arg(native(fileName), error.reason()));
@@ -294,7 +398,9 @@ void ObjectMarkingWindow::setSecondTile(bool on)
     }
     m_marking.setSecondTile(on);
     m_tiles[1]->setVisible(on);
+    m_secondTileNote->setVisible(!on);
     markingChanged();
+    showFiles();
 }
 
 bool ObjectMarkingWindow::saveObject()
@@ -314,6 +420,7 @@ bool ObjectMarkingWindow::saveObject()
     // Beside the sprites, where painting the object from the command line looks
     // for them.
     m_dialog->InitDir = QFileInfo(m_spriteFiles[0]).absolutePath();
+    m_dialog->DialogTitle = QStringLiteral("Save Object \"%1\"").arg(objectName());
     m_dialog->CancelError = true;
     try {
         m_dialog->ShowSave();
@@ -393,11 +500,6 @@ bool ObjectMarkingWindow::hasUnsavedWork() const
 {
     const std::optional<PaintingObject> marked = object();
     return marked && !m_spriteFiles[0].isEmpty() && marked != m_saved;
-}
-
-QString ObjectMarkingWindow::unsavedWorkName() const
-{
-    return QStringLiteral("%1 (the wall object marked)").arg(objectName());
 }
 
 void ObjectMarkingWindow::closeEvent(QCloseEvent* event)

@@ -12,10 +12,12 @@
 #include <memory>
 #include <optional>
 
+class Frame;
 class MarkingBox;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class WindowRegistry;
 
 // Where a player makes a painting of any wall object: the sprite The Sims
@@ -30,7 +32,10 @@ public:
     static inline const QString name = QStringLiteral("FormObject");
     static ObjectMarkingWindow* show(WindowRegistry& registry);
 
-    explicit ObjectMarkingWindow(WindowRegistry& registry);
+    // screenRoom: the free area of the screen the window is shown on, which
+    // decides how large the sprite is shown (MarkingLayout.h); none: the
+    // primary screen's.
+    explicit ObjectMarkingWindow(WindowRegistry& registry, QSize screenRoom = {});
     ~ObjectMarkingWindow() override;
 
     // The buttons' actions. tile: 0 the first wall tile, 1 the second.
@@ -52,15 +57,19 @@ public:
     // A canvas marked and never saved as an object file, or changed since:
     // closing the window asks first.
     bool hasUnsavedWork() const override;
-    QString unsavedWorkName() const override;
+    QString unsavedWorkName() const override { return objectName(); }
+    QString unsavedWorkKind() const override { return QStringLiteral("wall object"); }
     bool saveUnsavedWork() override { return saveObject(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool mayClose();
     void markingChanged();
+    void centreOnMarking();
+    void showFiles();
     // What keeps the object marked from being painted, in the player's words;
     // empty when nothing does.
     QString whatWillNotDo(const PaintingObject& object) const;
@@ -80,4 +89,9 @@ private:
     QCheckBox* m_falls = nullptr;
     QPushButton* m_secondTile = nullptr;
     QLabel* m_canvas = nullptr;
+    QLabel* m_files = nullptr;
+    QLabel* m_secondTileNote = nullptr;
+    Frame* m_spriteFrame = nullptr;
+    QScrollArea* m_view = nullptr;
+    bool m_shownOnce = false;
 };

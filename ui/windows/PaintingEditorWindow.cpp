@@ -53,6 +53,8 @@ const QString destinationTip =
     QStringLiteral("Right-click or press the menu key to choose the sprite the painting goes onto:\n"
                    "Open Sprite for the one The Sims Transmogrifier exported, with the game's own frame,\n"
                    "or Use Built-in Sprite for this program's own.\n"
+                   "Paint Every Zoom, in the same menu, paints the medium and small sprites too,\n"
+                   "which the game shows when zoomed out.\n"
                    "Dropping a sprite file here opens it too.");
 
 const QString imageFolderKey = QStringLiteral("folders/openImage");
@@ -157,9 +159,9 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
                 showDestinations();
             });
         });
-        connect(box, &EditorBox::zoomed, this, [this, i](double factor) {
-            m_registry.runAction(this, [this, i, factor] {
-                m_session.zoomCrop(i, factor);
+        connect(box, &EditorBox::zoomed, this, [this, i](double factor, QPointF about) {
+            m_registry.runAction(this, [this, i, factor, about] {
+                m_session.zoomCrop(i, factor, about);
                 showSources();
                 showDestinations();
             });
@@ -374,7 +376,9 @@ void PaintingEditorWindow::showEveryZoom()
 {
     const bool every = m_session.paintsEveryZoom();
     m_zoomFrame->setVisible(every);
-    const QSize own = record().clientSize;
+    // The layout's size, not the record's: a player's own object is laid out
+    // for its boxes, and its record has no size of its own.
+    const QSize own = EditorLayout::of(record()).clientSize;
     setFixedSize(every ? QSize(m_zoomFrame->geometry().right() + 1 + 8, own.height()) : own);
     for (const DestinationMenu& menu : m_destinationMenus)
         menu.everyZoom->setChecked(every);
@@ -586,6 +590,12 @@ bool PaintingEditorWindow::saveTogether(const std::vector<int>& destinations)
         dialog.FileName = QString::fromUtf8(record().DestinationBoxes[d].DefaultFileName);
         dialog.Filter = saveFilter;
         dialog.InitDir = spriteFolder();
+        // Saved while the program ends, one painting's dialogs after another's:
+        // the title says whose sprite each asks for.
+        const QString part = destinationPart(d);
+        dialog.DialogTitle =
+            QStringLiteral("Save Painting \"%1\"%2")
+                .arg(unsavedWorkName(), part.isEmpty() ? QString() : QStringLiteral(", ") + part);
         try {
             dialog.ShowSave();
         } catch (const DialogCancelled&) {
@@ -839,6 +849,11 @@ bool PaintingEditorWindow::hasUnsavedWork() const
 QString PaintingEditorWindow::unsavedWorkName() const
 {
     return QString::fromUtf8(record().ChooserCaption);
+}
+
+QString PaintingEditorWindow::unsavedWorkKind() const
+{
+    return QStringLiteral("painting");
 }
 
 bool PaintingEditorWindow::saveUnsavedWork()

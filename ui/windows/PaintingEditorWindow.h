@@ -68,6 +68,7 @@ public:
     // named as the chooser names it; saved as closing the window saves it.
     bool hasUnsavedWork() const override;
     QString unsavedWorkName() const override;
+    QString unsavedWorkKind() const override;
     bool saveUnsavedWork() override;
 
     QMenu* sourceMenu(int sourceIndex) const { return m_sourceMenus[sourceIndex].menu; }

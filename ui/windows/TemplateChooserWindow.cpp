@@ -1,5 +1,6 @@
 #include "ui/windows/TemplateChooserWindow.h"
 
+#include "painting/PaintingObject.h"
 #include "painting/TemplateCatalogue.h"
 #include "painting/TemplateImages.h"
 
@@ -56,6 +57,24 @@ const GroupFrame frames[] = {
 };
 
 constexpr int optionHeight = 17;
+
+// A remembered object as the player named it, its file beside when the name
+// is another: two objects of one name in different folders, or a file renamed
+// since, are still told apart. A file that is no object any more goes by its
+// name, and opening it says what is wrong.
+QString recentItemText(const QString& file)
+{
+    const QString fileName = QFileInfo(file).fileName();
+    QString text;
+    try {
+        const QString name = PaintingObject::read(file).name;
+        text =
+            name == QFileInfo(file).completeBaseName() ? name : QStringLiteral("%1 (%2)").arg(name, fileName);
+    } catch (const ObjectError&) {
+        text = fileName;
+    }
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
 constexpr int firstShown = 5; // Flowers
 
 } // namespace
@@ -71,6 +90,11 @@ TemplateChooserWindow::TemplateChooserWindow(WindowRegistry& registry)
       m_objectDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile))
 {
     WindowStyle::applyToWindow(this, name, {609, 497}, TemplateImages::windowIcon());
+    // Shown over any option too, which has no tip of its own: the window's
+    // menu is otherwise found only by chance.
+    setToolTip(QStringLiteral("Right-click anywhere here, or press the menu key, to paint a wall object of "
+                              "your own:\nmark its canvas on the sprite you exported, or open its object "
+                              "file again."));
     // The frames only group the options for the eye, beneath them.
     for (const GroupFrame& frame : frames)
         WindowStyle::frame(this, QLatin1String(frame.name), QLatin1String(frame.caption), frame.geometry);
@@ -122,6 +146,7 @@ void TemplateChooserWindow::fillObjectMenu()
 {
     m_objectMenu->clear();
     m_objectMenu->setObjectName(QStringLiteral("objectMenu"));
+    m_objectMenu->setToolTipsVisible(true); // where each object's file lies
     const auto add = [this](const char* itemName, const QString& text, std::function<void()> action) {
         QAction* item = m_objectMenu->addAction(text);
         item->setObjectName(QLatin1String(itemName));
@@ -136,9 +161,7 @@ void TemplateChooserWindow::fillObjectMenu()
         m_objectMenu->addSeparator();
     for (int i = 0; i < int(recent.size()); ++i) {
         const QString file = recent[i];
-        add("recentObjectAction",
-            QStringLiteral("&%1 %2").arg(i + 1).arg(
-                QFileInfo(file).completeBaseName().replace(QLatin1Char('&'), QLatin1String("&&"))),
+        add("recentObjectAction", QStringLiteral("&%1 %2").arg(i + 1).arg(recentItemText(file)),
             [this, file] { ObjectFiles::open(m_registry, this, file); });
         m_objectMenu->actions().last()->setToolTip(QDir::toNativeSeparators(file));
     }
