@@ -11,10 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace WindowStyle {
 
 namespace {
@@ -107,28 +103,9 @@ QFont titleFont()
     return liberation(35, true, QFont::Unstretched);
 }
 
-bool runningUnderWine()
-{
-#ifdef Q_OS_WIN
-    // Wine's ntdll has a function of its own that Windows' has not.
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
-}
-
 void applyToApplication(QApplication& application)
 {
     application.setStyle(new ProgramStyle);
-    // Qt fades and rolls a menu in through its window's opacity on Windows,
-    // which Wine shows as a black box where the menu should be. Players on a
-    // Mac or Linux run the game and the Transmogrifier under Wine, and this
-    // program with them; on Windows itself the menus keep their animation.
-    if (runningUnderWine())
-        for (const Qt::UIEffect effect : {Qt::UI_AnimateMenu, Qt::UI_FadeMenu, Qt::UI_AnimateCombo,
-                                          Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip})
-            QApplication::setEffectEnabled(effect, false);
     application.setApplicationName(windowCaption);
     // Message boxes and the program's dialogs in the same letters as its windows,
     // not in whatever the system offers.

@@ -33,9 +33,6 @@ QFont titleFont();
 // at start, before any window is made.
 void applyToApplication(QApplication& application);
 
-// Whether this Windows program runs under Wine rather than on Windows itself.
-bool runningUnderWine();
-
 // Makes a top-level window of the program: named, captioned, navy, fixed at
 // exactly this client size, destroyed when it is closed. A null icon leaves the
 // title bar blank rather than showing the application's icon.
