@@ -63,6 +63,7 @@ private slots:
     void cropToFillShowsTheMiddleOfThePhoto();
     void theClosestCropShowsThePhotoPixelForPixel_data();
     void theClosestCropShowsThePhotoPixelForPixel();
+    void aCropDecodesThePhotoWholeOnlyForACloserZoom();
     void movingTheCropRepaintsOnceThePaintingIsMade();
     void aPictureWithoutAFileCropsToo();
     void theBuiltInSpriteComesBack();
@@ -428,21 +429,60 @@ void PaintingSessionTest::theClosestCropShowsThePhotoPixelForPixel()
     PaintingSession session(byCaption("Still Life Fruit")); // 55 by 59
     session.setFit(0, PaintingSession::Fit::Crop);
     session.openImage(0, file);
+    // The photo is read once, its bytes kept: the closer zooms decode them again.
+    QVERIFY(QFile::remove(file));
+    // A face in a group photo: the wheel turned until it goes no closer, the
+    // photo decoded again as soon as a zoom asks, as the window does.
+    for (int notch = 0; notch < 40; ++notch) {
+        session.zoomCrop(0, 1.25);
+        session.refineCrop(0);
+    }
     QCOMPARE(session.croppedPictureSize(0), kept);
     QVERIFY(!session.finerPictureWanted(0).isValid());
-    // A face in a group photo: the wheel turned until it goes no closer.
-    for (int notch = 0; notch < 40; ++notch)
-        session.zoomCrop(0, 1.25);
     const QRect region = session.crop(0).visibleRegion(kept, {55, 59});
     const QSizeF inPhoto(region.width() * double(photo.width()) / kept.width(),
                          region.height() * double(photo.height()) / kept.height());
     QCOMPARE(inPhoto.toSize(), closest);
 
-    // Stretched again, the photo is as it was opened: read once, its bytes kept.
-    QVERIFY(QFile::remove(file));
+    // Stretched and cropped again, the closest zoom is still at hand.
     session.setFit(0, PaintingSession::Fit::Stretch);
     session.setFit(0, PaintingSession::Fit::Crop);
     QCOMPARE(session.croppedPictureSize(0), kept);
+}
+
+// Crop to Fill shows the photo decoded for the box, as stretching does, as long
+// as that holds a pixel for each pixel shown: the command line, which never
+// zooms, decodes no more. The photo is decoded whole only for a closer zoom.
+void PaintingSessionTest::aCropDecodesThePhotoWholeOnlyForACloserZoom()
+{
+    const QString file = m_dir->filePath(QStringLiteral("camera.jpg"));
+    QVERIFY(testPhoto(3000, 2000).save(file, "JPEG", 85));
+    PaintingSession session(byCaption("Still Life Fruit")); // 55 by 59
+    session.setFit(0, PaintingSession::Fit::Crop);
+    session.openImage(0, file);
+    QCOMPARE(session.croppedPictureSize(0), LoadPicture(file, QSize(55, 59)).size());
+    QVERIFY(!session.finerPictureWanted(0).isValid());
+    const QImage opened = session.source(0).Image();
+
+    // The picture decoded at 1/8 holds a zoom of four; a closer one asks for the
+    // photo whole, once.
+    session.zoomCrop(0, 3.5);
+    QVERIFY(!session.finerPictureWanted(0).isValid());
+    session.zoomCrop(0, 2.0);
+    QCOMPARE(session.finerPictureWanted(0), QSize(3000, 2000));
+    const QImage enlarged = session.source(0).Image();
+    session.refineCrop(0);
+    QCOMPARE(session.croppedPictureSize(0), QSize(3000, 2000));
+    QVERIFY(!session.finerPictureWanted(0).isValid());
+    QVERIFY2(session.source(0).Image() != enlarged,
+             "the closer zoom still shows the picture decoded for the box");
+
+    // Back at the first zoom, the crop is the one first shown: what a crop looks
+    // like does not hang on the zooms tried before it, so the window and the
+    // command line show and write the same.
+    session.zoomCrop(0, 0.1);
+    QCOMPARE(session.crop(0).zoom, 1.0);
+    QCOMPARE(session.source(0).Image(), opened);
 }
 
 void PaintingSessionTest::movingTheCropRepaintsOnceThePaintingIsMade()

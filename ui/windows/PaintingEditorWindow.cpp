@@ -164,6 +164,7 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
                 m_session.zoomCrop(i, factor);
                 showSources();
                 showDestinations();
+                refineCrop(i);
             });
         });
         connect(box, &EditorBox::filesDropped, this, [this, i](const QStringList& files) {
@@ -535,10 +536,11 @@ void PaintingEditorWindow::setFit(int sourceIndex, PaintingSession::Fit fit)
     refineCrop(sourceIndex);
 }
 
-// Crop to Fill zooms in until one photo pixel fills one box pixel: the photo is
-// decoded again for that from the bytes read when it was opened, once, in the
-// background. Until then, and when that fails, the crop works from the picture
-// as first decoded, which covers every zoom but the closest.
+// Crop to Fill zooms in until one photo pixel fills one box pixel: once a zoom
+// asks for more than the picture decoded for the box holds, the photo is decoded
+// again for it from the bytes read when it was opened, once, in the background.
+// Until then, and when that fails, the crop works from the picture as first
+// decoded.
 void PaintingEditorWindow::refineCrop(int sourceIndex)
 {
     const QSize wanted = m_session.finerPictureWanted(sourceIndex);
