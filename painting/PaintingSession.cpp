@@ -182,6 +182,24 @@ void PaintingSession::openImage(int sourceIndex, const QString& fileName)
     refineCrop(sourceIndex);
 }
 
+void PaintingSession::previewPicture(int sourceIndex, const QImage& preview)
+{
+    Source& source = m_sources[sourceIndex];
+    if (preview.isNull())
+        return;
+    const QSize box = source.box.clientSize();
+    source.box.PaintPicture(source.fit == Fit::Crop ? CropFraming().render(preview, box) : preview);
+}
+
+void PaintingSession::endPreview(int sourceIndex)
+{
+    Source& source = m_sources[sourceIndex];
+    if (source.fit == Fit::Crop && !source.cropPicture.isNull())
+        showCrop(sourceIndex);
+    else
+        source.box.PaintPicture(source.picture);
+}
+
 void PaintingSession::openPicture(int sourceIndex, const QImage& picture, const QString& fileName,
                                   const PictureFile& file, QSize fullSize)
 {

@@ -72,6 +72,13 @@ public:
                      const PictureFile& file = {}, QSize fullSize = {});
     // The size a picture opened into the box is wanted at first, no smaller.
     QSize wantedSize(int sourceIndex) const { return m_sources[sourceIndex].box.clientSize(); }
+    // A smaller picture of a photo still being decoded (a HEIC's thumbnail),
+    // shown in the box at once, fitted as the box fits pictures, until
+    // openPicture brings the photo, or endPreview the picture the box showed
+    // before. Nothing else changes: nothing is painted from it, and the box's
+    // picture, fit and crop are still the old ones.
+    void previewPicture(int sourceIndex, const QImage& preview);
+    void endPreview(int sourceIndex);
 
     // With Crop to Fill, the closest zoom shows the photo pixel for pixel, up to
     // cropPixels in all. A crop is shown from the picture as opened, decoded for

@@ -66,6 +66,8 @@ private slots:
     void aCropDecodesThePhotoWholeOnlyForACloserZoom();
     void movingTheCropRepaintsOnceThePaintingIsMade();
     void aPictureWithoutAFileCropsToo();
+    void aPreviewShowsInTheBoxAloneAndGoesAsItCame_data();
+    void aPreviewShowsInTheBoxAloneAndGoesAsItCame();
     void theBuiltInSpriteComesBack();
     void spritesThatAreNoSpritesAreRefused_data();
     void spritesThatAreNoSpritesAreRefused();
@@ -512,6 +514,46 @@ void PaintingSessionTest::aPictureWithoutAFileCropsToo()
     session.setFit(0, PaintingSession::Fit::Crop);
     QVERIFY(allOf(session.source(0).Image(), qRgb(0, 255, 0)));
     QVERIFY_THROWS_EXCEPTION(PictureError, session.openPicture(0, QImage()));
+}
+
+void PaintingSessionTest::aPreviewShowsInTheBoxAloneAndGoesAsItCame_data()
+{
+    QTest::addColumn<bool>("cropped");
+    QTest::newRow("stretched") << false;
+    QTest::newRow("cropped and moved") << true;
+}
+
+// A HEIC's thumbnail shows while the photo is decoded: fitted as the box fits
+// pictures, it paints nothing, and a photo that then fails to open leaves the
+// box as it was.
+void PaintingSessionTest::aPreviewShowsInTheBoxAloneAndGoesAsItCame()
+{
+    QFETCH(bool, cropped);
+    PaintingSession session(byCaption("Warhol"));
+    if (cropped)
+        session.setFit(0, PaintingSession::Fit::Crop);
+    session.openPicture(0, threeBands(600, 200));
+    if (cropped)
+        session.dragCrop(0, {15, 0});
+    session.createPainting();
+    const QImage box = session.source(0).Image();
+    const QImage sprite = session.destination(0).Image();
+
+    const QImage preview = threeBands(60, 20).mirrored(true, false); // the bands the other way round
+    session.previewPicture(0, preview);
+    const QImage shown = session.source(0).Image();
+    QCOMPARE(shown.pixel(1, 30), cropped ? qRgb(0, 255, 0) : qRgb(0, 0, 255)); // a crop starts centred
+    QCOMPARE(session.destination(0).Image(), sprite);
+
+    session.endPreview(0);
+    QCOMPARE(session.source(0).Image(), box);
+    QCOMPARE(session.destination(0).Image(), sprite);
+
+    // The photo, once it comes, is opened as ever.
+    session.previewPicture(0, preview);
+    session.openPicture(0, threeBands(600, 200).mirrored(true, false));
+    QCOMPARE(session.source(0).Image().pixel(1, 30), cropped ? qRgb(0, 255, 0) : qRgb(0, 0, 255));
+    QVERIFY(session.destination(0).Image() != sprite);
 }
 
 void PaintingSessionTest::theBuiltInSpriteComesBack()

@@ -456,20 +456,36 @@ void PaintingEditorWindow::openImage(int sourceIndex)
 
 void PaintingEditorWindow::openImageFile(int sourceIndex, const QString& fileName)
 {
+    bool previewed = false;
     try {
         // A large photo may take a moment; the window goes on repainting meanwhile.
         // The reading touches nothing of the window's: the picture it returns is
         // put into the session here, on the window's own thread.
         const QSize wanted = m_session.wantedSize(sourceIndex);
-        const auto [file, shown] = whileBusy([fileName, wanted] {
+        // A photo that keeps a small picture of itself apart (a HEIC's
+        // thumbnail) shows that at once, drawn before the window waits again,
+        // while the photo itself is decoded.
+        const auto [file, preview] = whileBusy([fileName, wanted] {
             const PictureFile read = PictureFile::read(fileName);
-            return std::pair{read, read.decode(wanted)};
+            return std::pair{read, read.preview(wanted)};
         });
+        if (!preview.image.isNull()) {
+            m_session.previewPicture(sourceIndex, preview.image);
+            previewed = true;
+            showSources();
+            m_sourceBoxes[sourceIndex]->repaint();
+        }
+        const ShownPicture shown = whileBusy([file, wanted] { return file.decode(wanted); });
         m_session.openPicture(sourceIndex, shown.image, fileName, file, shown.fullSize);
         showSources();
         showDestinations();
         refineCrop(sourceIndex);
     } catch (const PictureError& error) {
+        // The box shows what it showed before, as the painting still does.
+        if (previewed) {
+            m_session.endPreview(sourceIndex);
+            showSources();
+        }
         reportError(QStringLiteral("The picture \"%1\" cannot be opened.\n\n%2")
                         .arg(native(fileName), error.reason()));
     }
