@@ -35,6 +35,8 @@ public:
 
     // The picture as decodeShownPicture gives it.
     ShownPicture decode(QSize atLeast = {}) const { return decodeShownPicture(bytes(), atLeast); }
+    // A smaller one to show while that works, as decodeShownPreview gives it.
+    ShownPicture preview(QSize atLeast) const { return decodeShownPreview(bytes(), atLeast); }
 
 private:
     class Bytes;

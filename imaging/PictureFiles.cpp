@@ -64,16 +64,23 @@ QImage decodePicture(QByteArrayView bytes, QSize atLeast)
     return decodeShownPicture(bytes, atLeast).image;
 }
 
-ShownPicture decodeShownPicture(QByteArrayView bytes, QSize atLeast)
+namespace {
+
+// Either of a loader's decodes, checked first and shown the same way.
+ShownPicture shownPicture(QByteArrayView bytes, QSize atLeast, bool preview)
 {
     if (bytes.isEmpty())
         throw PictureError::emptyFile();
     const PictureLoader* loader = &pictureLoaderOrRefuse(bytes);
     const PictureInput input{bytes};
+    if (preview && !loader->preview)
+        return {};
     // A file cut short, or one declaring a size too large to hold, is told as
     // such before anything is decoded.
     loader->check(input);
-    const DecodedPicture picture = loader->decode(input, atLeast);
+    const DecodedPicture picture = preview ? loader->preview(input, atLeast) : loader->decode(input, atLeast);
+    if (picture.image.isNull())
+        return {};
     // Every picture is shown in sRGB, the right way round, whatever its format.
     ShownPicture shown;
     shown.image = oriented(toSrgb(picture), picture.orientation);
@@ -84,6 +91,18 @@ ShownPicture decodeShownPicture(QByteArrayView bytes, QSize atLeast)
         shown.image.width() != shown.image.height())
         shown.fullSize.transpose();
     return shown;
+}
+
+} // namespace
+
+ShownPicture decodeShownPicture(QByteArrayView bytes, QSize atLeast)
+{
+    return shownPicture(bytes, atLeast, false);
+}
+
+ShownPicture decodeShownPreview(QByteArrayView bytes, QSize atLeast)
+{
+    return shownPicture(bytes, atLeast, true);
 }
 
 QImage decodeKnownFormat(const QByteArray& bytes, const char* format)

@@ -34,6 +34,13 @@ struct ShownPicture
 QImage decodePicture(QByteArrayView bytes, QSize atLeast = {});
 ShownPicture decodeShownPicture(QByteArrayView bytes, QSize atLeast = {});
 
+// A smaller picture of the photo, shown the same way, to show at once while
+// decodeShownPicture works: a HEIC's thumbnail where it is smaller than atLeast
+// (a thumbnail that covers atLeast is what decodeShownPicture decodes, as
+// quickly). A null image where the file keeps no such picture. Throws
+// PictureError as decodeShownPicture does.
+ShownPicture decodeShownPreview(QByteArrayView bytes, QSize atLeast);
+
 // Decodes bytes whose format is already known ("bmp", "png", ...) with Qt's reader
 // for that format alone. Left to guess, Qt loads and asks every image plugin it
 // has, which costs more than decoding a small picture. A null image when the

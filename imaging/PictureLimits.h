@@ -9,7 +9,7 @@
 namespace PictureLimits {
 
 // No picture larger than this is decoded whole: 4 bytes a pixel, 256 MiB. The
-// formats decoded whole (BMP, GIF, TIFF, 16-bit and other PNGs, HEIC) open
+// formats decoded whole (BMP, GIF, TIFF, interlaced PNGs, HEIC) open
 // pictures up to this size.
 inline constexpr qint64 maxDecodedPixels = 64LL * 1024 * 1024;
 

@@ -40,6 +40,11 @@ struct PictureLoader
     // valid (smaller decodes are faster), in its stored colours and orientation;
     // DecodedPicture says what comes back. Throws PictureError with a reason.
     DecodedPicture (*decode)(const PictureInput& input, QSize atLeast);
+    // A smaller picture of the same photo that the file keeps apart and that
+    // decodes in a moment, to show while decode works; its image null where the
+    // file keeps none, or where decode itself takes no longer (it then uses
+    // that picture). Otherwise as decode. Null: the format keeps none.
+    DecodedPicture (*preview)(const PictureInput& input, QSize atLeast) = nullptr;
 };
 
 // Every format the program opens.

@@ -48,16 +48,50 @@ const PictureImage& PaintingSession::source(const QString& boxName) const
     return m_sources[index].box;
 }
 
+namespace {
+
+// A picture of this size made no larger than the closest crop can show.
+QSize keptSize(QSize size)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels <= PaintingSession::cropPixels)
+        return size;
+    const double scale = std::sqrt(double(PaintingSession::cropPixels) / double(pixels));
+    return {std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))};
+}
+
+} // namespace
+
 // A picture far larger than the closest crop can show is kept no larger: a
 // pasted screenshot of a huge photo, or a file decoded whole.
 QImage PaintingSession::withinCropPixels(const QImage& picture)
 {
-    const qint64 pixels = qint64(picture.width()) * picture.height();
-    if (pixels <= cropPixels)
+    const QSize kept = keptSize(picture.size());
+    if (kept == picture.size())
         return picture;
-    const double scale = std::sqrt(double(cropPixels) / double(pixels));
-    const QSize kept(std::max(1, int(picture.width() * scale)), std::max(1, int(picture.height() * scale)));
     return picture.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QSize PaintingSession::Source::cropSize() const
+{
+    return keptSize(fullSize.isEmpty() ? picture.size() : fullSize);
+}
+
+// The picture as opened shows every zoom up to its own pixel for pixel; a closer
+// one comes from the finer picture once there is one. Never the finer picture
+// where the first will do: a crop then looks the same whether or not a closer
+// zoom was ever asked for.
+const PicturePyramid& PaintingSession::Source::cropFrom(QSize shown) const
+{
+    if (finerPicture.isNull() || crop.zoom <= CropFraming::maxZoom(cropPicture.size(), shown))
+        return cropPicture;
+    return finerPicture;
+}
+
+QSize PaintingSession::croppedPictureSize(int sourceIndex) const
+{
+    const Source& source = m_sources[sourceIndex];
+    return source.finerPicture.isNull() ? source.cropPicture.size() : source.finerPicture.size();
 }
 
 // Shows a newly opened or newly fitted picture in its box: stretched, or
@@ -79,21 +113,21 @@ void PaintingSession::fitPicture(int sourceIndex)
 void PaintingSession::showCrop(int sourceIndex)
 {
     Source& source = m_sources[sourceIndex];
-    source.crop = source.crop.limited(source.cropPicture.size(), source.box.clientSize());
-    source.box.PaintPicture(source.crop.render(source.cropPicture, source.box.clientSize()));
+    const QSize box = source.box.clientSize();
+    source.crop = source.crop.limited(source.cropSize(), box);
+    source.box.PaintPicture(source.crop.render(source.cropFrom(box), box));
 }
 
 QSize PaintingSession::finerPictureWanted(int sourceIndex) const
 {
     const Source& source = m_sources[sourceIndex];
-    if (source.fit != Fit::Crop || source.file.isEmpty() || source.fullSize.isEmpty())
+    if (source.fit != Fit::Crop || source.file.isEmpty() || source.cropPicture.isNull() ||
+        !source.finerPicture.isNull())
         return {};
-    const qint64 pixels = qint64(source.fullSize.width()) * source.fullSize.height();
-    const double scale = pixels > cropPixels ? std::sqrt(double(cropPixels) / double(pixels)) : 1.0;
-    const QSize wanted(std::max(1, int(source.fullSize.width() * scale)),
-                       std::max(1, int(source.fullSize.height() * scale)));
-    const QSize kept = source.cropPicture.isNull() ? source.picture.size() : source.cropPicture.size();
-    if (kept.width() >= wanted.width() && kept.height() >= wanted.height())
+    const QSize wanted = source.cropSize();
+    const QSize kept = source.cropPicture.size();
+    if ((kept.width() >= wanted.width() && kept.height() >= wanted.height()) ||
+        source.crop.zoom <= CropFraming::maxZoom(kept, source.box.clientSize()))
         return {};
     return wanted;
 }
@@ -103,7 +137,7 @@ void PaintingSession::refinePicture(int sourceIndex, const QImage& finer)
     Source& source = m_sources[sourceIndex];
     if (finer.isNull())
         throw PictureError(QStringLiteral("There is no picture to open."));
-    source.cropPicture =
+    source.finerPicture =
         PicturePyramid(withinCropPixels(finer.convertToFormat(
                            finer.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32)),
                        source.box.clientSize());
@@ -150,6 +184,24 @@ void PaintingSession::openImage(int sourceIndex, const QString& fileName)
     refineCrop(sourceIndex);
 }
 
+void PaintingSession::previewPicture(int sourceIndex, const QImage& preview)
+{
+    Source& source = m_sources[sourceIndex];
+    if (preview.isNull())
+        return;
+    const QSize box = source.box.clientSize();
+    source.box.PaintPicture(source.fit == Fit::Crop ? CropFraming().render(preview, box) : preview);
+}
+
+void PaintingSession::endPreview(int sourceIndex)
+{
+    Source& source = m_sources[sourceIndex];
+    if (source.fit == Fit::Crop && !source.cropPicture.isNull())
+        showCrop(sourceIndex);
+    else
+        source.box.PaintPicture(source.picture);
+}
+
 void PaintingSession::openPicture(int sourceIndex, const QImage& picture, const QString& fileName,
                                   const PictureFile& file, QSize fullSize)
 {
@@ -162,6 +214,7 @@ void PaintingSession::openPicture(int sourceIndex, const QImage& picture, const 
     source.picture = withinCropPixels(
         picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32));
     source.cropPicture = PicturePyramid();
+    source.finerPicture = PicturePyramid();
     fitPicture(sourceIndex);
     sourceChanged(sourceIndex);
     paintAgainIfPainted();
@@ -196,13 +249,13 @@ void PaintingSession::setCrop(int sourceIndex, const CropFraming& crop)
 void PaintingSession::dragCrop(int sourceIndex, QPointF boxPixels)
 {
     const Source& source = m_sources[sourceIndex];
-    setCrop(sourceIndex, source.crop.dragged(source.cropPicture.size(), source.box.clientSize(), boxPixels));
+    setCrop(sourceIndex, source.crop.dragged(source.cropSize(), source.box.clientSize(), boxPixels));
 }
 
 void PaintingSession::zoomCrop(int sourceIndex, double factor)
 {
     const Source& source = m_sources[sourceIndex];
-    setCrop(sourceIndex, source.crop.zoomedBy(source.cropPicture.size(), source.box.clientSize(), factor));
+    setCrop(sourceIndex, source.crop.zoomedBy(source.cropSize(), source.box.clientSize(), factor));
 }
 
 void PaintingSession::zoomCrop(int sourceIndex, double factor, QPointF about)
@@ -228,7 +281,7 @@ PictureImage PaintingSession::sourceAtZoom(int sourceIndex, Zoom zoom) const
     PictureImage smaller(box, QImage(), sourceBackColour);
     // Made from the photo as the large box is, at this size at once.
     if (source.fit == Fit::Crop && !source.cropPicture.isNull())
-        smaller.PaintPicture(source.crop.render(source.cropPicture, box));
+        smaller.PaintPicture(source.crop.render(source.cropFrom(box), box));
     else
         smaller.PaintPicture(source.picture);
     return smaller;

@@ -72,16 +72,28 @@ public:
                      const PictureFile& file = {}, QSize fullSize = {});
     // The size a picture opened into the box is wanted at first, no smaller.
     QSize wantedSize(int sourceIndex) const { return m_sources[sourceIndex].box.clientSize(); }
+    // A smaller picture of a photo still being decoded (a HEIC's thumbnail),
+    // shown in the box at once, fitted as the box fits pictures, until
+    // openPicture brings the photo, or endPreview the picture the box showed
+    // before. Nothing else changes: nothing is painted from it, and the box's
+    // picture, fit and crop are still the old ones.
+    void previewPicture(int sourceIndex, const QImage& preview);
+    void endPreview(int sourceIndex);
 
     // With Crop to Fill, the closest zoom shows the photo pixel for pixel, up to
-    // cropPixels in all: the size to decode the opened file's bytes at for that
-    // once, when the picture kept for cropping is smaller. Invalid when nothing
-    // finer is wanted or can be had (another fit, a picture without a file).
+    // cropPixels in all. A crop is shown from the picture as opened, decoded for
+    // the box, as long as that holds a pixel for each pixel shown; a zoom closer
+    // than that wants the opened file's bytes decoded again at this size, once.
+    // Invalid when nothing finer is wanted or can be had (another fit, a zoom
+    // the picture as opened shows, a picture without a file, one decoded again
+    // already). Whatever was zoomed before, a crop shows the same bytes: the
+    // window and the command line, which never zooms, agree.
     static constexpr qint64 cropPixels = 24LL * 1024 * 1024;
     QSize finerPictureWanted(int sourceIndex) const;
     const PictureFile& pictureFile(int sourceIndex) const { return m_sources[sourceIndex].file; }
     // The finer picture, decoded from pictureFile at finerPictureWanted; the
-    // crop keeps its place and zoom. refineCrop does both at once, here.
+    // crop keeps its place and zoom. refineCrop does both at once, here, when
+    // the crop wants it.
     void refinePicture(int sourceIndex, const QImage& finer);
     void refineCrop(int sourceIndex);
 
@@ -91,8 +103,9 @@ public:
 
     Fit fit(int sourceIndex) const { return m_sources[sourceIndex].fit; }
     CropFraming crop(int sourceIndex) const { return m_sources[sourceIndex].crop; }
-    // The size the picture is kept at for cropping.
-    QSize croppedPictureSize(int sourceIndex) const { return m_sources[sourceIndex].cropPicture.size(); }
+    // The size of the largest picture kept for cropping: the picture as opened,
+    // or the finer one once decoded. Invalid before the first crop.
+    QSize croppedPictureSize(int sourceIndex) const;
     // Changing the fit fits the picture as it was read when opened: the file is
     // not read again, so a photo changed or gone since still shows as it was.
     void setFit(int sourceIndex, Fit fit);
@@ -182,13 +195,20 @@ private:
     struct Source
     {
         PictureImage box;
-        QString fileName;           // where the picture was read from; empty for none
-        PictureFile file;           // the bytes it was decoded from; empty for none
-        QImage picture;             // as opened, no larger than cropPixels
-        QSize fullSize;             // the photo's whole size as shown
-        PicturePyramid cropPicture; // for Crop to Fill, made when first needed
+        QString fileName;            // where the picture was read from; empty for none
+        PictureFile file;            // the bytes it was decoded from; empty for none
+        QImage picture;              // as opened, no larger than cropPixels
+        QSize fullSize;              // the photo's whole size as shown
+        PicturePyramid cropPicture;  // for Crop to Fill, made when first needed
+        PicturePyramid finerPicture; // decoded again from file for a closer zoom, once one asks
         Fit fit = Fit::Stretch;
-        CropFraming crop;
+        CropFraming crop; // limited to cropSize
+
+        // What a crop is measured against: the photo's whole size, within
+        // cropPixels, as the closest zoom would show it.
+        QSize cropSize() const;
+        // The picture a crop shown at this size is made from.
+        const PicturePyramid& cropFrom(QSize shown) const;
     };
 
     static QImage withinCropPixels(const QImage& picture);

@@ -25,9 +25,10 @@ set(rooms
     "bench: bench painting imaging tests/support"
     "fuzz: fuzz painting imaging tests/support"
     "tools/screenshot: tools/screenshot ui painting imaging"
+    "tools/timing: tools/timing ui painting imaging"
     "tools: tools painting imaging"
 )
-set(widgetRooms ui app tests/ui tests/batch tools/screenshot)
+set(widgetRooms ui app tests/ui tests/batch tools/screenshot tools/timing)
 
 cmake_minimum_required(VERSION 3.25)
 

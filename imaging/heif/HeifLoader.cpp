@@ -38,6 +38,11 @@ DecodedPicture decodeHeif(const PictureInput& input, QSize atLeast)
     return readHeif(input.bytes, atLeast);
 }
 
+DecodedPicture previewHeif(const PictureInput& input, QSize atLeast)
+{
+    return readHeifPreview(input.bytes, atLeast);
+}
+
 } // namespace
 
 // HEIC and AVIF: libheif, loaded when the first such picture is opened. The
@@ -48,6 +53,7 @@ extern const PictureLoader heifLoader = {
     .recognises = [](QByteArrayView file) { return isoBrand(file) == IsoBrand::Heif; },
     .check = [](const PictureInput&) {},
     .decode = decodeHeif,
+    .preview = previewHeif,
 };
 
 extern const PictureLoader avifLoader = {
@@ -56,4 +62,5 @@ extern const PictureLoader avifLoader = {
     .recognises = [](QByteArrayView file) { return isoBrand(file) == IsoBrand::Avif; },
     .check = [](const PictureInput&) {},
     .decode = decodeHeif,
+    .preview = previewHeif,
 };

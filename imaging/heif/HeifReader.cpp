@@ -50,7 +50,9 @@ class HeifReading : private HeifLibrary
 {
 public:
     explicit HeifReading(HevcDecoding decoding) : m_decoding(decoding) {}
-    DecodedPicture read(QByteArrayView data, QSize atLeast, HeifRoad* road) const;
+    // The picture, or with preview the thumbnail readHeifPreview takes (a null
+    // image where it takes none).
+    DecodedPicture read(QByteArrayView data, QSize atLeast, HeifRoad* road, bool preview = false) const;
 
 private:
     // What gets decoded: the primary picture or one of its thumbnails, and how
@@ -81,7 +83,7 @@ private:
     heif_compression_format codecOf(QByteArrayView data) const;
     QSize shownSize(const heif_image_handle* handle) const;
     Choice choosePicture(heif_context* context, const HeifBoxes& boxes, heif_image_handle* primary,
-                         QSize atLeast) const;
+                         QSize atLeast, bool preview) const;
     static void turnAsTheFileSays(Choice& choice, const HeifBoxes& boxes,
                                   std::optional<int> primaryOrientation);
     YCbCrMeaning ycbcrMeaning(const heif_image_handle* handle, const heif_image* image) const;
@@ -134,12 +136,14 @@ QSize HeifReading::shownSize(const heif_image_handle* handle) const
     return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
 }
 
-// The smallest thumbnail that still covers atLeast as shown. Writers store a
-// thumbnail the way the primary picture is coded; most give it the primary's turns
-// too, but a thumbnail without turns of its own takes the primary's, so that it
-// never comes out sideways beside the primary.
+// The smallest thumbnail that still covers atLeast as shown, else the primary
+// picture. For a preview, where no thumbnail covers atLeast, the largest one,
+// else the primary picture. Writers store a thumbnail the way the primary
+// picture is coded; most give it the primary's turns too, but a thumbnail
+// without turns of its own takes the primary's, so that it never comes out
+// sideways beside the primary.
 HeifReading::Choice HeifReading::choosePicture(heif_context* context, const HeifBoxes& boxes,
-                                               heif_image_handle* primary, QSize atLeast) const
+                                               heif_image_handle* primary, QSize atLeast, bool preview) const
 {
     Choice choice;
     choice.shown = shownSize(primary);
@@ -147,6 +151,8 @@ HeifReading::Choice HeifReading::choosePicture(heif_context* context, const Heif
     const std::optional<int> primaryOrientation = boxes.orientation(choice.id);
     turnAsTheFileSays(choice, boxes, std::nullopt);
     const int thumbnailCount = heif_image_handle_get_number_of_thumbnails(primary);
+    Choice largest;
+    largest.shown = QSize(0, 0);
     if (atLeast.isValid() && !atLeast.isEmpty() && thumbnailCount > 0) {
         QList<heif_item_id> ids(thumbnailCount);
         const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), thumbnailCount);
@@ -161,12 +167,17 @@ HeifReading::Choice HeifReading::choosePicture(heif_context* context, const Heif
             turnAsTheFileSays(candidate, boxes, primaryOrientation);
             const bool covers =
                 candidate.shown.width() >= atLeast.width() && candidate.shown.height() >= atLeast.height();
-            const bool smaller = qint64(candidate.shown.width()) * candidate.shown.height() <
-                                 qint64(choice.shown.width()) * choice.shown.height();
-            if (covers && smaller)
+            const auto pixels = [](QSize size) { return qint64(size.width()) * size.height(); };
+            if (covers && pixels(candidate.shown) < pixels(choice.shown))
                 choice = std::move(candidate);
+            else if (!covers && pixels(candidate.shown) > pixels(largest.shown))
+                largest = std::move(candidate);
         }
     }
+    // Where a thumbnail covers atLeast the picture itself comes as soon: a
+    // preview would only delay it.
+    if (preview)
+        return choice.handle ? Choice() : std::move(largest);
     return choice;
 }
 
@@ -352,7 +363,7 @@ QImage HeifReading::decodeDirectly(const HeifBoxes& boxes, const Choice& choice,
     return planesMakeSense(planes) ? shrinkToRgb(planes, factor) : QImage();
 }
 
-DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast, HeifRoad* road) const
+DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast, HeifRoad* road, bool preview) const
 {
     const heif_compression_format codec = codecOf(data);
     const HeifPtr<heif_context> context(heif_context_alloc(), release());
@@ -377,7 +388,9 @@ DecodedPicture HeifReading::read(QByteArrayView data, QSize atLeast, HeifRoad* r
         throw PictureError(missingDecoderReason(codec));
 
     const HeifBoxes boxes(data);
-    Choice choice = choosePicture(context.get(), boxes, primaryHandle, atLeast);
+    Choice choice = choosePicture(context.get(), boxes, primaryHandle, atLeast, preview);
+    if (preview && !choice.handle)
+        return {};
     const heif_image_handle* chosen = choice.handle ? choice.handle.get() : primaryHandle;
     if (qint64(choice.shown.width()) * choice.shown.height() > PictureLimits::maxDecodedPixels)
         throw PictureError::tooLarge(shown, PictureLimits::maxDecodedPixels);
@@ -444,12 +457,22 @@ DecodedPicture readHeif(QByteArrayView data, QSize atLeast, HevcDecoding decodin
     return HeifReading(decoding).read(data, atLeast, road);
 }
 
+DecodedPicture readHeifPreview(QByteArrayView data, QSize atLeast)
+{
+    return HeifReading(HevcDecoding::Fastest).read(data, atLeast, nullptr, true);
+}
+
 #else
 
 DecodedPicture readHeif(QByteArrayView, QSize, HevcDecoding, HeifRoad*)
 {
     throw PictureError(QStringLiteral("HEIC and AVIF pictures need the libheif library, which this build of "
                                       "the program was made without."));
+}
+
+DecodedPicture readHeifPreview(QByteArrayView, QSize)
+{
+    return {};
 }
 
 #endif

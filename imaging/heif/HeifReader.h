@@ -37,3 +37,10 @@ enum class HeifRoad
 };
 DecodedPicture readHeif(QByteArrayView data, QSize atLeast = {},
                         HevcDecoding decoding = HevcDecoding::Fastest, HeifRoad* road = nullptr);
+
+// The largest thumbnail of the file, decoded as readHeif decodes a picture,
+// where none covers atLeast: readHeif then decodes the primary picture, which
+// takes many times longer, and this is shown meanwhile. A null image where a
+// thumbnail covers atLeast (readHeif decodes that, as quickly) or the file has
+// none. storedSize is the primary picture's, as readHeif gives it.
+DecodedPicture readHeifPreview(QByteArrayView data, QSize atLeast);

@@ -9,27 +9,77 @@
 #include <QtEndian>
 
 #include <algorithm>
-
+#include <array>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <zlib.h>
 
 namespace {
 
+constexpr char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+
+// A row longer than this is not read row by row: no camera or scanner makes
+// one, and the reader keeps several rows of it at a time.
+constexpr qsizetype maxRowBytes = qsizetype(1) << 26;
+
+// How a PNG stores its pixels, from its header, and the colours its other
+// chunks give them.
 struct Layout
 {
     QSize size;
-    int bytesPerPixel = 0; // 3: RGB, 4: RGBA
-    qsizetype rowBytes = 0;
+    int depth = 0;          // bits a sample: 1, 2, 4, 8 or 16
+    int colour = 0;         // PNG's colour type: 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+    int filterBytes = 0;    // whole bytes a pixel, at least 1: how far PNG's filters reach left
+    qsizetype rowBytes = 0; // without the filter's byte
+    QList<QRgb> palette;    // a palette picture's colours, with their alpha
+    std::optional<std::array<quint16, 3>> key; // grey or RGB samples shown transparent, as stored
+    bool transparency = false;                 // a transparency chunk has been taken
+    bool alpha = false; // whether the picture has transparent parts, as Qt's decode would
+    bool grey = false;  // grey without a transparency chunk: Qt decodes 8 and 16 bits to its grey format
+
+    bool rgbBytes() const { return colour == 2 && depth == 8 && !key; }
 };
 
-// The header of an 8-bit RGB or RGBA PNG that is not interlaced; an empty size
-// for any other file.
-Layout layoutOf(QByteArrayView file)
+int channelsOf(int colour)
 {
-    static constexpr char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+    switch (colour) {
+    case 0:
+    case 3:
+        return 1;
+    case 2:
+        return 3;
+    case 4:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+// The depths PNG allows for each colour type.
+bool validDepth(int colour, int depth)
+{
+    switch (colour) {
+    case 0:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6:
+        return depth == 8 || depth == 16;
+    default:
+        return false;
+    }
+}
+
+// The header of a PNG, its size left unchecked; an empty size for any other
+// bytes.
+Layout headerOf(QByteArrayView file, bool& interlaced)
+{
+    interlaced = false;
     if (file.size() < 33 || std::memcmp(file.data(), signature, 8) != 0 ||
         qFromBigEndian<quint32>(file.data() + 8) != 13 || std::memcmp(file.data() + 12, "IHDR", 4) != 0)
         return {};
@@ -37,23 +87,91 @@ Layout layoutOf(QByteArrayView file)
     const quint32 width = qFromBigEndian<quint32>(header);
     const quint32 height = qFromBigEndian<quint32>(header + 4);
     const int depth = header[8];
-    const int colour = header[9]; // 2: RGB, 6: RGBA
+    const int colour = header[9];
     // Sides kept to 24 bits multiply within 64.
     if (width == 0 || height == 0 || width > (1u << 24) || height > (1u << 24) ||
-        qint64(width) * height > PictureLimits::maxDeclaredPixels || depth != 8 ||
-        (colour != 2 && colour != 6) || header[10] != 0 || header[11] != 0 || header[12] != 0)
+        !validDepth(colour, depth) || header[10] != 0 || header[11] != 0 || header[12] > 1)
         return {};
+    interlaced = header[12] == 1;
     Layout layout;
     layout.size = QSize(int(width), int(height));
-    layout.bytesPerPixel = colour == 6 ? 4 : 3;
-    layout.rowBytes = qsizetype(width) * layout.bytesPerPixel;
+    layout.depth = depth;
+    layout.colour = colour;
+    const int bitsPerPixel = channelsOf(colour) * depth;
+    layout.filterBytes = std::max(1, bitsPerPixel / 8);
+    layout.alpha = colour == 4 || colour == 6;
+    layout.rowBytes = (qsizetype(width) * bitsPerPixel + 7) / 8;
     return layout;
 }
 
-// The data of the IDAT chunks in their order. False for a file whose chunks run
-// past its end or that has no end chunk, and for colour-keyed transparency,
-// which is Qt's to apply.
-bool collectData(QByteArrayView file, QList<QByteArrayView>& data)
+// The header of a PNG the row reader takes (any colour type and depth, not
+// interlaced, rows of a sane length, no more pixels than any reader that
+// shrinks as it reads opens); an empty size for any other file.
+Layout layoutOf(QByteArrayView file)
+{
+    bool interlaced = false;
+    const Layout layout = headerOf(file, interlaced);
+    if (layout.size.isEmpty() || interlaced || layout.rowBytes > maxRowBytes ||
+        PictureLimits::exceeds(layout.size, PictureLimits::maxDeclaredPixels))
+        return {};
+    return layout;
+}
+
+// The palette and transparency chunks, as libpng takes them: a palette longer
+// than the depth indexes is cut to what it can index; transparency for more
+// entries than the palette holds, of a length that does not fit the colour type,
+// after the data, a second time, or in a picture with alpha of its own is passed
+// over. False where the colours cannot be told: a palette picture's palette
+// after its data, of a length no palette has, or twice, and its transparency
+// before its palette.
+bool takeColourChunk(QByteArrayView type, QByteArrayView data, bool seenData, Layout& layout)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(data.data());
+    if (type == QByteArrayView("PLTE")) {
+        if (layout.colour != 3)
+            return true; // a suggestion for screens of few colours
+        if (seenData || !layout.palette.isEmpty() || data.isEmpty() || data.size() % 3 != 0 ||
+            data.size() > 3 * 256)
+            return false;
+        const qsizetype count = std::min<qsizetype>(data.size() / 3, qsizetype(1) << layout.depth);
+        for (qsizetype i = 0; i < count; ++i)
+            layout.palette.append(qRgb(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]));
+        return true;
+    }
+    if (type != QByteArrayView("tRNS") || layout.colour == 4 || layout.colour == 6 || layout.transparency ||
+        seenData)
+        return true;
+    if (layout.colour == 3) {
+        if (layout.palette.isEmpty())
+            return false;
+        if (data.isEmpty() || data.size() > layout.palette.size())
+            return true;
+        layout.transparency = true;
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            const QRgb entry = layout.palette[i];
+            layout.palette[i] = qRgba(qRed(entry), qGreen(entry), qBlue(entry), bytes[i]);
+            layout.alpha = layout.alpha || bytes[i] != 255;
+        }
+        return true;
+    }
+    const qsizetype samples = layout.colour == 0 ? 1 : 3;
+    if (data.size() != 2 * samples)
+        return true;
+    std::array<quint16, 3> key{};
+    for (qsizetype i = 0; i < samples; ++i)
+        key[size_t(i)] = qFromBigEndian<quint16>(bytes + 2 * i);
+    layout.key = key;
+    layout.transparency = true;
+    // Qt keeps a grey picture of up to 8 bits as a palette of greys, in which a
+    // key past the depth makes no colour transparent; any other gains alpha.
+    layout.alpha = layout.colour == 2 || layout.depth == 16 || key[0] < (1u << layout.depth);
+    return true;
+}
+
+// The data of the IDAT chunks in their order, and the colours the chunks before
+// them give. False for a file whose chunks run past its end or that has no end
+// chunk, and for colours that cannot be told.
+bool collectData(QByteArrayView file, Layout& layout, QList<QByteArrayView>& data)
 {
     for (qsizetype at = 33;;) {
         if (file.size() - at < 12)
@@ -63,12 +181,82 @@ bool collectData(QByteArrayView file, QList<QByteArrayView>& data)
         if (length > 0x7FFFFFFFu || qint64(length) + 12 > file.size() - at)
             return false;
         if (type == QByteArrayView("IEND"))
-            return true;
-        if (type == QByteArrayView("tRNS"))
+            break;
+        const QByteArrayView body = file.sliced(at + 8, length);
+        if (!takeColourChunk(type, body, !data.isEmpty(), layout))
             return false;
         if (type == QByteArrayView("IDAT") && length > 0)
-            data.append(file.sliced(at + 8, length));
+            data.append(body);
         at += qsizetype(length) + 12;
+    }
+    if (layout.colour == 3 && layout.palette.isEmpty())
+        return false;
+    layout.grey = layout.colour == 0 && !layout.transparency && layout.depth >= 8;
+    return true;
+}
+
+// A 16-bit sample as Qt brings it to 8 bits (QRgba64::toArgb32): to the nearest.
+inline uint eightBits(uint sample)
+{
+    return (sample + 128) / 257;
+}
+
+// One unfiltered row as pixels of Format_ARGB32's order, as Qt's decode of the
+// file gives them once converted to that format. False for a palette index past
+// the palette.
+bool pixelsOf(const uchar* row, const Layout& layout, QRgb* line)
+{
+    const int width = layout.size.width();
+    const int depth = layout.depth;
+    // Samples of a byte or less, first in the high bits, stretched to 0-255.
+    const uint mask = (1u << std::min(depth, 8)) - 1;
+    const auto small = [row, depth, mask](qsizetype index) {
+        const qsizetype bit = index * depth;
+        return (uint(row[bit / 8]) >> (8 - depth - bit % 8)) & mask;
+    };
+    const auto wide = [row](qsizetype index) { return uint(row[2 * index]) << 8 | row[2 * index + 1]; };
+    const auto sample = [&](qsizetype index) { return depth == 16 ? wide(index) : small(index); };
+    const auto level = [depth, mask](uint value) {
+        return depth == 16 ? eightBits(value) : value * 255 / mask;
+    };
+    const std::array<quint16, 3> key = layout.key.value_or(std::array<quint16, 3>{});
+    switch (layout.colour) {
+    case 0:
+        for (int x = 0; x < width; ++x) {
+            const uint value = sample(x);
+            const uint grey = level(value);
+            line[x] = qRgba(int(grey), int(grey), int(grey), layout.key && value == key[0] ? 0 : 255);
+        }
+        return true;
+    case 2:
+        for (int x = 0; x < width; ++x) {
+            const uint red = sample(3 * qsizetype(x)), green = sample(3 * qsizetype(x) + 1),
+                       blue = sample(3 * qsizetype(x) + 2);
+            const bool clear = layout.key && red == key[0] && green == key[1] && blue == key[2];
+            line[x] = qRgba(int(level(red)), int(level(green)), int(level(blue)), clear ? 0 : 255);
+        }
+        return true;
+    case 3:
+        for (int x = 0; x < width; ++x) {
+            const uint index = small(x);
+            if (index >= uint(layout.palette.size()))
+                return false;
+            line[x] = layout.palette[index];
+        }
+        return true;
+    case 4:
+        for (int x = 0; x < width; ++x) {
+            const int grey = int(level(sample(2 * qsizetype(x))));
+            line[x] = qRgba(grey, grey, grey, int(level(sample(2 * qsizetype(x) + 1))));
+        }
+        return true;
+    default:
+        for (int x = 0; x < width; ++x) {
+            const qsizetype at = 4 * qsizetype(x);
+            line[x] = qRgba(int(level(sample(at))), int(level(sample(at + 1))), int(level(sample(at + 2))),
+                            int(level(sample(at + 3))));
+        }
+        return true;
     }
 }
 
@@ -79,9 +267,8 @@ class RowSink
 public:
     RowSink(const Layout& layout, int factor)
         : m_layout(layout), m_zeros(layout.rowBytes, '\0'),
-          m_shrinker(layout.size, factor,
-                     layout.bytesPerPixel == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32),
-          m_line(layout.bytesPerPixel == 4 ? layout.size.width() : 0)
+          m_shrinker(layout.size, factor, layout.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32),
+          m_line(layout.rgbBytes() ? 0 : layout.size.width())
     {
         m_previous = reinterpret_cast<const uchar*>(m_zeros.constData());
     }
@@ -96,15 +283,13 @@ public:
     {
         uchar* row = stored + 1;
         if (complete() ||
-            !unfilterPngRow(stored[0], row, m_previous, m_layout.rowBytes, m_layout.bytesPerPixel))
+            !unfilterPngRow(stored[0], row, m_previous, m_layout.rowBytes, m_layout.filterBytes))
             return false;
-        if (m_layout.bytesPerPixel == 3) {
+        if (m_layout.rgbBytes()) {
             m_shrinker.addRgbRow(row);
         } else {
-            for (int x = 0; x < m_layout.size.width(); ++x) {
-                const uchar* pixel = row + qsizetype(x) * 4;
-                m_line[x] = qRgba(pixel[0], pixel[1], pixel[2], pixel[3]);
-            }
+            if (!pixelsOf(row, m_layout, m_line.data()))
+                return false;
             m_shrinker.addRow(m_line.constData());
         }
         m_previous = row;
@@ -123,7 +308,7 @@ public:
     }
 
 private:
-    Layout m_layout;
+    const Layout& m_layout;
     QByteArray m_zeros;
     QByteArray m_kept;
     BoxShrinker m_shrinker;
@@ -131,6 +316,22 @@ private:
     const uchar* m_previous = nullptr;
     int m_rows = 0;
 };
+
+// The shrunk picture of a grey PNG in Qt's grey format, as Qt decodes it whole,
+// so that a grey colour profile applies to it as to a grey picture Qt decodes.
+QImage inGrey(const QImage& shrunk)
+{
+    QImage grey(shrunk.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return {};
+    for (int y = 0; y < shrunk.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(shrunk.constScanLine(y));
+        uchar* to = grey.scanLine(y);
+        for (int x = 0; x < shrunk.width(); ++x)
+            to[x] = uchar(qRed(from[x])); // the three are one
+    }
+    return grey;
+}
 
 class Inflater
 {
@@ -292,9 +493,19 @@ bool inflateRows(const QList<QByteArrayView>& data, RowSink& sink, const Layout&
 
 } // namespace
 
+PngHeader readPngHeader(QByteArrayView file)
+{
+    bool interlaced = false;
+    const Layout layout = headerOf(file, interlaced);
+    PngHeader header;
+    header.size = layout.size;
+    header.streams = !layout.size.isEmpty() && !interlaced && layout.rowBytes <= maxRowBytes;
+    return header;
+}
+
 DecodedPicture readPngShrunk(QByteArrayView file, QSize atLeast, PngInflateMemory memory)
 {
-    const Layout layout = layoutOf(file);
+    Layout layout = layoutOf(file);
     if (layout.size.isEmpty())
         return {};
     // Shrunk as far as the box needs, and as far as a picture too large to hold
@@ -303,13 +514,15 @@ DecodedPicture readPngShrunk(QByteArrayView file, QSize atLeast, PngInflateMemor
     if (factor < 2)
         return {};
     QList<QByteArrayView> data;
-    if (!collectData(file, data))
+    if (!collectData(file, layout, data))
         return {};
     RowSink sink(layout, factor);
     if (!sink.ready() || !inflateRows(data, sink, layout, memory) || !sink.complete())
         return {};
     DecodedPicture picture;
-    picture.image = sink.result();
+    picture.image = layout.grey ? inGrey(sink.result()) : sink.result();
+    if (picture.image.isNull())
+        return {};
     picture.storedSize = layout.size;
     return picture;
 }

@@ -227,12 +227,18 @@ void PaintCommandTest::aCropWritesWhatTheWindowSaves()
     FakeDesktop desktop;
     WindowRegistry registry(desktop.services());
     PaintingEditorWindow* window = PaintingEditorWindow::show(registry, record);
-    // The user chooses to crop the photo to fill, opens it and drags it a little
-    // left; the command is told the same in the same order.
+    // The user chooses to crop the photo to fill, opens it, looks as close as it
+    // goes and back, and drags it a little left; the command is told the same
+    // in the same order. The closest look decodes the photo whole, which the
+    // command never does.
     window->setFit(0, PaintingSession::Fit::Crop);
     desktop.answers = {m_photos[1]};
     window->openImage(0);
     QWidget* box = window->findChild<QWidget*>(QStringLiteral("Picture2"));
+    TestSupport::turnWheel(box, 20);
+    QCOMPARE(window->session().croppedPictureSize(0), QSize(680, 450));
+    TestSupport::turnWheel(box, -20);
+    QCOMPARE(window->session().crop(0).zoom, 1.0);
     QTest::mousePress(box, Qt::LeftButton, {}, QPoint(60, 60));
     QTest::mouseMove(box, QPoint(30, 55));
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(30, 55));

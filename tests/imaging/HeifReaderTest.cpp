@@ -306,6 +306,8 @@ private slots:
     void turnBoxesAreReadAsWritten();
     void thumbnailIsChosenOnlyWhenItCoversTheBox_data();
     void thumbnailIsChosenOnlyWhenItCoversTheBox();
+    void aThumbnailSmallerThanTheBoxIsShownFirst_data();
+    void aThumbnailSmallerThanTheBoxIsShownFirst();
     void oneCodedPictureDecodesOnEveryCoreAsLibheifDecodesIt_data();
     void oneCodedPictureDecodesOnEveryCoreAsLibheifDecodesIt();
     void picturesMatchLibheifsOwnColours_data();
@@ -479,6 +481,60 @@ void HeifReaderTest::thumbnailIsChosenOnlyWhenItCoversTheBox()
     const QImage expected = shownAs(expectThumbnail ? thumbnail : photo, orientation);
     const QString mismatch = quadrantMismatch(quadrantsOf(shown), quadrantsOf(expected));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void HeifReaderTest::aThumbnailSmallerThanTheBoxIsShownFirst_data()
+{
+    QTest::addColumn<bool>("withThumbnail");
+    QTest::addColumn<QSize>("atLeast");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("thumbnailTurns");
+    QTest::addColumn<QSize>("previewSize"); // invalid: none, the picture itself comes as soon
+    QTest::newRow("a box one pixel wider than the thumbnail")
+        << true << QSize(33, 12) << 1 << true << QSize(32, 24);
+    QTest::newRow("a box one pixel taller than the thumbnail")
+        << true << QSize(16, 25) << 1 << true << QSize(32, 24);
+    QTest::newRow("a box larger than the whole photo")
+        << true << QSize(100, 100) << 1 << true << QSize(32, 24);
+    QTest::newRow("turned photo whose thumbnail has no turn of its own: shown turned")
+        << true << QSize(30, 40) << 6 << false << QSize(24, 32);
+    QTest::newRow("a box the thumbnail covers: it is the picture")
+        << true << QSize(32, 24) << 1 << true << QSize();
+    QTest::newRow("no box: the whole photo is wanted") << true << QSize() << 1 << true << QSize();
+    QTest::newRow("no thumbnail") << false << QSize(33, 12) << 1 << true << QSize();
+}
+
+// The thumbnail is all a HEIC offers that decodes in a moment: where the box
+// needs more, the photo takes many times longer, and the thumbnail is shown
+// meanwhile, the right way round, with the photo's own size.
+void HeifReaderTest::aThumbnailSmallerThanTheBoxIsShownFirst()
+{
+    QFETCH(bool, withThumbnail);
+    QFETCH(QSize, atLeast);
+    QFETCH(int, orientation);
+    QFETCH(bool, thumbnailTurns);
+    QFETCH(QSize, previewSize);
+    const QImage photo = quadrants(64, 48, photoColours);
+    const QImage thumbnail = quadrants(32, 24, thumbnailColours);
+    HeifFixtures::Options options;
+    options.orientation = orientation;
+    if (withThumbnail)
+        options.thumbnail = thumbnail;
+    options.thumbnailTurns = thumbnailTurns;
+    const QByteArray file = HeifFixtures::encode(photo, options);
+
+    const ShownPicture preview = decodeShownPreview(file, atLeast);
+    if (!previewSize.isValid()) {
+        QVERIFY2(preview.image.isNull(), "a picture to show first where the photo comes as soon");
+        return;
+    }
+    QCOMPARE(preview.image.size(), previewSize);
+    QCOMPARE(preview.fullSize, shownAs(photo, orientation).size());
+    const QString mismatch =
+        quadrantMismatch(quadrantsOf(preview.image), quadrantsOf(shownAs(thumbnail, orientation)));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    // The photo itself then comes whole.
+    QCOMPARE(decodeShownPicture(file, atLeast).image.size(), shownAs(photo, orientation).size());
 }
 
 void HeifReaderTest::oneCodedPictureDecodesOnEveryCoreAsLibheifDecodesIt_data()

@@ -530,7 +530,10 @@ void PictureFilesTest::refusesWhatIsNotAReadablePicture_data()
     QTest::newRow("RLE8 BMP cut inside a run") << "a.bmp" << rle8.left(rle8.size() - 3) << cutOff;
     // Decompression bombs: complete files, refused for their size alone.
     QTest::newRow("bomb: RLE8 BMP of 10000 by 10000") << "a.bmp" << blankRle8Bmp(10000, 10000) << tooLarge;
-    QTest::newRow("bomb: PNG of 9000 by 9000") << "a.png" << blankPng(9000, 9000) << tooLarge;
+    // A PNG is read a row at a time up to a billion pixels, but the passes of an
+    // interlaced one each cover all of it: decoded whole, it is held to less.
+    QTest::newRow("bomb: interlaced PNG of 9000 by 9000")
+        << "a.png" << blankPng(9000, 9000, 1, false, true) << tooLarge;
     QTest::newRow("bomb: GIF with a 65535 by 65535 screen") << "a.gif" << wideScreenGif << tooLarge;
     QTest::newRow("bomb: JPEG of 40000 by 40000") << "a.jpg" << blankJpeg(40000, 40000) << tooLarge;
 }
@@ -576,7 +579,8 @@ void PictureFilesTest::theBlankFixturesAreRealPictures()
     const QList<std::tuple<QString, QByteArray, QRgb>> files = {
         {"a.jpg", TestImages::blankJpeg(64, 48), qRgb(128, 128, 128)}, // every coefficient 0: mid-grey
         {"a.bmp", TestImages::blankRle8Bmp(300, 20), qRgb(0, 0, 0)},
-        {"a.png", TestImages::blankPng(64, 48), qRgb(0, 0, 0)}};
+        {"a.png", TestImages::blankPng(64, 48), qRgb(0, 0, 0)},
+        {"interlaced.png", TestImages::blankPng(61, 47, 1, false, true), qRgb(0, 0, 0)}};
     for (const auto& [name, bytes, colour] : files) {
         writeFile(dir.filePath(name), bytes);
         const QImage image = LoadPicture(dir.filePath(name));
@@ -679,15 +683,12 @@ void PictureFilesTest::aPictureTooLargeToHoldOpensShrunkOrSaysItsSize_data()
     QTest::addColumn<QSize>("box");
     QTest::addColumn<QSize>("opened"); // invalid: refused
     QTest::addColumn<QString>("reason");
-    // 80 megapixels: more than any picture is held whole. An 8-bit PNG is read a
-    // row at a time, a 16-bit one is decoded whole.
+    // 80 megapixels: more than any picture is held whole. A PNG is read a row at
+    // a time, whatever its depth.
     QTest::newRow("8-bit, for a box") << 8 << QSize(55, 59) << QSize(299, 60) << QString();
     QTest::newRow("8-bit, whole: shrunk as far as holding it needs")
         << 8 << QSize() << QSize(10000, 2000) << QString();
-    QTest::newRow("16-bit: its size, and the largest opened")
-        << 16 << QSize(55, 59) << QSize()
-        << "The picture is 20000 by 4000 pixels (80 megapixels); this program opens pictures like it up to "
-           "67 megapixels.";
+    QTest::newRow("16-bit, for a box") << 16 << QSize(55, 59) << QSize(299, 60) << QString();
 }
 
 void PictureFilesTest::aPictureTooLargeToHoldOpensShrunkOrSaysItsSize()

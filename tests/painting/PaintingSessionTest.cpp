@@ -66,8 +66,11 @@ private slots:
     void cropToFillShowsTheMiddleOfThePhoto();
     void theClosestCropShowsThePhotoPixelForPixel_data();
     void theClosestCropShowsThePhotoPixelForPixel();
+    void aCropDecodesThePhotoWholeOnlyForACloserZoom();
     void movingTheCropRepaintsOnceThePaintingIsMade();
     void aPictureWithoutAFileCropsToo();
+    void aPreviewShowsInTheBoxAloneAndGoesAsItCame_data();
+    void aPreviewShowsInTheBoxAloneAndGoesAsItCame();
     void theBuiltInSpriteComesBack();
     void spritesThatAreNoSpritesAreRefused_data();
     void spritesThatAreNoSpritesAreRefused();
@@ -468,21 +471,60 @@ void PaintingSessionTest::theClosestCropShowsThePhotoPixelForPixel()
     PaintingSession session(byCaption("Still Life Fruit")); // 55 by 59
     session.setFit(0, PaintingSession::Fit::Crop);
     session.openImage(0, file);
+    // The photo is read once, its bytes kept: the closer zooms decode them again.
+    QVERIFY(QFile::remove(file));
+    // A face in a group photo: the wheel turned until it goes no closer, the
+    // photo decoded again as soon as a zoom asks, as the window does.
+    for (int notch = 0; notch < 40; ++notch) {
+        session.zoomCrop(0, 1.25);
+        session.refineCrop(0);
+    }
     QCOMPARE(session.croppedPictureSize(0), kept);
     QVERIFY(!session.finerPictureWanted(0).isValid());
-    // A face in a group photo: the wheel turned until it goes no closer.
-    for (int notch = 0; notch < 40; ++notch)
-        session.zoomCrop(0, 1.25);
     const QRect region = session.crop(0).visibleRegion(kept, {55, 59});
     const QSizeF inPhoto(region.width() * double(photo.width()) / kept.width(),
                          region.height() * double(photo.height()) / kept.height());
     QCOMPARE(inPhoto.toSize(), closest);
 
-    // Stretched again, the photo is as it was opened: read once, its bytes kept.
-    QVERIFY(QFile::remove(file));
+    // Stretched and cropped again, the closest zoom is still at hand.
     session.setFit(0, PaintingSession::Fit::Stretch);
     session.setFit(0, PaintingSession::Fit::Crop);
     QCOMPARE(session.croppedPictureSize(0), kept);
+}
+
+// Crop to Fill shows the photo decoded for the box, as stretching does, as long
+// as that holds a pixel for each pixel shown: the command line, which never
+// zooms, decodes no more. The photo is decoded whole only for a closer zoom.
+void PaintingSessionTest::aCropDecodesThePhotoWholeOnlyForACloserZoom()
+{
+    const QString file = m_dir->filePath(QStringLiteral("camera.jpg"));
+    QVERIFY(testPhoto(3000, 2000).save(file, "JPEG", 85));
+    PaintingSession session(byCaption("Still Life Fruit")); // 55 by 59
+    session.setFit(0, PaintingSession::Fit::Crop);
+    session.openImage(0, file);
+    QCOMPARE(session.croppedPictureSize(0), LoadPicture(file, QSize(55, 59)).size());
+    QVERIFY(!session.finerPictureWanted(0).isValid());
+    const QImage opened = session.source(0).Image();
+
+    // The picture decoded at 1/8 holds a zoom of four; a closer one asks for the
+    // photo whole, once.
+    session.zoomCrop(0, 3.5);
+    QVERIFY(!session.finerPictureWanted(0).isValid());
+    session.zoomCrop(0, 2.0);
+    QCOMPARE(session.finerPictureWanted(0), QSize(3000, 2000));
+    const QImage enlarged = session.source(0).Image();
+    session.refineCrop(0);
+    QCOMPARE(session.croppedPictureSize(0), QSize(3000, 2000));
+    QVERIFY(!session.finerPictureWanted(0).isValid());
+    QVERIFY2(session.source(0).Image() != enlarged,
+             "the closer zoom still shows the picture decoded for the box");
+
+    // Back at the first zoom, the crop is the one first shown: what a crop looks
+    // like does not hang on the zooms tried before it, so the window and the
+    // command line show and write the same.
+    session.zoomCrop(0, 0.1);
+    QCOMPARE(session.crop(0).zoom, 1.0);
+    QCOMPARE(session.source(0).Image(), opened);
 }
 
 void PaintingSessionTest::movingTheCropRepaintsOnceThePaintingIsMade()
@@ -512,6 +554,46 @@ void PaintingSessionTest::aPictureWithoutAFileCropsToo()
     session.setFit(0, PaintingSession::Fit::Crop);
     QVERIFY(allOf(session.source(0).Image(), qRgb(0, 255, 0)));
     QVERIFY_THROWS_EXCEPTION(PictureError, session.openPicture(0, QImage()));
+}
+
+void PaintingSessionTest::aPreviewShowsInTheBoxAloneAndGoesAsItCame_data()
+{
+    QTest::addColumn<bool>("cropped");
+    QTest::newRow("stretched") << false;
+    QTest::newRow("cropped and moved") << true;
+}
+
+// A HEIC's thumbnail shows while the photo is decoded: fitted as the box fits
+// pictures, it paints nothing, and a photo that then fails to open leaves the
+// box as it was.
+void PaintingSessionTest::aPreviewShowsInTheBoxAloneAndGoesAsItCame()
+{
+    QFETCH(bool, cropped);
+    PaintingSession session(byCaption("Warhol"));
+    if (cropped)
+        session.setFit(0, PaintingSession::Fit::Crop);
+    session.openPicture(0, threeBands(600, 200));
+    if (cropped)
+        session.dragCrop(0, {15, 0});
+    session.createPainting();
+    const QImage box = session.source(0).Image();
+    const QImage sprite = session.destination(0).Image();
+
+    const QImage preview = threeBands(60, 20).mirrored(true, false); // the bands the other way round
+    session.previewPicture(0, preview);
+    const QImage shown = session.source(0).Image();
+    QCOMPARE(shown.pixel(1, 30), cropped ? qRgb(0, 255, 0) : qRgb(0, 0, 255)); // a crop starts centred
+    QCOMPARE(session.destination(0).Image(), sprite);
+
+    session.endPreview(0);
+    QCOMPARE(session.source(0).Image(), box);
+    QCOMPARE(session.destination(0).Image(), sprite);
+
+    // The photo, once it comes, is opened as ever.
+    session.previewPicture(0, preview);
+    session.openPicture(0, threeBands(600, 200).mirrored(true, false));
+    QCOMPARE(session.source(0).Image().pixel(1, 30), cropped ? qRgb(0, 255, 0) : qRgb(0, 0, 255));
+    QVERIFY(session.destination(0).Image() != sprite);
 }
 
 void PaintingSessionTest::theBuiltInSpriteComesBack()

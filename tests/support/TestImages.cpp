@@ -191,7 +191,7 @@ QByteArray blankRle8Bmp(int width, int height)
     return bmp(width, height, 8, {qRgb(0, 0, 0)}, rows, 1);
 }
 
-QByteArray blankPng(int width, int height, int bitDepth, bool colour)
+QByteArray blankPng(int width, int height, int bitDepth, bool colour, bool interlaced)
 {
     const auto chunk = [](QByteArray& out, const char* type, const QByteArray& body) {
         char length[4];
@@ -208,8 +208,25 @@ QByteArray blankPng(int width, int height, int bitDepth, bool colour)
     qToBigEndian<quint32>(quint32(height), header.data() + 4);
     header[8] = char(bitDepth);
     header[9] = colour ? 2 : 0; // RGB or greyscale
-    const qint64 rowBits = qint64(width) * (colour ? 3 : 1) * bitDepth;
-    const QByteArray raw(qsizetype(height) * (1 + (rowBits + 7) / 8), '\0'); // filter 0, black
+    header[12] = char(interlaced ? 1 : 0);
+    // Each pass of Adam7 takes every so many pixels across and down, from its
+    // own start: its rows are as many bytes as its pixels take, after the filter.
+    struct Pass
+    {
+        int left, top, across, down;
+    };
+    const QList<Pass> passes = interlaced
+                                   ? QList<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                   : QList<Pass>{{0, 0, 1, 1}};
+    qsizetype rawBytes = 0;
+    for (const Pass& pass : passes) {
+        const qint64 columns = width > pass.left ? (width - pass.left + pass.across - 1) / pass.across : 0;
+        const qint64 rows = height > pass.top ? (height - pass.top + pass.down - 1) / pass.down : 0;
+        if (columns > 0)
+            rawBytes += qsizetype(rows * (1 + (columns * (colour ? 3 : 1) * bitDepth + 7) / 8));
+    }
+    const QByteArray raw(rawBytes, '\0'); // filter 0, black
     QByteArray out("\x89PNG\r\n\x1A\n", 8);
     chunk(out, "IHDR", header);
     chunk(out, "IDAT", qCompress(raw, 9).mid(4)); // Qt's zlib stream without its length prefix

@@ -36,8 +36,8 @@ QByteArray blankJpeg(int width, int height);
 QByteArray blankRle8Bmp(int width, int height);
 
 // A complete PNG of this size, all black: greyscale of one bit a pixel, or as
-// deep and as coloured as asked.
-QByteArray blankPng(int width, int height, int bitDepth = 1, bool colour = false);
+// deep and as coloured as asked; its rows in Adam7's seven passes when interlaced.
+QByteArray blankPng(int width, int height, int bitDepth = 1, bool colour = false, bool interlaced = false);
 
 // A JPEG of the image with an EXIF block giving the orientation tag.
 QByteArray jpegWithOrientation(const QImage& image, int orientation);

@@ -4,6 +4,7 @@
 #include "tests/ui/ProgramTestMain.h"
 #include "tests/ui/WidgetSupport.h"
 
+#include "imaging/BoxShrink.h"
 #include "imaging/bmp/BmpWriter.h"
 #include "painting/TemplateCatalogue.h"
 #include "ui/toolkit/PictureBox.h"
@@ -310,14 +311,17 @@ void EditorClosingTest::closingWhileAPhotoLoadsWaitsForIt()
     QVERIFY(grain.save(photo, "PNG", 90)); // quick to write
     grain = QImage();
     QPointer<PaintingEditorWindow> window = open();
-    window->setFit(0, PaintingSession::Fit::Crop); // the whole photo is decoded again for cropping
+    window->setFit(0, PaintingSession::Fit::Crop);
     // Asked for before the photo is opened, the close can only be seen by the
     // event loop the window turns while the photo loads.
     QTimer::singleShot(0, window, [window] { window->windowHandle()->close(); });
     window->openImageFile(0, photo);
     QVERIFY2(window, "the window was deleted while its photo loaded");
     QCOMPARE(window->session().fileName(0), photo);
-    QCOMPARE(window->session().croppedPictureSize(0), QSize(6000, 4000));
+    // Decoded for the box: shrunk by whole blocks as far as still covers it.
+    const int factor = coverFactor(QSize(6000, 4000), window->session().wantedSize(0));
+    QCOMPARE(window->session().croppedPictureSize(0),
+             QSize((6000 + factor - 1) / factor, (4000 + factor - 1) / factor));
     QVERIFY(m_desktop.errors.isEmpty());
     // Nothing was painted, so nothing is lost: once the opening has returned to
     // the event loop, the window closes as asked.

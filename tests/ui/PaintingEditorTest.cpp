@@ -1,4 +1,5 @@
 #include "tests/support/ColourFixtures.h"
+#include "tests/support/HeifFixtures.h"
 #include "tests/support/PixelChecks.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/painting/PaintingChecks.h"
@@ -103,6 +104,7 @@ private slots:
     void failedSaveIsReportedAndKeepsTheOldFile();
     void cancelledDialogsChangeNothingAndSayNothing();
     void unreadableImageIsReportedAndTheBoxKept();
+    void aHeicShowsItsThumbnailWhileThePhotoIsDecoded();
     void aFitChangeKeepsThePhotoAsOpened();
     void okAndCancelBothCloseWithoutSaving_data();
     void okAndCancelBothCloseWithoutSaving();
@@ -408,6 +410,62 @@ void PaintingEditorTest::unreadableImageIsReportedAndTheBoxKept()
 
 // The player may edit, replace or delete the photo once it is open: changing
 // its fit goes on showing the photo as it was opened, and so does the painting.
+namespace {
+
+// The pictures a box is drawn with, in turn, as a player sees them come.
+class DrawnPictures : public QObject
+{
+public:
+    explicit DrawnPictures(PictureBox* box) : m_box(box) { box->installEventFilter(this); }
+    QList<QImage> pictures;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box && event->type() == QEvent::Paint &&
+            (pictures.isEmpty() || pictures.last() != m_box->Image()))
+            pictures.append(m_box->Image());
+        return false;
+    }
+
+private:
+    PictureBox* m_box;
+};
+
+} // namespace
+
+// A HEIC's photo takes many times longer to decode than its thumbnail: where the
+// thumbnail is smaller than the box, it shows first, as a JPEG's reduced decode
+// would, and the photo replaces it.
+void PaintingEditorTest::aHeicShowsItsThumbnailWhileThePhotoIsDecoded()
+{
+#ifdef EASELCRAFT_HEIF_FIXTURES
+    PaintingEditorWindow* window = open(1); // Still Life Fruit, 55 by 59
+    QImage photo(128, 96, QImage::Format_RGB32);
+    photo.fill(qRgb(30, 200, 30));
+    HeifFixtures::Options options;
+    options.thumbnail = QImage(32, 24, QImage::Format_RGB32);
+    options.thumbnail.fill(qRgb(30, 30, 220));
+    const QString file = m_dir->filePath(QStringLiteral("phone.heic"));
+    QVERIFY(writeFile(file, HeifFixtures::encode(photo, options)));
+    auto* box = child<PictureBox>(window, "Picture2");
+    QCoreApplication::processEvents();
+    DrawnPictures drawn(box);
+
+    window->openImageFile(0, file);
+    QCoreApplication::processEvents();
+    QVERIFY(m_desktop.errors.isEmpty());
+    QCOMPARE(drawn.pictures.size(), 2);
+    QVERIFY2(PixelChecks::near(drawn.pictures[0].pixel(27, 29), qRgb(30, 30, 220), 12),
+             "the thumbnail was not shown first");
+    QVERIFY2(PixelChecks::near(drawn.pictures[1].pixel(27, 29), qRgb(30, 200, 30), 12),
+             "the photo did not replace the thumbnail");
+    QCOMPARE(box->Image(), window->session().source(0).Image());
+#else
+    QSKIP("This build makes no HEIC files for its tests.");
+#endif
+}
+
 void PaintingEditorTest::aFitChangeKeepsThePhotoAsOpened()
 {
     PaintingEditorWindow* window = open(4);

@@ -164,6 +164,7 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
                 m_session.zoomCrop(i, factor, about);
                 showSources();
                 showDestinations();
+                refineCrop(i);
             });
         });
         connect(box, &EditorBox::filesDropped, this, [this, i](const QStringList& files) {
@@ -457,20 +458,36 @@ void PaintingEditorWindow::openImage(int sourceIndex)
 
 void PaintingEditorWindow::openImageFile(int sourceIndex, const QString& fileName)
 {
+    bool previewed = false;
     try {
         // A large photo may take a moment; the window goes on repainting meanwhile.
         // The reading touches nothing of the window's: the picture it returns is
         // put into the session here, on the window's own thread.
         const QSize wanted = m_session.wantedSize(sourceIndex);
-        const auto [file, shown] = whileBusy([fileName, wanted] {
+        // A photo that keeps a small picture of itself apart (a HEIC's
+        // thumbnail) shows that at once, drawn before the window waits again,
+        // while the photo itself is decoded.
+        const auto [file, preview] = whileBusy([fileName, wanted] {
             const PictureFile read = PictureFile::read(fileName);
-            return std::pair{read, read.decode(wanted)};
+            return std::pair{read, read.preview(wanted)};
         });
+        if (!preview.image.isNull()) {
+            m_session.previewPicture(sourceIndex, preview.image);
+            previewed = true;
+            showSources();
+            m_sourceBoxes[sourceIndex]->repaint();
+        }
+        const ShownPicture shown = whileBusy([file, wanted] { return file.decode(wanted); });
         m_session.openPicture(sourceIndex, shown.image, fileName, file, shown.fullSize);
         showSources();
         showDestinations();
         refineCrop(sourceIndex);
     } catch (const PictureError& error) {
+        // The box shows what it showed before, as the painting still does.
+        if (previewed) {
+            m_session.endPreview(sourceIndex);
+            showSources();
+        }
         reportError(QStringLiteral("The picture \"%1\" cannot be opened.\n\n%2")
                         .arg(native(fileName), error.reason()));
     }
@@ -537,10 +554,11 @@ void PaintingEditorWindow::setFit(int sourceIndex, PaintingSession::Fit fit)
     refineCrop(sourceIndex);
 }
 
-// Crop to Fill zooms in until one photo pixel fills one box pixel: the photo is
-// decoded again for that from the bytes read when it was opened, once, in the
-// background. Until then, and when that fails, the crop works from the picture
-// as first decoded, which covers every zoom but the closest.
+// Crop to Fill zooms in until one photo pixel fills one box pixel: once a zoom
+// asks for more than the picture decoded for the box holds, the photo is decoded
+// again for it from the bytes read when it was opened, once, in the background.
+// Until then, and when that fails, the crop works from the picture as first
+// decoded.
 void PaintingEditorWindow::refineCrop(int sourceIndex)
 {
     const QSize wanted = m_session.finerPictureWanted(sourceIndex);
