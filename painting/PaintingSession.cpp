@@ -262,7 +262,7 @@ void PaintingSession::zoomCrop(int sourceIndex, double factor, QPointF about)
 {
     const Source& source = m_sources[sourceIndex];
     setCrop(sourceIndex,
-            source.crop.zoomedBy(source.cropPicture.size(), source.box.clientSize(), factor, about));
+            source.crop.zoomedBy(source.cropSize(), source.box.clientSize(), factor, about));
 }
 
 std::vector<Zoom> PaintingSession::paintedZooms() const
