@@ -1,6 +1,7 @@
 #include "batch/PaintCommand.h"
 
 #include "imaging/PictureError.h"
+#include "imaging/PictureSaves.h"
 #include "imaging/ShownNames.h"
 #include "painting/ObjectTemplate.h"
 #include "painting/PaintingSession.h"
@@ -76,6 +77,8 @@ struct PaintCommand::Request
     bool clear = false;
     std::optional<bool> everyZoom; // --zooms all or large; by default, as the export has them
     QString objectFile;            // --object: a player's object instead of a template
+    QString intoObject;            // --into: the game's object file to paint into
+    QString archiveObject;         // --archive-object: which object of a FAR archive
     PaintingSession::Fit fit = PaintingSession::Fit::Stretch;
     std::optional<QPointF> focus;
 };
@@ -185,6 +188,8 @@ int PaintCommand::run(const QStringList& arguments)
     QString writeObject;
     bool listing = false;
     bool json = false;
+    QString spritesOf;
+    QString exportOf;
     QStringList positional;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -217,6 +222,18 @@ int PaintCommand::run(const QStringList& arguments)
         } else if (argument == QLatin1String("--object")) {
             if (!value(request.objectFile))
                 return usageError(QStringLiteral("--object needs an object file."));
+        } else if (argument == QLatin1String("--sprites")) {
+            if (!value(spritesOf))
+                return usageError(QStringLiteral("--sprites needs an object file."));
+        } else if (argument == QLatin1String("--export")) {
+            if (!value(exportOf))
+                return usageError(QStringLiteral("--export needs an object file."));
+        } else if (argument == QLatin1String("--into")) {
+            if (!value(request.intoObject))
+                return usageError(QStringLiteral("--into needs an object file."));
+        } else if (argument == QLatin1String("--archive-object")) {
+            if (!value(request.archiveObject))
+                return usageError(QStringLiteral("--archive-object needs the name of an object in the archive."));
         } else if (argument == QLatin1String("--write-object")) {
             if (!value(writeObject))
                 return usageError(QStringLiteral("--write-object needs a file to write."));
@@ -259,8 +276,30 @@ int PaintCommand::run(const QStringList& arguments)
             return usageError(QStringLiteral("--list takes nothing but --json."));
         return list(json);
     }
+    if (!spritesOf.isEmpty() || !exportOf.isEmpty()) {
+        const QString option = !spritesOf.isEmpty() ? QStringLiteral("--sprites") : QStringLiteral("--export");
+        if (!spritesOf.isEmpty() && !exportOf.isEmpty())
+            return usageError(QStringLiteral("--sprites and --export are two commands: give one."));
+        if (!positional.isEmpty() || request.clear || !request.ontoFolder.isEmpty() || request.everyZoom ||
+            !request.objectFile.isEmpty() || !request.intoObject.isEmpty() || !writeObject.isEmpty() ||
+            (!exportOf.isEmpty() && json) || (!spritesOf.isEmpty() && !request.outputFolder.isEmpty()))
+            return usageError(!spritesOf.isEmpty()
+                                  ? QStringLiteral("--sprites takes an object file and nothing but --json.")
+                                  : QStringLiteral("--export takes an object file and nothing but -o FOLDER."));
+        if (!spritesOf.isEmpty())
+            return listSprites(spritesOf, request.archiveObject, json);
+        if (request.outputFolder.isEmpty())
+            return usageError(QStringLiteral("%1 needs -o FOLDER to write the sprites into.").arg(option));
+        return exportSprites(exportOf, request.archiveObject, request.outputFolder);
+    }
     if (json)
-        return usageError(QStringLiteral("--json goes with --list."));
+        return usageError(QStringLiteral("--json goes with --list or --sprites."));
+    if (!request.archiveObject.isEmpty() && request.intoObject.isEmpty())
+        return usageError(QStringLiteral("--archive-object goes with --into, --sprites or --export."));
+    if (!request.intoObject.isEmpty() && (!request.ontoFolder.isEmpty() || !writeObject.isEmpty()))
+        return usageError(QStringLiteral("--into paints the object file's own sprites: it takes no --onto."));
+    if (!request.intoObject.isEmpty() && request.clear)
+        return usageError(QStringLiteral("--into paints pictures into the object: it takes no --clear."));
     std::unique_ptr<ObjectTemplate> object;
     if (!request.objectFile.isEmpty()) {
         if (!writeObject.isEmpty())
@@ -276,8 +315,8 @@ int PaintCommand::run(const QStringList& arguments)
         }
         request.record = &object->record();
         // An object file has no built-in sprites: they lie beside it, unless
-        // said otherwise.
-        if (request.ontoFolder.isEmpty())
+        // said otherwise, or in the game's object painted into.
+        if (request.ontoFolder.isEmpty() && request.intoObject.isEmpty())
             request.ontoFolder = QFileInfo(request.objectFile).absolutePath();
     } else {
         if (positional.isEmpty())
@@ -320,7 +359,7 @@ int PaintCommand::run(const QStringList& arguments)
             QStringLiteral("%1 takes %2; %3 were given.")
                 .arg(caption, boxes == 1 ? imageCount(1) : QStringLiteral("one to three images"))
                 .arg(request.images.size()));
-    return paint(request);
+    return request.intoObject.isEmpty() ? paint(request) : paintInto(request);
 }
 
 int PaintCommand::list(bool json)
@@ -572,6 +611,220 @@ int PaintCommand::writeSprites(const Request& request, const QString& outputFold
     }
     for (const PaintingSession::SpriteFile& target : targets)
         m_out << native(target.fileName) << "\n";
+    m_out.flush();
+    return Done;
+}
+
+std::optional<ObjectPainting> PaintCommand::openObject(const QString& objectFile, const QString& member)
+{
+    try {
+        QString chosen = member;
+        if (ObjectPainting::isArchive(objectFile)) {
+            const QStringList objects = ObjectPainting::archiveObjects(objectFile);
+            if (objects.isEmpty()) {
+                inputError(native(objectFile), QStringLiteral("the archive holds no object file (.iff)."));
+                return std::nullopt;
+            }
+            if (chosen.isEmpty() && objects.size() > 1) {
+                inputError(native(objectFile),
+                           QStringLiteral("the archive holds %1 objects; say which with --archive-object NAME: %2")
+                               .arg(objects.size())
+                               .arg(ShownNames::printable(objects.join(QStringLiteral(", ")))));
+                return std::nullopt;
+            }
+            if (chosen.isEmpty())
+                chosen = objects.first();
+        } else if (!chosen.isEmpty()) {
+            inputError(native(objectFile), QStringLiteral("this is no archive: --archive-object goes with a .far."));
+            return std::nullopt;
+        }
+        return ObjectPainting::open(objectFile, chosen);
+    } catch (const PictureError& error) {
+        inputError(native(objectFile), error.reason());
+        return std::nullopt;
+    }
+}
+
+int PaintCommand::listSprites(const QString& objectFile, const QString& member, bool json)
+{
+    const std::optional<ObjectPainting> painting = openObject(objectFile, member);
+    if (!painting)
+        return BadInput;
+    const ObjectFile& object = painting->object();
+    QJsonArray sprites;
+    for (size_t index = 0; index < object.sprites().size(); ++index) {
+        const ObjectFile::Sprite& sprite = object.sprites()[index];
+        if (!json)
+            m_out << QStringLiteral("SPR2 #%1 \"%2\", palette #%3, %4 frames\n")
+                         .arg(sprite.id)
+                         .arg(ShownNames::printable(sprite.label))
+                         .arg(sprite.sprite.paletteId)
+                         .arg(sprite.sprite.frames.size());
+        QJsonArray frames;
+        for (size_t at = 0; at < sprite.sprite.frames.size(); ++at) {
+            const SpriteFrame& frame = sprite.sprite.frames[at];
+            const QString& file = object.fileName(index, at);
+            const QString zoom = QLatin1String(Spr2Sprite::zoomWord(sprite.sprite.zoomOf(int(at))));
+            QJsonArray views;
+            QStringList viewWords;
+            for (const ObjectFile::View& view : object.views(sprite.id, quint32(at))) {
+                views.append(QJsonObject{{QStringLiteral("direction"), qint64(view.direction)},
+                                         {QStringLiteral("mirrored"), view.mirrored}});
+                viewWords << QStringLiteral("0x%1%2")
+                                 .arg(view.direction, 2, 16, QLatin1Char('0'))
+                                 .arg(view.mirrored ? QStringLiteral(" mirrored") : QString());
+            }
+            frames.append(QJsonObject{
+                {QStringLiteral("index"), qint64(at)},
+                {QStringLiteral("zoom"), zoom},
+                {QStringLiteral("width"), frame.width},
+                {QStringLiteral("height"), frame.height},
+                {QStringLiteral("x"), frame.x},
+                {QStringLiteral("y"), frame.y},
+                {QStringLiteral("file"), file.isEmpty() ? QJsonValue() : QJsonValue(file)},
+                {QStringLiteral("views"), views},
+            });
+            if (!json)
+                m_out << QStringLiteral("  frame %1  %2  %3 x %4 at %5,%6  %7%8\n")
+                             .arg(at, 2)
+                             .arg(zoom, -6)
+                             .arg(frame.width)
+                             .arg(frame.height)
+                             .arg(frame.x)
+                             .arg(frame.y)
+                             .arg(file.isEmpty() ? QStringLiteral("(draws nothing)") : ShownNames::printable(file))
+                             .arg(viewWords.isEmpty() ? QString()
+                                                      : QStringLiteral("  drawn in ") +
+                                                            viewWords.join(QStringLiteral(", ")));
+        }
+        sprites.append(QJsonObject{{QStringLiteral("id"), sprite.id},
+                                   {QStringLiteral("label"), sprite.label},
+                                   {QStringLiteral("palette"), qint64(sprite.sprite.paletteId)},
+                                   {QStringLiteral("frames"), frames}});
+    }
+    if (json)
+        m_out << QJsonDocument(QJsonObject{{QStringLiteral("sprites"), sprites}}).toJson(QJsonDocument::Indented);
+    m_out.flush();
+    return Done;
+}
+
+// Every drawn frame as the outside tool's export of every zoom gives it: a
+// 24-bit BMP of its zoom's whole frame, under the name --sprites shows.
+int PaintCommand::exportSprites(const QString& objectFile, const QString& member, const QString& outputFolder)
+{
+    const std::optional<ObjectPainting> painting = openObject(objectFile, member);
+    if (!painting || !mayWriteInto(outputFolder))
+        return BadInput;
+    const ObjectFile& object = painting->object();
+    QStringList written;
+    try {
+        PictureSaves saves;
+        for (size_t index = 0; index < object.sprites().size(); ++index) {
+            for (size_t at = 0; at < object.sprites()[index].sprite.frames.size(); ++at) {
+                const QString& file = object.fileName(index, at);
+                if (file.isEmpty())
+                    continue;
+                written << QDir(outputFolder).filePath(file);
+                saves.write(painting->picture({index, at}), written.last());
+            }
+        }
+        saves.commit();
+    } catch (const PictureError& error) {
+        return inputError(native(error.fileName().isEmpty() ? outputFolder : error.fileName()), error.reason());
+    }
+    for (const QString& file : written)
+        m_out << native(file) << "\n";
+    m_out.flush();
+    return Done;
+}
+
+// The painting straight into the object: each destination box onto the frame
+// the outside tool would export under its sprite's name, at every zoom the
+// object holds (or as --zooms says), and the object saved with them.
+int PaintCommand::paintInto(const Request& request)
+{
+    std::optional<ObjectPainting> painting = openObject(request.intoObject, request.archiveObject);
+    if (!painting)
+        return BadInput;
+    const PaintingTemplate& record = *request.record;
+    const QString caption = QString::fromUtf8(record.ChooserCaption);
+    const QString shownObject = native(request.intoObject);
+
+    // Which frame each box paints, at each zoom.
+    std::vector<std::array<std::optional<ObjectPainting::Frame>, allZooms.size()>> frames(
+        record.DestinationBoxes.size());
+    QStringList missing;
+    for (size_t d = 0; d < record.DestinationBoxes.size(); ++d) {
+        const QString largeName = QString::fromUtf8(record.DestinationBoxes[d].DefaultFileName);
+        for (const Zoom zoom : allZooms) {
+            const QString name = SpriteFiles::zoomName(largeName, zoom);
+            if (!name.isEmpty())
+                frames[d][size_t(zoom)] = painting->find(name);
+            if (!frames[d][size_t(zoom)])
+                missing << (name.isEmpty() ? largeName : name);
+        }
+        if (!frames[d][size_t(Zoom::Large)])
+            return inputError(shownObject,
+                              QStringLiteral("this object has no sprite of %1: no frame of it is named %2 (its "
+                                             "sprites' labels name them; '%3 --sprites' lists them).")
+                                  .arg(caption, ShownNames::printable(largeName), programName));
+    }
+    const bool paintAll = request.everyZoom.value_or(missing.isEmpty());
+    if (paintAll && !missing.isEmpty())
+        return inputError(shownObject, QStringLiteral("this object holds no frame named %1 to paint: paint the "
+                                                      "large frames alone with --zooms large.")
+                                           .arg(ShownNames::printable(missing.join(QStringLiteral(", ")))));
+    if (!paintAll && !request.everyZoom)
+        note(shownObject, QStringLiteral("the large frames alone are painted: the object holds no frame named %1.")
+                              .arg(ShownNames::printable(missing.join(QStringLiteral(", ")))));
+
+    PaintingSession session(record);
+    session.setPaintsEveryZoom(paintAll);
+    for (size_t d = 0; d < frames.size(); ++d) {
+        for (const Zoom zoom : allZooms) {
+            if (zoom != Zoom::Large && !paintAll)
+                break;
+            const ObjectPainting::Frame frame = *frames[d][size_t(zoom)];
+            const QImage picture = painting->picture(frame);
+            if (zoom == Zoom::Large && !session.looksLikeItsSprite(int(d), picture))
+                note(shownObject, QStringLiteral("%1 does not look like the sprite of %2 (the object in it has "
+                                                 "another outline, or is another tile's); it is painted as asked.")
+                                      .arg(painting->object().fileName(frame.sprite, frame.frame), caption));
+            try {
+                session.useSprite(int(d), {}, picture, zoom);
+            } catch (const PictureError& error) {
+                return inputError(shownObject, painting->object().fileName(frame.sprite, frame.frame) +
+                                                   QStringLiteral(": ") + error.reason());
+            }
+        }
+    }
+    if (!openImages(request, session))
+        return BadInput;
+    session.createPainting();
+
+    std::map<ObjectPainting::Frame, QImage> painted;
+    for (size_t d = 0; d < frames.size(); ++d) {
+        for (const Zoom zoom : allZooms) {
+            if (zoom != Zoom::Large && !paintAll)
+                break;
+            painted[*frames[d][size_t(zoom)]] = session.destination(int(d), zoom).Image();
+        }
+        if (const QString mirrored = painting->mirroredViews(*frames[d][size_t(Zoom::Large)]); !mirrored.isEmpty())
+            note(shownObject, mirrored);
+    }
+    const QString target = !request.outputFolder.isEmpty() ? request.outputFolder : painting->savedFileName();
+    try {
+        painting->paint(painted);
+        const QString backup = painting->save(target);
+        if (!backup.isEmpty())
+            note(native(target), QStringLiteral("the original is kept as %1.").arg(native(backup)));
+    } catch (const PictureError& error) {
+        return inputError(native(target), error.reason());
+    }
+    if (painting->fromArchive() && request.outputFolder.isEmpty())
+        note(native(target), QStringLiteral("saved as a loose object file beside the archive, which is left as it "
+                                            "was: the game takes the loose file in place of the archived one."));
+    m_out << native(target) << "\n";
     m_out.flush();
     return Done;
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "painting/ObjectPainting.h"
+
 class PaintingSession;
 class QTextStream;
 struct PaintingTemplate;
@@ -33,6 +35,11 @@ private:
     struct Export;
 
     int list(bool json);
+    // Straight into an object file of the game (ObjectPainting.h).
+    int listSprites(const QString& objectFile, const QString& member, bool json);
+    int exportSprites(const QString& objectFile, const QString& member, const QString& outputFolder);
+    int paintInto(const Request& request);
+    std::optional<ObjectPainting> openObject(const QString& objectFile, const QString& member);
     // Painting, step by step: each step says what stops it, and false then.
     int paint(const Request& request);
     bool mayWriteInto(const QString& outputFolder);
