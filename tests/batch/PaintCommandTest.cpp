@@ -481,9 +481,10 @@ void PaintCommandTest::helpAndVersion()
     const Outcome help = paint({"--help"});
     QCOMPARE(help.exitCode, 0);
     for (const char* option :
-         {"--output", "--onto", "--fit", "--focus", "--clear", "--list", "--json", "--help", "--version"})
+         {"--output", "--onto", "--fit", "--focus", "--clear", "--list", "--json", "--help", "--version", "--into",
+          "--archive-object", "--sprites", "--export"})
         QVERIFY2(help.out.contains(QLatin1String(option)), option);
-    QCOMPARE(help.out.count(QStringLiteral("\n  easelcraft-paint ")), 2); // the two examples
+    QCOMPARE(help.out.count(QStringLiteral("\n  easelcraft-paint ")), 3); // the examples
     QVERIFY(help.out.contains(QStringLiteral("--onto ~/")));
     const Outcome version = paint({"--version"});
     QCOMPARE(version.exitCode, 0);
