@@ -85,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (again.sprites().size() != object.sprites().size())
         brokenPromise("the painted object lost or gained sprites");
     for (const auto& [place, picture] : painted) {
-        const SpriteFrame& before = object.sprites()[place.sprite].sprite.frames[place.frame];
-        const SpriteFrame& after = again.sprites()[place.sprite].sprite.frames[place.frame];
+        SpriteFrame before = object.sprites()[place.sprite].sprite.frames[place.frame];
+        SpriteFrame after = again.sprites()[place.sprite].sprite.frames[place.frame];
+        before.decode();
+        after.decode();
         if (before.x != after.x || before.y != after.y || before.width != after.width ||
             before.height != after.height || before.pixels != after.pixels || before.depths != after.depths ||
             before.alphas != after.alphas)

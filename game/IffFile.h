@@ -17,8 +17,9 @@ class IffFile
 {
 public:
     static constexpr qsizetype headerSize = 64;
-    // Objects are a few hundred kilobytes; anything this large is no object.
-    static constexpr qsizetype largestFile = 64LL * 1024 * 1024;
+    // Objects are a few hundred kilobytes, the largest a few megabytes; a file
+    // this large is no object, and is refused before it takes memory.
+    static constexpr qsizetype largestFile = 16LL * 1024 * 1024;
 
     // Throws ObjectFileError for anything that is not such a file, or whose
     // chunks do not fit in it.

@@ -5,30 +5,6 @@
 #include <algorithm>
 #include <map>
 
-namespace {
-
-// Whether a frame's drawn pixels rise to the right, as a painting on a wall
-// that climbs 27 degrees does: the top of its drawn pixels lies higher on its
-// right than on its left.
-bool risesToTheRight(const SpriteFrame& frame)
-{
-    int leftTop = -1;
-    int rightTop = -1;
-    for (int column = 0; column < frame.width; ++column) {
-        for (int row = 0; row < frame.height; ++row) {
-            if (frame.shows(row * frame.width + column)) {
-                if (leftTop < 0)
-                    leftTop = row;
-                rightTop = row;
-                break;
-            }
-        }
-    }
-    return rightTop >= 0 && rightTop < leftTop;
-}
-
-} // namespace
-
 ObjectFile ObjectFile::read(const QByteArray& bytes)
 {
     ObjectFile object;
@@ -109,9 +85,9 @@ void ObjectFile::nameFrames()
                     word = QStringLiteral("front");
                 } else if (drawn.size() == 2) {
                     // By the slope; two frames that slope alike, by their order.
-                    const bool firstRises = risesToTheRight(frames[drawn[0]]);
-                    const bool secondRises = risesToTheRight(frames[drawn[1]]);
-                    const bool rises = firstRises != secondRises ? risesToTheRight(frames[drawn[view]]) : view == 0;
+                    const bool firstRises = frames[drawn[0]].risesToTheRight();
+                    const bool secondRises = frames[drawn[1]].risesToTheRight();
+                    const bool rises = firstRises != secondRises ? frames[drawn[view]].risesToTheRight() : view == 0;
                     word = rises ? QStringLiteral("ne") : QStringLiteral("se");
                 }
                 names[drawn[view]] = QStringLiteral("%1_%2_%3_p.bmp")

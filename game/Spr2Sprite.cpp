@@ -6,10 +6,11 @@
 #include "game/ObjectFileError.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
-constexpr int frameHeaderSize = 16;
+constexpr qsizetype frameHeaderSize = 16;
 constexpr quint8 padByte = 0xB0;
 
 enum RowCommand : quint16
@@ -24,15 +25,134 @@ quint16 marker(int command, int count)
     return quint16((command << 13) | count);
 }
 
+// Every stored pixel of a frame's bytes, in order, to visit(place, kind, depth,
+// colour, alpha), each command checked against the frame's box and bytes; a
+// fault is thrown as fault(what) makes it. The bytes after the header: from at.
+template <typename Fault, typename Visit>
+qsizetype walkFrame(const QByteArray& bytes, qsizetype at, int width, int height, const Fault& fault,
+                    const Visit& visit)
+{
+    ByteReader reader(bytes, at);
+    int row = 0;
+    for (;;) {
+        const auto rowMarker = reader.u16();
+        if (!rowMarker)
+            throw fault(QStringLiteral("ends before its end mark"));
+        const int command = *rowMarker >> 13;
+        const int count = *rowMarker & 0x1FFF;
+        if (command == End)
+            return reader.position();
+        if (command == SkipRows) {
+            if (count > height - row)
+                throw fault(QStringLiteral("skips past its last row"));
+            row += count;
+            continue;
+        }
+        if (command != Row)
+            throw fault(QStringLiteral("holds an unknown row command %1").arg(command));
+        if (row >= height)
+            throw fault(QStringLiteral("holds more rows than its height of %1").arg(height));
+        if (count < 2 || count - 2 > reader.left())
+            throw fault(QStringLiteral("row %1 is %2 bytes long, past the frame's end").arg(row).arg(count));
+        const qsizetype rowEnd = reader.position() + count - 2;
+        int column = 0;
+        while (reader.position() < rowEnd) {
+            if (rowEnd - reader.position() < 2)
+                throw fault(QStringLiteral("row %1 ends inside a command").arg(row));
+            const quint16 pixelMarker = *reader.u16();
+            const int pixelCommand = pixelMarker >> 13;
+            const int pixelCount = pixelMarker & 0x1FFF;
+            if (pixelCount > width - column)
+                throw fault(QStringLiteral("row %1 is longer than the frame's width of %2").arg(row).arg(width));
+            int bytesPerPixel = 0;
+            bool padded = false;
+            switch (pixelCommand) {
+            case 1: bytesPerPixel = 2; break;
+            case 2: bytesPerPixel = 3; padded = pixelCount % 2 != 0; break;
+            case 3: break;
+            case 6: bytesPerPixel = 1; padded = pixelCount % 2 != 0; break;
+            default: throw fault(QStringLiteral("row %1 holds an unknown pixel command %2").arg(row).arg(pixelCommand));
+            }
+            const qsizetype length = qsizetype(bytesPerPixel) * pixelCount + (padded ? 1 : 0);
+            if (length > rowEnd - reader.position())
+                throw fault(QStringLiteral("row %1 holds more pixels than its length").arg(row));
+            const auto* data = reinterpret_cast<const quint8*>(bytes.constData() + reader.position());
+            for (int pixel = 0; pixel < pixelCount && pixelCommand != 3; ++pixel) {
+                const int place = row * width + column + pixel;
+                switch (pixelCommand) {
+                case 1:
+                    visit(place, SpriteFrame::Pixel::DepthColour, data[2 * pixel], data[2 * pixel + 1],
+                          SpriteFrame::opaque);
+                    break;
+                case 2:
+                    visit(place, SpriteFrame::Pixel::DepthColourAlpha, data[3 * pixel], data[3 * pixel + 1],
+                          data[3 * pixel + 2]);
+                    break;
+                default: visit(place, SpriteFrame::Pixel::Colour, quint8(0), data[pixel], SpriteFrame::opaque); break;
+                }
+            }
+            reader.skip(length);
+            column += pixelCount;
+        }
+        ++row;
+    }
+}
+
+ObjectFileError frameFault(const QString& chunk, int index, const QString& what)
+{
+    return ObjectFileError::damaged(chunk, QStringLiteral("frame %1 %2").arg(index).arg(what));
+}
+
 } // namespace
+
+void SpriteFrame::decode()
+{
+    if (decoded())
+        return;
+    const size_t area = size_t(width) * height;
+    pixels.assign(area, Pixel::Empty);
+    colours.assign(area, quint8(transparentIndex));
+    depths.assign(area, farthest);
+    alphas.assign(area, 0);
+    walkFrame(
+        stored, frameHeaderSize, width, height,
+        [](const QString& what) { return ObjectFileError::damaged(QStringLiteral("A frame"), what); },
+        [this](int place, Pixel kind, quint8 depth, quint8 colour, quint8 alpha) {
+            pixels[size_t(place)] = kind;
+            depths[size_t(place)] = depth;
+            colours[size_t(place)] = colour;
+            alphas[size_t(place)] = alpha;
+        });
+}
 
 bool SpriteFrame::drawn() const
 {
+    if (!decoded())
+        return drawnWhenRead;
     for (size_t pixel = 0; pixel < pixels.size(); ++pixel) {
         if (shows(int(pixel)))
             return true;
     }
     return false;
+}
+
+bool SpriteFrame::risesToTheRight() const
+{
+    if (!decoded())
+        return rightTop >= 0 && rightTop < leftTop;
+    int left = -1;
+    int right = -1;
+    for (int column = 0; column < width; ++column) {
+        for (int row = 0; row < height; ++row) {
+            if (shows(row * width + column)) {
+                if (left < 0)
+                    left = row;
+                right = row;
+                break;
+            }
+        }
+    }
+    return right >= 0 && right < left;
 }
 
 int Spr2Sprite::zoomOf(int frame) const
@@ -90,9 +210,8 @@ Spr2Sprite Spr2Sprite::read(const IffChunk& chunk)
 
 SpriteFrame Spr2Sprite::readFrame(const IffChunk& chunk, int index, qsizetype at)
 {
-    const auto fault = [&chunk, index](const QString& what) {
-        return ObjectFileError::damaged(chunk.describe(), QStringLiteral("frame %1 %2").arg(index).arg(what));
-    };
+    const QString name = chunk.describe();
+    const auto fault = [&name, index](const QString& what) { return frameFault(name, index, what); };
     ByteReader reader(chunk.data, at);
     SpriteFrame frame;
     if (reader.left() < frameHeaderSize)
@@ -111,87 +230,28 @@ SpriteFrame Spr2Sprite::readFrame(const IffChunk& chunk, int index, qsizetype at
                         .arg(wholeWidth[0])
                         .arg(wholeHeight[0]));
 
+    // The pixels are checked, and what naming the frame needs of them noted,
+    // without keeping them: the first row shown in each column.
     const int width = frame.width;
-    const size_t area = size_t(width) * frame.height;
-    frame.pixels.assign(area, SpriteFrame::Pixel::Empty);
-    frame.colours.assign(area, quint8(frame.transparentIndex));
-    frame.depths.assign(area, SpriteFrame::farthest);
-    frame.alphas.assign(area, 0);
-
-    int row = 0;
-    for (;;) {
-        const auto rowMarker = reader.u16();
-        if (!rowMarker)
-            throw fault(QStringLiteral("ends before its end mark"));
-        const int command = *rowMarker >> 13;
-        const int count = *rowMarker & 0x1FFF;
-        if (command == End)
-            break;
-        if (command == SkipRows) {
-            if (count > frame.height - row)
-                throw fault(QStringLiteral("skips past its last row"));
-            row += count;
-            continue;
+    std::array<int, wholeWidth[0]> tops;
+    tops.fill(-1);
+    const qsizetype end = walkFrame(chunk.data, reader.position(), width, frame.height, fault,
+                                    [&](int place, SpriteFrame::Pixel kind, quint8, quint8, quint8 alpha) {
+                                        if (kind == SpriteFrame::Pixel::DepthColourAlpha && alpha == 0)
+                                            return;
+                                        frame.drawnWhenRead = true;
+                                        int& top = tops[size_t(place % width)];
+                                        if (top < 0)
+                                            top = place / width;
+                                    });
+    for (int column = 0; column < width; ++column) {
+        if (tops[size_t(column)] >= 0) {
+            if (frame.leftTop < 0)
+                frame.leftTop = tops[size_t(column)];
+            frame.rightTop = tops[size_t(column)];
         }
-        if (command != Row)
-            throw fault(QStringLiteral("holds an unknown row command %1").arg(command));
-        if (row >= frame.height)
-            throw fault(QStringLiteral("holds more rows than its height of %1").arg(frame.height));
-        if (count < 2 || count - 2 > reader.left())
-            throw fault(QStringLiteral("row %1 is %2 bytes long, past the frame's end").arg(row).arg(count));
-        const qsizetype rowEnd = reader.position() + count - 2;
-        int column = 0;
-        while (reader.position() < rowEnd) {
-            if (rowEnd - reader.position() < 2)
-                throw fault(QStringLiteral("row %1 ends inside a command").arg(row));
-            const quint16 pixelMarker = *reader.u16();
-            const int pixelCommand = pixelMarker >> 13;
-            const int pixelCount = pixelMarker & 0x1FFF;
-            if (pixelCount > width - column)
-                throw fault(QStringLiteral("row %1 is longer than the frame's width of %2").arg(row).arg(width));
-            int bytesPerPixel = 0;
-            bool padded = false;
-            switch (pixelCommand) {
-            case 1: bytesPerPixel = 2; break;
-            case 2: bytesPerPixel = 3; padded = pixelCount % 2 != 0; break;
-            case 3: break;
-            case 6: bytesPerPixel = 1; padded = pixelCount % 2 != 0; break;
-            default: throw fault(QStringLiteral("row %1 holds an unknown pixel command %2").arg(row).arg(pixelCommand));
-            }
-            const qsizetype bytes = qsizetype(bytesPerPixel) * pixelCount + (padded ? 1 : 0);
-            if (bytes > rowEnd - reader.position())
-                throw fault(QStringLiteral("row %1 holds more pixels than its length").arg(row));
-            const char* data = chunk.data.constData() + reader.position();
-            for (int pixel = 0; pixel < pixelCount; ++pixel) {
-                const size_t place = size_t(row) * width + column + pixel;
-                switch (pixelCommand) {
-                case 1:
-                    frame.pixels[place] = SpriteFrame::Pixel::DepthColour;
-                    frame.depths[place] = quint8(data[2 * pixel]);
-                    frame.colours[place] = quint8(data[2 * pixel + 1]);
-                    frame.alphas[place] = SpriteFrame::opaque;
-                    break;
-                case 2:
-                    frame.pixels[place] = SpriteFrame::Pixel::DepthColourAlpha;
-                    frame.depths[place] = quint8(data[3 * pixel]);
-                    frame.colours[place] = quint8(data[3 * pixel + 1]);
-                    frame.alphas[place] = quint8(data[3 * pixel + 2]);
-                    break;
-                case 6:
-                    frame.pixels[place] = SpriteFrame::Pixel::Colour;
-                    frame.colours[place] = quint8(data[pixel]);
-                    frame.depths[place] = 0;
-                    frame.alphas[place] = SpriteFrame::opaque;
-                    break;
-                default: break;
-                }
-            }
-            reader.skip(bytes);
-            column += pixelCount;
-        }
-        ++row;
     }
-    frame.stored = chunk.data.mid(at, reader.position() - at);
+    frame.stored = chunk.data.mid(at, end - at);
     frame.unchanged = true;
     return frame;
 }
@@ -268,8 +328,17 @@ QByteArray Spr2Sprite::write() const
     out.u32(quint32(frames.size()));
     out.u32(paletteId);
     std::vector<QByteArray> stored;
-    for (const SpriteFrame& frame : frames)
-        stored.push_back(frame.unchanged ? frame.stored : writeFrame(frame));
+    for (const SpriteFrame& frame : frames) {
+        if (frame.unchanged) {
+            stored.push_back(frame.stored);
+        } else if (frame.decoded()) {
+            stored.push_back(writeFrame(frame));
+        } else {
+            SpriteFrame pixels = frame;
+            pixels.decode();
+            stored.push_back(writeFrame(pixels));
+        }
+    }
     quint32 at = quint32(12 + 4 * frames.size());
     for (const QByteArray& frame : stored) {
         out.u32(at);

@@ -19,6 +19,10 @@
 
 namespace {
 
+// Twelve frames of every zoom's whole size, and more: four views at each zoom
+// are the most a painting's sprite holds.
+constexpr qint64 largestSpriteArea = 4LL * 12 * 136 * 384;
+
 // How a player names the directions a draw group draws in.
 QString directionName(quint32 direction)
 {
@@ -141,7 +145,8 @@ Zoom ObjectPainting::zoom(Frame frame) const
 QImage ObjectPainting::picture(Frame frame) const
 {
     const ObjectFile::Sprite& sprite = m_object.sprites()[frame.sprite];
-    const SpriteFrame& stored = sprite.sprite.frames[frame.frame];
+    SpriteFrame stored = sprite.sprite.frames[frame.frame];
+    stored.decode();
     const std::vector<QRgb> palette = m_object.palette(sprite);
     QImage image(zoomSpriteSize(zoom(frame)), QImage::Format_RGB32);
     image.fill(SpriteKey::colour);
@@ -187,6 +192,20 @@ std::map<ObjectPainting::Frame, QImage> ObjectPainting::paint(const std::map<Fra
         Spr2Sprite result = sprite.sprite;
         if (result.frames.empty())
             continue;
+        // Every frame's pixels are decoded and counted: a sprite's frames may
+        // claim boxes far larger than their bytes, as no painting's do.
+        qint64 area = 0;
+        for (const SpriteFrame& frame : result.frames)
+            area += qint64(frame.width) * frame.height;
+        if (area > largestSpriteArea)
+            throw PictureError(QStringLiteral("The object's sprite \"%1\" (SPR2 #%2) holds %3 frames of %4 pixels in "
+                                              "all, far more than a painting's sprite: it is not painted.")
+                                   .arg(sprite.label)
+                                   .arg(sprite.id)
+                                   .arg(result.frames.size())
+                                   .arg(area));
+        for (SpriteFrame& frame : result.frames)
+            frame.decode();
 
         // Every frame of the sprite shares the palette: all of them are
         // counted, the painted pixels free to take new colours, the rest kept.
@@ -240,7 +259,8 @@ std::map<ObjectPainting::Frame, QImage> ObjectPainting::paint(const std::map<Fra
         for (const auto& [frame, picture] : painted) {
             if (frame.sprite != spriteIndex)
                 continue;
-            const SpriteFrame& stored = now->sprite.frames[frame.frame];
+            SpriteFrame stored = now->sprite.frames[frame.frame];
+            stored.decode();
             QImage game(picture.size(), QImage::Format_RGB32);
             game.fill(SpriteKey::colour);
             for (int row = 0; row < stored.height; ++row) {

@@ -121,7 +121,10 @@ private slots:
         const QByteArray bytes = ObjectBuilder().palette(300, greys(256)).chunk("SPR2", 1, "s", data, 0).bytes();
 
         const ObjectFile object = ObjectFile::read(bytes);
-        const SpriteFrame& read = object.sprites().at(0).sprite.frames.at(0);
+        SpriteFrame read = object.sprites().at(0).sprite.frames.at(0);
+        QVERIFY(read.drawn());
+        QVERIFY(!read.decoded());
+        read.decode();
         QCOMPARE(int(read.x), 9);
         QCOMPARE(int(read.y), -2);
         const std::vector<Pixel> kinds{Pixel::DepthColour, Pixel::DepthColour, Pixel::Empty, Pixel::Colour,
@@ -165,6 +168,7 @@ private slots:
         ObjectFile object = ObjectFile::read(bytes);
         Spr2Sprite painted = object.sprite(128)->sprite;
         for (SpriteFrame& frame : painted.frames) {
+            frame.decode();
             for (size_t pixel = 0; pixel < frame.pixels.size(); ++pixel) {
                 if (frame.pixels[pixel] != Pixel::Empty)
                     frame.colours[pixel] = quint8(200 + pixel % 50);
@@ -176,9 +180,11 @@ private slots:
         const QByteArray written = object.write();
 
         const ObjectFile back = ObjectFile::read(written);
-        const Spr2Sprite& sprite = back.sprite(128)->sprite;
+        Spr2Sprite sprite = back.sprite(128)->sprite;
         for (size_t frame = 0; frame < painted.frames.size(); ++frame) {
-            const SpriteFrame& before = object.sprite(128)->sprite.frames[frame];
+            SpriteFrame before = ObjectFile::read(bytes).sprite(128)->sprite.frames[frame];
+            before.decode();
+            sprite.frames[frame].decode();
             QVERIFY(sprite.frames[frame].colours == painted.frames[frame].colours);
             QVERIFY(sprite.frames[frame].depths == before.depths);
             QVERIFY(sprite.frames[frame].alphas == before.alphas);

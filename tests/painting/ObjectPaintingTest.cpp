@@ -131,8 +131,10 @@ private slots:
             }
             const ObjectFile::Sprite& old = before.sprites()[frame.sprite];
             const ObjectFile::Sprite& now = after.sprites()[frame.sprite];
-            const SpriteFrame& a = old.sprite.frames[frame.frame];
-            const SpriteFrame& b = now.sprite.frames[frame.frame];
+            SpriteFrame a = old.sprite.frames[frame.frame];
+            SpriteFrame b = now.sprite.frames[frame.frame];
+            a.decode();
+            b.decode();
             QCOMPARE(b.x, a.x);
             QCOMPARE(b.y, a.y);
             QCOMPARE(b.width, a.width);
