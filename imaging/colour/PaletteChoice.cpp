@@ -106,32 +106,45 @@ struct Moments
 };
 
 // The nearest of a set of colours by squared distance, ties to the lower id. The
-// set is walked outward from the query's green: once green alone is further than
-// the best so far, nothing beyond can be nearer, so a few entries of 256 are seen.
+// set is walked outward from the query's brightness (the sum of its channels):
+// a colour whose sum differs by s lies at least s^2 / 3 away, so once that passes
+// the best so far nothing further can be nearer, and a few entries of 256 are seen.
 class NearestColour
 {
 public:
     void reset(const std::vector<Rgb>& colours, const std::vector<int>& ids)
     {
         m_entries.clear();
-        for (size_t i = 0; i < colours.size(); ++i)
-            m_entries.push_back({colours[i][1], colours[i][0], colours[i][2], ids[i]});
+        m_colourOf.clear();
+        for (size_t i = 0; i < colours.size(); ++i) {
+            const Rgb& rgb = colours[i];
+            m_entries.push_back({rgb[0] + rgb[1] + rgb[2], rgb, ids[i]});
+            if (m_colourOf.size() <= size_t(ids[i]))
+                m_colourOf.resize(size_t(ids[i]) + 1);
+            m_colourOf[size_t(ids[i])] = rgb;
+        }
         std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-            return a.green != b.green ? a.green < b.green : a.id < b.id;
+            return a.sum != b.sum ? a.sum < b.sum : a.id < b.id;
         });
     }
 
     // Of the entries within reach on every channel (all of them when reach is
-    // 255); -1 when there is none.
-    int find(const Rgb& rgb, int reach = 255) const
+    // 255); -1 when there is none. A guess (an entry's id, as the one found last
+    // time for this colour) only makes the walk shorter: the answer is the same.
+    int find(const Rgb& rgb, int reach = 255, int guess = -1) const
     {
-        const auto start = std::lower_bound(m_entries.begin(), m_entries.end(), rgb[1],
-                                            [](const Entry& e, int green) { return e.green < green; });
+        const int sum = rgb[0] + rgb[1] + rgb[2];
+        const auto start = std::lower_bound(m_entries.begin(), m_entries.end(), sum,
+                                            [](const Entry& e, int value) { return e.sum < value; });
         int best = INT_MAX;
         int bestId = -1;
+        if (guess >= 0 && reach == 255) {
+            best = squaredDistance(rgb, m_colourOf[size_t(guess)]);
+            bestId = guess;
+        }
         const auto consider = [&](const Entry& e) {
-            const int red = e.red - rgb[0], green = e.green - rgb[1], blue = e.blue - rgb[2];
-            if (std::abs(red) > reach || std::abs(blue) > reach)
+            const int red = e.rgb[0] - rgb[0], green = e.rgb[1] - rgb[1], blue = e.rgb[2] - rgb[2];
+            if (std::abs(red) > reach || std::abs(green) > reach || std::abs(blue) > reach)
                 return;
             const int distance = red * red + green * green + blue * blue;
             if (distance < best || (distance == best && e.id < bestId)) {
@@ -139,10 +152,10 @@ public:
                 bestId = e.id;
             }
         };
-        // Ties at an equal green step must still be seen, hence > and not >=.
+        // Ties must still be seen, hence > and not >=.
         const auto beyond = [&](const Entry& e) {
-            const int green = std::abs(e.green - rgb[1]);
-            return green > reach || green * green > best;
+            const int step = std::abs(e.sum - sum);
+            return step > 3 * reach || (best < INT_MAX && step * step > 3 * best);
         };
         for (auto up = start; up != m_entries.end() && !beyond(*up); ++up)
             consider(*up);
@@ -154,9 +167,12 @@ public:
 private:
     struct Entry
     {
-        int green, red, blue, id;
+        int sum;
+        Rgb rgb;
+        int id;
     };
     std::vector<Entry> m_entries;
+    std::vector<Rgb> m_colourOf; // by id
 };
 
 // Kept colours gathered into as few entries as a merge distance allows, cheapest
@@ -372,13 +388,13 @@ std::vector<Rgb> refineFree(const std::vector<Point>& points, const std::vector<
     for (size_t i = 0; i < ids.size(); ++i)
         ids[i] = int(i);
     NearestColour nearest;
-    std::vector<int> owner(points.size());
+    std::vector<int> owner(points.size(), -1);
     for (int round = 0; round < mostRounds; ++round) {
         std::copy(movable.begin(), movable.end(), all.begin() + qint64(kept.size()));
         nearest.reset(all, ids);
         std::vector<Moments> moments(movable.size());
         for (size_t p = 0; p < points.size(); ++p) {
-            owner[p] = nearest.find(points[p].rgb);
+            owner[p] = nearest.find(points[p].rgb, 255, owner[p]);
             if (owner[p] >= int(kept.size()))
                 moments[size_t(owner[p]) - kept.size()].add(points[p].rgb, points[p].weight);
         }
@@ -527,7 +543,7 @@ ChosenPalette PaletteChoice::choose(const std::vector<PalettePixels>& pictures, 
         while (groups.count() > room && distance < rules.keptTolerance)
             groups.merge(++distance, room);
         if (groups.count() > room || (room == 0 && !freePoints.empty()))
-            throw PictureError(QStringLiteral("The pictures' %1 keptPoints colours do not fit into %2 palette entries "
+            throw PictureError(QStringLiteral("The pictures' %1 kept colours do not fit into %2 palette entries "
                                               "without moving one more than %3 levels.")
                                    .arg(keptPoints.size())
                                    .arg(room)

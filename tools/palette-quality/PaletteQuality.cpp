@@ -1,13 +1,14 @@
 // How well PaletteChoice picks the colours of a painted sprite, beside ImageMagick,
 // pngquant and (where built with it) Leptonica, all given the same frames.
 //
-//   palette-quality --paint EASELCRAFT-PAINT --template NAME --sprites LARGE,MEDIUM,SMALL
+//   palette-quality --paint EASELCRAFT-PAINT [--template NAME]
+//                   (--sprites LARGE,MEDIUM,SMALL | --onto FOLDER)
 //                   [--shots FOLDER] [--runs N] [--kept-merge LEVELS] [--ours-only] PHOTO...
 //
 // Each photo, and its negative, is painted at every zoom by easelcraft-paint. The
 // canvas (Free pixels) is where the two paintings differ; the rest of what the
-// built-in sprite draws is the frame (Kept); its yellow is not drawn (Unused, the
-// pinned entry 255). Ours chooses one palette for the three frames; the others
+// built-in sprite (or the --onto folder's) draws is the frame (Kept); its yellow
+// is not drawn (Unused, the pinned entry 255). Ours chooses one palette for the three frames; the others
 // get the frames stacked into one picture on yellow, so that they too choose one
 // palette and spend one entry on the yellow. For each, the table gives the mean
 // error per channel over the canvas, the largest error on any channel of a frame
@@ -90,8 +91,8 @@ std::vector<QImage> paintedFrames(const QString& folder)
     return frames;
 }
 
-Frames paint(const QString& paintProgram, const QString& templateName, const std::vector<QImage>& sprites,
-             const QString& photo, const QTemporaryDir& work, const QString& tag)
+Frames paint(const QString& paintProgram, const QString& templateName, const QString& onto,
+             const std::vector<QImage>& sprites, const QString& photo, const QTemporaryDir& work, const QString& tag)
 {
     QImage negative = load(photo);
     negative.invertPixels();
@@ -101,10 +102,13 @@ Frames paint(const QString& paintProgram, const QString& templateName, const std
     const QString secondFolder = work.filePath(tag + QStringLiteral("-negative"));
     QDir().mkpath(firstFolder);
     QDir().mkpath(secondFolder);
-    run(paintProgram, {templateName, photo, QStringLiteral("--zooms"), QStringLiteral("all"), QStringLiteral("-o"),
-                       firstFolder});
-    run(paintProgram, {templateName, negativePath, QStringLiteral("--zooms"), QStringLiteral("all"),
-                       QStringLiteral("-o"), secondFolder});
+    const QStringList where = onto.isEmpty() ? QStringList() : QStringList{QStringLiteral("--onto"), onto};
+    run(paintProgram, QStringList{templateName, photo, QStringLiteral("--zooms"), QStringLiteral("all"),
+                                  QStringLiteral("-o"), firstFolder} +
+                          where);
+    run(paintProgram, QStringList{templateName, negativePath, QStringLiteral("--zooms"), QStringLiteral("all"),
+                                  QStringLiteral("-o"), secondFolder} +
+                          where);
     const std::vector<QImage> first = paintedFrames(firstFolder);
     const std::vector<QImage> second = paintedFrames(secondFolder);
     if (first.size() != sprites.size() || second.size() != sprites.size())
@@ -336,6 +340,9 @@ int main(int argc, char** argv)
     const QCommandLineOption spritesOption(QStringLiteral("sprites"),
                                            QStringLiteral("its built-in sprites, largest first"),
                                            QStringLiteral("large,medium,small"));
+    const QCommandLineOption ontoOption(QStringLiteral("onto"),
+                                        QStringLiteral("paint onto the sprites of this folder instead"),
+                                        QStringLiteral("folder"));
     const QCommandLineOption shotsOption(QStringLiteral("shots"), QStringLiteral("where pictures go"),
                                          QStringLiteral("folder"));
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of ours"),
@@ -344,15 +351,19 @@ int main(int argc, char** argv)
                                          QStringLiteral("ours with this keptMerge instead of its default"),
                                          QStringLiteral("levels"), QStringLiteral("-1"));
     const QCommandLineOption oursOnlyOption(QStringLiteral("ours-only"), QStringLiteral("leave the others out"));
-    parser.addOptions({paintOption, templateOption, spritesOption, shotsOption, runsOption, mergeOption,
+    parser.addOptions({paintOption, templateOption, spritesOption, ontoOption, shotsOption, runsOption, mergeOption,
                        oursOnlyOption});
     parser.addPositionalArgument(QStringLiteral("photos"), QStringLiteral("photos to paint"));
     parser.process(application);
-    if (!parser.isSet(paintOption) || !parser.isSet(spritesOption) || parser.positionalArguments().isEmpty())
+    if (!parser.isSet(paintOption) || parser.isSet(spritesOption) == parser.isSet(ontoOption) ||
+        parser.positionalArguments().isEmpty())
         parser.showHelp(2);
 
+    const QString onto = parser.value(ontoOption);
     std::vector<QImage> sprites;
-    for (const QString& path : parser.value(spritesOption).split(QLatin1Char(',')))
+    if (!onto.isEmpty())
+        sprites = paintedFrames(onto);
+    for (const QString& path : parser.value(spritesOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
         sprites.push_back(load(path));
     const QString shots = parser.value(shotsOption);
     if (!shots.isEmpty())
@@ -366,7 +377,7 @@ int main(int argc, char** argv)
     for (qsizetype p = 0; p < photos.size(); ++p) {
         const QString tag = QFileInfo(photos[p]).completeBaseName();
         const Frames frames =
-            paint(parser.value(paintOption), parser.value(templateOption), sprites, photos[p], work, tag);
+            paint(parser.value(paintOption), parser.value(templateOption), onto, sprites, photos[p], work, tag);
         std::vector<QRgb> keptColours;
         qint64 freeCount = 0;
         for (const PalettePixels& pixels : frames.pixels)
