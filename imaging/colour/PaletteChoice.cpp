@@ -213,18 +213,20 @@ public:
 
     int count() const { return m_alive; }
 
-    // Merges until at most target groups are left or no two may merge.
-    void merge(int distance, int target)
+    // Merges until at most target groups are left, and on while a merge costs
+    // no more than worth(count()): what the entry it frees is worth elsewhere,
+    // in the same units (pixels times squared levels). Stops when no two may merge.
+    template <typename Worth> void merge(int distance, int target, const Worth& worth)
     {
         std::vector<Partner> best(m_groups.size());
         for (size_t i = 0; i < m_groups.size(); ++i)
             best[i] = bestPartner(i, distance);
-        while (m_alive > target) {
+        for (;;) {
             int i = -1;
             for (size_t k = 0; k < m_groups.size(); ++k)
                 if (m_groups[k].alive && best[k].group >= 0 && (i < 0 || best[k].cost < best[size_t(i)].cost))
                     i = int(k);
-            if (i < 0)
+            if (i < 0 || (m_alive <= target && best[size_t(i)].cost > worth(m_alive)))
                 return;
             const int j = best[size_t(i)].group;
             Group& into = m_groups[size_t(i)];
@@ -316,7 +318,9 @@ private:
 // always the part of largest squared error, across its widest channel where the
 // two halves' errors add up least (Wu's greedy split, on the distinct colours
 // rather than on a grid).
-std::vector<Rgb> splitColours(std::vector<Point> points, int count)
+// When gains is given, it receives how much each cut lowered the squared error
+// (pixels times squared levels): gains[n] is what an (n + 2)th colour is worth.
+std::vector<Rgb> splitColours(std::vector<Point> points, int count, std::vector<qint64>* gains = nullptr)
 {
     struct Part
     {
@@ -381,6 +385,8 @@ std::vector<Rgb> splitColours(std::vector<Point> points, int count)
         high.squares -= bestLow.squares;
         for (int c = 0; c < 3; ++c)
             high.sum[c] -= bestLow.sum[c];
+        if (gains)
+            gains->push_back(part.moments.error() - bestLow.error() - high.error());
         const Part upper{cut, part.end, high};
         part.end = cut;
         part.moments = bestLow;
@@ -412,7 +418,8 @@ std::vector<Rgb> refineFree(const std::vector<Point>& points, const std::vector<
         std::copy(movable.begin(), movable.end(), all.begin() + qint64(kept.size()));
         nearest.reset(all, ids, metric);
         std::vector<Moments> moments(movable.size());
-        std::vector<qint64> bins(metric == NearestColour::Metric::Absolute ? movable.size() * 3 * 256 : 0);
+        // Per entry and channel, how many pixels have each level: mostPixels fits 32 bits.
+        std::vector<qint32> bins(metric == NearestColour::Metric::Absolute ? movable.size() * 3 * 256 : 0);
         for (size_t p = 0; p < points.size(); ++p) {
             owner[p] = nearest.find(points[p].rgb, 255, owner[p]);
             if (owner[p] >= int(kept.size())) {
@@ -420,7 +427,7 @@ std::vector<Rgb> refineFree(const std::vector<Point>& points, const std::vector<
                 moments[f].add(points[p].rgb, points[p].weight);
                 if (!bins.empty())
                     for (int c = 0; c < 3; ++c)
-                        bins[(f * 3 + size_t(c)) * 256 + size_t(points[p].rgb[c])] += points[p].weight;
+                        bins[(f * 3 + size_t(c)) * 256 + size_t(points[p].rgb[c])] += qint32(points[p].weight);
             }
         }
         bool moved = false;
@@ -443,7 +450,7 @@ std::vector<Rgb> refineFree(const std::vector<Point>& points, const std::vector<
             Rgb mean = moments[f].mean();
             if (!bins.empty())
                 for (int c = 0; c < 3; ++c) {
-                    const qint64* bin = &bins[(f * 3 + size_t(c)) * 256];
+                    const qint32* bin = &bins[(f * 3 + size_t(c)) * 256];
                     qint64 below = 0;
                     int value = 0;
                     while ((below + bin[value]) * 2 < moments[f].weight)
@@ -572,11 +579,24 @@ ChosenPalette PaletteChoice::choose(const std::vector<PalettePixels>& pictures, 
         for (const Point& point : freeOnly)
             freeEntries.push_back(point.rgb);
     } else {
+        // Kept shades share an entry only where that entry does more for the Free
+        // pixels than it did for them: a frame of few, common colours stays exact,
+        // the rare near-equal shades of a rich one make room for the photo.
+        std::vector<qint64> gains;
+        splitColours(freePoints, room, &gains);
+        const auto worth = [&](int groupCount) {
+            const int photoEntries = room - groupCount;
+            if (freePoints.empty())
+                return qint64(0);
+            if (photoEntries <= 0)
+                return std::numeric_limits<qint64>::max();
+            return size_t(photoEntries - 1) < gains.size() ? gains[size_t(photoEntries - 1)] : qint64(0);
+        };
         KeptGroups groups(keptPoints);
         int distance = std::min(rules.keptMerge, rules.keptTolerance);
-        groups.merge(distance, std::max(0, room - int(std::min<size_t>(freeOnly.size(), size_t(room)))));
+        groups.merge(distance, std::max(0, room - int(std::min<size_t>(freeOnly.size(), size_t(room)))), worth);
         while (groups.count() > room && distance < rules.keptTolerance)
-            groups.merge(++distance, room);
+            groups.merge(++distance, room, worth);
         if (groups.count() > room || (room == 0 && !freePoints.empty()))
             throw PictureError(QStringLiteral("The pictures' %1 kept colours do not fit into %2 palette entries "
                                               "without moving one more than %3 levels.")
@@ -589,8 +609,8 @@ ChosenPalette PaletteChoice::choose(const std::vector<PalettePixels>& pictures, 
         // and the nearest entry by that distance lower further than means do, by
         // some 5% on painted photos; means first, as they settle in fewer rounds.
         freeEntries = refineFree(freePoints, keptEntries, splitColours(freePoints, room - groups.count()),
-                                 NearestColour::Metric::Squared, 4);
-        freeEntries = refineFree(freePoints, keptEntries, freeEntries, NearestColour::Metric::Absolute, 12);
+                                 NearestColour::Metric::Squared, 3);
+        freeEntries = refineFree(freePoints, keptEntries, freeEntries, NearestColour::Metric::Absolute, 6);
         metric = NearestColour::Metric::Absolute;
         // An entry that came to equal another is one entry.
         std::vector<Rgb> distinct;

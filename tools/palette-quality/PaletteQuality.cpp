@@ -19,7 +19,6 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -34,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -161,11 +161,12 @@ Result ours(const Frames& frames, bool dither, int runs, int keptMerge)
         rules.keptMerge = keptMerge;
     ChosenPalette chosen;
     std::vector<qint64> times;
+    // Processor time rather than the clock's, so that other work on the machine
+    // does not count; the median of the runs.
     for (int r = 0; r < std::max(1, runs); ++r) {
-        QElapsedTimer timer;
-        timer.start();
+        const std::clock_t start = std::clock();
         chosen = PaletteChoice::choose(frames.pixels, rules);
-        times.push_back(timer.nsecsElapsed());
+        times.push_back(qint64(std::clock() - start) * 1000000000 / CLOCKS_PER_SEC);
     }
     std::sort(times.begin(), times.end());
     Result result;
@@ -371,7 +372,7 @@ int main(int argc, char** argv)
     QTemporaryDir work;
 
     std::printf("%-28s %-24s %8s %8s %8s %8s %7s %9s\n", "photo", "way", "canvas", "canvas", "frame", "frame",
-                "colours", "ms");
+                "colours", "cpu ms");
     std::printf("%-28s %-24s %8s %8s %8s %8s %7s %9s\n", "", "", "mean", "max", "mean", "max", "", "");
     const QStringList photos = parser.positionalArguments();
     for (qsizetype p = 0; p < photos.size(); ++p) {
