@@ -46,7 +46,10 @@ struct PaletteRules
     // 0.04 to 0.6 levels: more than the canvas gains, counted per pixel.
     int keptMerge = 3;
     // Error diffusion among Free pixels only: Kept pixels take their own colour,
-    // and no error crosses into them or out of them.
+    // and no error crosses into them or out of them. Off by default: a sprite's
+    // canvas has some 17 pixels per entry, too few for bands to show, and on
+    // painted photos diffusion raised the mean error by a quarter and sprinkled
+    // odd-coloured pixels over flat skin and sky.
     bool dither = false;
 };
 

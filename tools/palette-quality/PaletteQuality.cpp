@@ -12,9 +12,9 @@
 // get the frames stacked into one picture on yellow, so that they too choose one
 // palette and spend one entry on the yellow. For each, the table gives the mean
 // error per channel over the canvas, the largest error on any channel of a frame
-// pixel, and the mean error of the frame. The small frame of every photo, and the
-// large one of the first, are written 4 times enlarged into FOLDER, one picture
-// per way and one of them all side by side.
+// pixel, and the mean error of the frame. The drawn part of the small frame of
+// every photo, and of the large one of the first, is written 4 times enlarged
+// into FOLDER, one picture per way and one of them all side by side.
 #include "imaging/colour/PaletteChoice.h"
 
 #include <QCommandLineParser>
@@ -295,21 +295,34 @@ QString fileWord(QString name)
     return name.remove(QLatin1Char(','));
 }
 
-// One frame as every way drew it, 4 times enlarged, side by side under their names.
-void writeShots(const QString& folder, const QString& photoTag, const QString& zoomName, size_t frame,
-                const QImage& painted, const std::vector<Result>& results)
+// Where a frame draws anything, with a margin of 2 pixels: the rest is yellow.
+QRect drawnArea(const PalettePixels& pixels)
 {
-    std::vector<std::pair<QString, QImage>> shots{{QStringLiteral("painted"), enlarged(painted)}};
+    QRect area;
+    for (int y = 0; y < pixels.size.height(); ++y)
+        for (int x = 0; x < pixels.size.width(); ++x)
+            if (pixels.roles[size_t(y) * size_t(pixels.size.width()) + size_t(x)] != PixelRole::Unused)
+                area |= QRect(x, y, 1, 1);
+    return area.adjusted(-2, -2, 2, 2) & QRect(QPoint(0, 0), pixels.size);
+}
+
+// One frame's drawn area as every way drew it, 4 times enlarged, side by side
+// under their names.
+void writeShots(const QString& folder, const QString& photoTag, const QString& zoomName, const Frames& frames,
+                size_t frame, const QImage& painted, const std::vector<Result>& results)
+{
+    const QRect area = drawnArea(frames.pixels[frame]);
+    std::vector<std::pair<QString, QImage>> shots{{QStringLiteral("painted"), enlarged(painted.copy(area))}};
     for (const Result& result : results)
-        shots.push_back({result.name, enlarged(result.frames[frame])});
-    const int labelHeight = 36;
+        shots.push_back({result.name, enlarged(result.frames[frame].copy(area))});
+    const int labelHeight = 40;
     const int gap = 8;
     const QSize one = shots.front().second.size();
     QImage sheet(int(shots.size()) * (one.width() + gap) - gap, one.height() + labelHeight, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     QFont font = painter.font();
-    font.setPixelSize(one.width() >= 300 ? 13 : 11);
+    font.setPixelSize(one.width() >= 150 ? 13 : 9);
     painter.setFont(font);
     for (size_t s = 0; s < shots.size(); ++s) {
         const int x = int(s) * (one.width() + gap);
@@ -441,9 +454,10 @@ int main(int argc, char** argv)
         if (!shots.isEmpty()) {
             QImage painted = frames.stacked;
             const std::vector<QImage> paintedParts = unstack(painted, frames);
-            writeShots(shots, tag, QStringLiteral("small"), frames.pixels.size() - 1, paintedParts.back(), results);
+            writeShots(shots, tag, QStringLiteral("small"), frames, frames.pixels.size() - 1, paintedParts.back(),
+                       results);
             if (p == 0)
-                writeShots(shots, tag, QStringLiteral("large"), 0, paintedParts.front(), results);
+                writeShots(shots, tag, QStringLiteral("large"), frames, 0, paintedParts.front(), results);
         }
         std::fflush(stdout);
     }
