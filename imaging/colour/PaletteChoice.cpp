@@ -318,10 +318,20 @@ private:
 // always the part of largest squared error, across its widest channel where the
 // two halves' errors add up least (Wu's greedy split, on the distinct colours
 // rather than on a grid).
-// When gains is given, it receives how much each cut lowered the squared error
-// (pixels times squared levels): gains[n] is what an (n + 2)th colour is worth.
-std::vector<Rgb> splitColours(std::vector<Point> points, int count, std::vector<qint64>* gains = nullptr)
+// What a split gives at every count up to the one asked for, as the greedy
+// split's first n colours are the same whatever count it goes on to.
+struct SplitStages
 {
+    // colours[n - 1]: the n colours of n parts.
+    std::vector<std::vector<Rgb>> colours;
+    // How much each cut lowered the squared error (pixels times squared levels):
+    // gains[n] is what an (n + 2)th colour is worth.
+    std::vector<qint64> gains;
+};
+
+SplitStages splitColours(std::vector<Point> points, int count)
+{
+    SplitStages stages;
     struct Part
     {
         size_t begin, end;
@@ -329,11 +339,13 @@ std::vector<Rgb> splitColours(std::vector<Point> points, int count, std::vector<
     };
     std::vector<Part> parts;
     if (points.empty() || count <= 0)
-        return {};
+        return stages;
     Moments all;
     for (const Point& point : points)
         all.add(point.rgb, point.weight);
     parts.push_back({0, points.size(), all});
+    std::vector<Rgb> means{all.mean()};
+    stages.colours.push_back(means);
     while (int(parts.size()) < count) {
         size_t worst = 0;
         for (size_t p = 1; p < parts.size(); ++p)
@@ -385,17 +397,16 @@ std::vector<Rgb> splitColours(std::vector<Point> points, int count, std::vector<
         high.squares -= bestLow.squares;
         for (int c = 0; c < 3; ++c)
             high.sum[c] -= bestLow.sum[c];
-        if (gains)
-            gains->push_back(part.moments.error() - bestLow.error() - high.error());
+        stages.gains.push_back(part.moments.error() - bestLow.error() - high.error());
         const Part upper{cut, part.end, high};
         part.end = cut;
         part.moments = bestLow;
+        means[worst] = bestLow.mean();
+        means.push_back(high.mean());
         parts.push_back(upper);
+        stages.colours.push_back(means);
     }
-    std::vector<Rgb> colours;
-    for (const Part& part : parts)
-        colours.push_back(part.moments.mean());
-    return colours;
+    return stages;
 }
 
 // Lloyd's iterations over the Free histogram: each colour goes to its nearest
@@ -582,8 +593,8 @@ ChosenPalette PaletteChoice::choose(const std::vector<PalettePixels>& pictures, 
         // Kept shades share an entry only where that entry does more for the Free
         // pixels than it did for them: a frame of few, common colours stays exact,
         // the rare near-equal shades of a rich one make room for the photo.
-        std::vector<qint64> gains;
-        splitColours(freePoints, room, &gains);
+        const SplitStages split = splitColours(freePoints, room);
+        const std::vector<qint64>& gains = split.gains;
         const auto worth = [&](int groupCount) {
             const int photoEntries = room - groupCount;
             if (freePoints.empty())
@@ -608,8 +619,10 @@ ChosenPalette PaletteChoice::choose(const std::vector<PalettePixels>& pictures, 
         // The error that counts is the mean distance per channel, which medians
         // and the nearest entry by that distance lower further than means do, by
         // some 5% on painted photos; means first, as they settle in fewer rounds.
-        freeEntries = refineFree(freePoints, keptEntries, splitColours(freePoints, room - groups.count()),
-                                 NearestColour::Metric::Squared, 3);
+        const int photoEntries = std::min(room - groups.count(), int(split.colours.size()));
+        if (photoEntries > 0)
+            freeEntries = split.colours[size_t(photoEntries - 1)];
+        freeEntries = refineFree(freePoints, keptEntries, freeEntries, NearestColour::Metric::Squared, 3);
         freeEntries = refineFree(freePoints, keptEntries, freeEntries, NearestColour::Metric::Absolute, 6);
         metric = NearestColour::Metric::Absolute;
         // An entry that came to equal another is one entry.
