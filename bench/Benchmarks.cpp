@@ -1,6 +1,7 @@
 // Timings of the work a user waits for: the largest shear of a painting, and a
 // camera photo opened into a source box, beside a full-size decode of it; the
-// JPEG reader on 24-megapixel photos beside libjpeg-turbo's own 1/8 decode.
+// JPEG reader on 24-megapixel photos beside libjpeg-turbo's own 1/8 decode; one
+// palette chosen for a painted sprite's three zooms.
 //
 //   easelcraft-bench [--benchmark_...] [PHOTO.jpg...]
 //
@@ -8,6 +9,7 @@
 // the largest source box, the reduced decoder on one thread and split as the
 // reader splits it, beside libjpeg-turbo's 1/8 decode of the same bytes.
 #include "imaging/PictureFiles.h"
+#include "imaging/colour/PaletteChoice.h"
 #include "imaging/jpeg/JpegReader.h"
 #include "imaging/jpeg/JpegReducedDecoder.h"
 #include "painting/PictureImage.h"
@@ -90,6 +92,56 @@ void fullSizeDecode(benchmark::State& state)
     }
 }
 BENCHMARK(fullSizeDecode)->Unit(benchmark::kMillisecond);
+
+// A sprite's frame at one zoom: a photo-like canvas inside a band of frame
+// colours drawn from 190 shades, on undrawn pixels. With whole, the photo covers
+// the sprite, the most a painting ever asks.
+PalettePixels paintedFrame(QSize size, bool whole, quint32 seed)
+{
+    const int scale = size.width() / 34; // 4, 2, 1
+    const QRect drawn = whole ? QRect(QPoint(0, 0), size) : QRect(9 * scale, 39 * scale, 18 * scale, 28 * scale);
+    const QRect canvas = whole ? drawn : drawn.adjusted(scale, scale, -scale, -scale);
+    const QImage photo = JpegWriter::photoLike(size.width(), size.height(), seed);
+    PalettePixels frame;
+    frame.size = size;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int shade = (x * 7 + y * 13) % 190;
+            const bool painted = canvas.contains(x, y);
+            frame.colours.push_back(painted ? photo.pixel(x, y)
+                                  : drawn.contains(x, y)
+                                      ? qRgb(90 + shade / 2, 60 + shade / 3, 20 + shade % 40)
+                                      : qRgb(255, 255, 0));
+            frame.roles.push_back(painted ? PixelRole::Free
+                                  : drawn.contains(x, y) ? PixelRole::Kept
+                                                         : PixelRole::Unused);
+        }
+    return frame;
+}
+
+// All three zooms to one palette, as the object file's writer asks for it.
+void paletteForThreeZooms(benchmark::State& state)
+{
+    const bool whole = state.range(0) != 0;
+    const std::vector<PalettePixels> frames{paintedFrame(QSize(136, 384), whole, 1),
+                                            paintedFrame(QSize(68, 192), whole, 2),
+                                            paintedFrame(QSize(34, 96), whole, 3)};
+    PaletteRules rules;
+    rules.pinnedIndex = 255;
+    rules.pinnedColour = qRgb(255, 255, 0);
+    rules.dither = state.range(1) != 0;
+    for (auto _ : state) {
+        const ChosenPalette chosen = PaletteChoice::choose(frames, rules);
+        benchmark::DoNotOptimize(chosen.indices.data());
+    }
+}
+BENCHMARK(paletteForThreeZooms)
+    ->ArgNames({"whole", "dither"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A 6000 by 4000 photo-like JPEG at quality 90, 4:2:0, in memory, baseline or
 // with libjpeg's standard progression.

@@ -106,43 +106,67 @@ struct Moments
 };
 
 // The nearest of a set of colours by squared distance, ties to the lower id. The
-// set is walked outward from the query's green: once green alone is further than
-// the best so far, nothing beyond can be nearer, so a few entries of 256 are seen.
+// set is walked outward from the query's brightness (the sum of its channels):
+// a colour whose sum differs by s lies at least s^2 / 3 away, so once that passes
+// the best so far nothing further can be nearer, and a few entries of 256 are seen.
 class NearestColour
 {
 public:
-    void reset(const std::vector<Rgb>& colours, const std::vector<int>& ids)
+    // Squared distance, or the sum of the channels' distances.
+    enum class Metric
     {
+        Squared,
+        Absolute,
+    };
+
+    void reset(const std::vector<Rgb>& colours, const std::vector<int>& ids, Metric metric = Metric::Squared)
+    {
+        m_metric = metric;
         m_entries.clear();
-        for (size_t i = 0; i < colours.size(); ++i)
-            m_entries.push_back({colours[i][1], colours[i][0], colours[i][2], ids[i]});
+        m_colourOf.clear();
+        for (size_t i = 0; i < colours.size(); ++i) {
+            const Rgb& rgb = colours[i];
+            m_entries.push_back({rgb[0] + rgb[1] + rgb[2], rgb, ids[i]});
+            if (m_colourOf.size() <= size_t(ids[i]))
+                m_colourOf.resize(size_t(ids[i]) + 1);
+            m_colourOf[size_t(ids[i])] = rgb;
+        }
         std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-            return a.green != b.green ? a.green < b.green : a.id < b.id;
+            return a.sum != b.sum ? a.sum < b.sum : a.id < b.id;
         });
     }
 
     // Of the entries within reach on every channel (all of them when reach is
-    // 255); -1 when there is none.
-    int find(const Rgb& rgb, int reach = 255) const
+    // 255); -1 when there is none. A guess (an entry's id, as the one found last
+    // time for this colour) only makes the walk shorter: the answer is the same.
+    int find(const Rgb& rgb, int reach = 255, int guess = -1) const
     {
-        const auto start = std::lower_bound(m_entries.begin(), m_entries.end(), rgb[1],
-                                            [](const Entry& e, int green) { return e.green < green; });
+        const int sum = rgb[0] + rgb[1] + rgb[2];
+        const auto start = std::lower_bound(m_entries.begin(), m_entries.end(), sum,
+                                            [](const Entry& e, int value) { return e.sum < value; });
         int best = INT_MAX;
         int bestId = -1;
+        if (guess >= 0 && reach == 255) {
+            best = distanceBetween(rgb, m_colourOf[size_t(guess)]);
+            bestId = guess;
+        }
         const auto consider = [&](const Entry& e) {
-            const int red = e.red - rgb[0], green = e.green - rgb[1], blue = e.blue - rgb[2];
-            if (std::abs(red) > reach || std::abs(blue) > reach)
+            const int red = e.rgb[0] - rgb[0], green = e.rgb[1] - rgb[1], blue = e.rgb[2] - rgb[2];
+            if (std::abs(red) > reach || std::abs(green) > reach || std::abs(blue) > reach)
                 return;
-            const int distance = red * red + green * green + blue * blue;
+            const int distance = m_metric == Metric::Squared
+                                     ? red * red + green * green + blue * blue
+                                     : std::abs(red) + std::abs(green) + std::abs(blue);
             if (distance < best || (distance == best && e.id < bestId)) {
                 best = distance;
                 bestId = e.id;
             }
         };
-        // Ties at an equal green step must still be seen, hence > and not >=.
+        // Ties must still be seen, hence > and not >=.
         const auto beyond = [&](const Entry& e) {
-            const int green = std::abs(e.green - rgb[1]);
-            return green > reach || green * green > best;
+            const int step = std::abs(e.sum - sum);
+            return step > 3 * reach || (best < INT_MAX && (m_metric == Metric::Squared ? step * step > 3 * best
+                                                                                        : step > best));
         };
         for (auto up = start; up != m_entries.end() && !beyond(*up); ++up)
             consider(*up);
@@ -151,12 +175,22 @@ public:
         return bestId;
     }
 
+    int distanceBetween(const Rgb& a, const Rgb& b) const
+    {
+        return m_metric == Metric::Squared ? squaredDistance(a, b)
+                                           : std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    }
+
 private:
     struct Entry
     {
-        int green, red, blue, id;
+        int sum;
+        Rgb rgb;
+        int id;
     };
     std::vector<Entry> m_entries;
+    std::vector<Rgb> m_colourOf; // by id
+    Metric m_metric = Metric::Squared;
 };
 
 // Kept colours gathered into as few entries as a merge distance allows, cheapest
@@ -179,18 +213,20 @@ public:
 
     int count() const { return m_alive; }
 
-    // Merges until at most target groups are left or no two may merge.
-    void merge(int distance, int target)
+    // Merges until at most target groups are left, and on while a merge costs
+    // no more than worth(count()): what the entry it frees is worth elsewhere,
+    // in the same units (pixels times squared levels). Stops when no two may merge.
+    template <typename Worth> void merge(int distance, int target, const Worth& worth)
     {
         std::vector<Partner> best(m_groups.size());
         for (size_t i = 0; i < m_groups.size(); ++i)
             best[i] = bestPartner(i, distance);
-        while (m_alive > target) {
+        for (;;) {
             int i = -1;
             for (size_t k = 0; k < m_groups.size(); ++k)
                 if (m_groups[k].alive && best[k].group >= 0 && (i < 0 || best[k].cost < best[size_t(i)].cost))
                     i = int(k);
-            if (i < 0)
+            if (i < 0 || (m_alive <= target && best[size_t(i)].cost > worth(m_alive)))
                 return;
             const int j = best[size_t(i)].group;
             Group& into = m_groups[size_t(i)];
@@ -282,8 +318,20 @@ private:
 // always the part of largest squared error, across its widest channel where the
 // two halves' errors add up least (Wu's greedy split, on the distinct colours
 // rather than on a grid).
-std::vector<Rgb> splitColours(std::vector<Point> points, int count)
+// What a split gives at every count up to the one asked for, as the greedy
+// split's first n colours are the same whatever count it goes on to.
+struct SplitStages
 {
+    // colours[n - 1]: the n colours of n parts.
+    std::vector<std::vector<Rgb>> colours;
+    // How much each cut lowered the squared error (pixels times squared levels):
+    // gains[n] is what an (n + 2)th colour is worth.
+    std::vector<qint64> gains;
+};
+
+SplitStages splitColours(std::vector<Point> points, int count)
+{
+    SplitStages stages;
     struct Part
     {
         size_t begin, end;
@@ -291,11 +339,13 @@ std::vector<Rgb> splitColours(std::vector<Point> points, int count)
     };
     std::vector<Part> parts;
     if (points.empty() || count <= 0)
-        return {};
+        return stages;
     Moments all;
     for (const Point& point : points)
         all.add(point.rgb, point.weight);
     parts.push_back({0, points.size(), all});
+    std::vector<Rgb> means{all.mean()};
+    stages.colours.push_back(means);
     while (int(parts.size()) < count) {
         size_t worst = 0;
         for (size_t p = 1; p < parts.size(); ++p)
@@ -347,40 +397,49 @@ std::vector<Rgb> splitColours(std::vector<Point> points, int count)
         high.squares -= bestLow.squares;
         for (int c = 0; c < 3; ++c)
             high.sum[c] -= bestLow.sum[c];
+        stages.gains.push_back(part.moments.error() - bestLow.error() - high.error());
         const Part upper{cut, part.end, high};
         part.end = cut;
         part.moments = bestLow;
+        means[worst] = bestLow.mean();
+        means.push_back(high.mean());
         parts.push_back(upper);
+        stages.colours.push_back(means);
     }
-    std::vector<Rgb> colours;
-    for (const Part& part : parts)
-        colours.push_back(part.moments.mean());
-    return colours;
+    return stages;
 }
 
 // Lloyd's iterations over the Free histogram: each colour goes to its nearest
-// entry, each Free entry moves to the mean of its colours. Kept entries take
+// entry, each Free entry moves to the mean of its colours (by squared distance)
+// or to their median on each channel (by absolute distance), until none moves
+// or the rounds run out. Kept entries take
 // Free colours too but never move, as their own pixels hold them in place. An
 // entry left with no colour is moved to the colour served worst.
 std::vector<Rgb> refineFree(const std::vector<Point>& points, const std::vector<Rgb>& kept,
-                            std::vector<Rgb> movable)
+                            std::vector<Rgb> movable, NearestColour::Metric metric, int mostRounds)
 {
-    constexpr int mostRounds = 12;
     std::vector<Rgb> all = kept;
     all.insert(all.end(), movable.begin(), movable.end());
     std::vector<int> ids(all.size());
     for (size_t i = 0; i < ids.size(); ++i)
         ids[i] = int(i);
     NearestColour nearest;
-    std::vector<int> owner(points.size());
+    std::vector<int> owner(points.size(), -1);
     for (int round = 0; round < mostRounds; ++round) {
         std::copy(movable.begin(), movable.end(), all.begin() + qint64(kept.size()));
-        nearest.reset(all, ids);
+        nearest.reset(all, ids, metric);
         std::vector<Moments> moments(movable.size());
+        // Per entry and channel, how many pixels have each level: mostPixels fits 32 bits.
+        std::vector<qint32> bins(metric == NearestColour::Metric::Absolute ? movable.size() * 3 * 256 : 0);
         for (size_t p = 0; p < points.size(); ++p) {
-            owner[p] = nearest.find(points[p].rgb);
-            if (owner[p] >= int(kept.size()))
-                moments[size_t(owner[p]) - kept.size()].add(points[p].rgb, points[p].weight);
+            owner[p] = nearest.find(points[p].rgb, 255, owner[p]);
+            if (owner[p] >= int(kept.size())) {
+                const size_t f = size_t(owner[p]) - kept.size();
+                moments[f].add(points[p].rgb, points[p].weight);
+                if (!bins.empty())
+                    for (int c = 0; c < 3; ++c)
+                        bins[(f * 3 + size_t(c)) * 256 + size_t(points[p].rgb[c])] += qint32(points[p].weight);
+            }
         }
         bool moved = false;
         std::vector<qint64> served;
@@ -389,7 +448,7 @@ std::vector<Rgb> refineFree(const std::vector<Point>& points, const std::vector<
                 if (served.empty()) {
                     served.resize(points.size());
                     for (size_t p = 0; p < points.size(); ++p)
-                        served[p] = points[p].weight * squaredDistance(points[p].rgb, all[size_t(owner[p])]);
+                        served[p] = points[p].weight * nearest.distanceBetween(points[p].rgb, all[size_t(owner[p])]);
                 }
                 const size_t worst = size_t(std::max_element(served.begin(), served.end()) - served.begin());
                 if (served[worst] == 0)
@@ -399,7 +458,16 @@ std::vector<Rgb> refineFree(const std::vector<Point>& points, const std::vector<
                 moved = true;
                 continue;
             }
-            const Rgb mean = moments[f].mean();
+            Rgb mean = moments[f].mean();
+            if (!bins.empty())
+                for (int c = 0; c < 3; ++c) {
+                    const qint32* bin = &bins[(f * 3 + size_t(c)) * 256];
+                    qint64 below = 0;
+                    int value = 0;
+                    while ((below + bin[value]) * 2 < moments[f].weight)
+                        below += bin[value++];
+                    mean[c] = value;
+                }
             if (mean != movable[f]) {
                 movable[f] = mean;
                 moved = true;
@@ -515,26 +583,48 @@ ChosenPalette PaletteChoice::choose(const std::vector<PalettePixels>& pictures, 
 
     std::vector<Rgb> keptEntries, freeEntries;
     int keptReach = 0; // how far a Kept pixel may be moved to an entry
+    NearestColour::Metric metric = NearestColour::Metric::Squared;
     if (qint64(keptPoints.size() + freeOnly.size()) <= room) {
         for (const Point& point : keptPoints)
             keptEntries.push_back(point.rgb);
         for (const Point& point : freeOnly)
             freeEntries.push_back(point.rgb);
     } else {
+        // Kept shades share an entry only where that entry does more for the Free
+        // pixels than it did for them: a frame of few, common colours stays exact,
+        // the rare near-equal shades of a rich one make room for the photo.
+        const SplitStages split = splitColours(freePoints, room);
+        const std::vector<qint64>& gains = split.gains;
+        const auto worth = [&](int groupCount) {
+            const int photoEntries = room - groupCount;
+            if (freePoints.empty())
+                return qint64(0);
+            if (photoEntries <= 0)
+                return std::numeric_limits<qint64>::max();
+            return size_t(photoEntries - 1) < gains.size() ? gains[size_t(photoEntries - 1)] : qint64(0);
+        };
         KeptGroups groups(keptPoints);
         int distance = std::min(rules.keptMerge, rules.keptTolerance);
-        groups.merge(distance, std::max(0, room - int(std::min<size_t>(freeOnly.size(), size_t(room)))));
+        groups.merge(distance, std::max(0, room - int(std::min<size_t>(freeOnly.size(), size_t(room)))), worth);
         while (groups.count() > room && distance < rules.keptTolerance)
-            groups.merge(++distance, room);
+            groups.merge(++distance, room, worth);
         if (groups.count() > room || (room == 0 && !freePoints.empty()))
-            throw PictureError(QStringLiteral("The pictures' %1 keptPoints colours do not fit into %2 palette entries "
+            throw PictureError(QStringLiteral("The pictures' %1 kept colours do not fit into %2 palette entries "
                                               "without moving one more than %3 levels.")
                                    .arg(keptPoints.size())
                                    .arg(room)
                                    .arg(rules.keptTolerance));
         keptEntries = groups.colours(distance);
         keptReach = rules.keptTolerance;
-        freeEntries = refineFree(freePoints, keptEntries, splitColours(freePoints, room - groups.count()));
+        // The error that counts is the mean distance per channel, which medians
+        // and the nearest entry by that distance lower further than means do, by
+        // some 5% on painted photos; means first, as they settle in fewer rounds.
+        const int photoEntries = std::min(room - groups.count(), int(split.colours.size()));
+        if (photoEntries > 0)
+            freeEntries = split.colours[size_t(photoEntries - 1)];
+        freeEntries = refineFree(freePoints, keptEntries, freeEntries, NearestColour::Metric::Squared, 3);
+        freeEntries = refineFree(freePoints, keptEntries, freeEntries, NearestColour::Metric::Absolute, 6);
+        metric = NearestColour::Metric::Absolute;
         // An entry that came to equal another is one entry.
         std::vector<Rgb> distinct;
         for (const Rgb& rgb : freeEntries)
@@ -566,7 +656,7 @@ ChosenPalette PaletteChoice::choose(const std::vector<PalettePixels>& pictures, 
     for (size_t e = 0; e < ids.size(); ++e)
         ids[e] = int(e);
     NearestColour nearest;
-    nearest.reset(entries, ids);
+    nearest.reset(entries, ids, metric);
     // Every distinct colour's entry, found once.
     std::vector<quint8> keptSlot(keptPoints.size()), freeSlot(freePoints.size());
     for (size_t k = 0; k < keptPoints.size(); ++k)

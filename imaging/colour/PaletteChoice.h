@@ -37,14 +37,19 @@ struct PaletteRules
     // any channel.
     int keptTolerance = 6;
     // Kept colours this close (per channel, to the colour they share) may share one
-    // entry when Free pixels need the room; without that need each Kept colour
-    // keeps an entry of its own. At most keptTolerance counts; more is used only
-    // when the Kept colours would not fit otherwise. 3 measured best on painted
-    // sprites: the frame's shades lose at most 3 levels, the canvas gains ~60
-    // entries (tools/palette-quality).
+    // entry, where the entry freed does more for the Free pixels than it did for
+    // them (rare near-equal shades of a rich frame); without Free pixels that need
+    // the room each Kept colour keeps an entry of its own. At most keptTolerance
+    // counts; more is used only when the Kept colours would not fit otherwise.
+    // Measured on painted sprites with a frame of 84 colours (tools/palette-quality),
+    // 6 rather than 3 lowers the canvas's error by 2% but raises the frame's from
+    // 0.04 to 0.6 levels: more than the canvas gains, counted per pixel.
     int keptMerge = 3;
     // Error diffusion among Free pixels only: Kept pixels take their own colour,
-    // and no error crosses into them or out of them.
+    // and no error crosses into them or out of them. Off by default: a sprite's
+    // canvas has some 17 pixels per entry, too few for bands to show, and on
+    // painted photos diffusion raised the mean error by a quarter and sprinkled
+    // odd-coloured pixels over flat skin and sky.
     bool dither = false;
 };
 
@@ -60,7 +65,8 @@ struct ChosenPalette
 // One palette for several pictures (a sprite's frames at every zoom), and every
 // pixel's entry in it. Kept colours are clustered first, within keptMerge, into
 // entries of their own; the rest go to the Free colours by a variance split of
-// their histogram refined by k-means, which may also use the Kept entries.
+// their histogram refined by k-means and then k-medians (the error that counts is
+// the mean distance per channel), which may also use the Kept entries.
 // Integer arithmetic throughout and no order taken from a hash, so that the same
 // input gives the same bytes on every platform.
 class PaletteChoice

@@ -1,24 +1,24 @@
 // How well PaletteChoice picks the colours of a painted sprite, beside ImageMagick,
 // pngquant and (where built with it) Leptonica, all given the same frames.
 //
-//   palette-quality --paint EASELCRAFT-PAINT --template NAME --sprites LARGE,MEDIUM,SMALL
+//   palette-quality --paint EASELCRAFT-PAINT [--template NAME]
+//                   (--sprites LARGE,MEDIUM,SMALL | --onto FOLDER)
 //                   [--shots FOLDER] [--runs N] [--kept-merge LEVELS] [--ours-only] PHOTO...
 //
 // Each photo, and its negative, is painted at every zoom by easelcraft-paint. The
 // canvas (Free pixels) is where the two paintings differ; the rest of what the
-// built-in sprite draws is the frame (Kept); its yellow is not drawn (Unused, the
-// pinned entry 255). Ours chooses one palette for the three frames; the others
+// built-in sprite (or the --onto folder's) draws is the frame (Kept); its yellow
+// is not drawn (Unused, the pinned entry 255). Ours chooses one palette for the three frames; the others
 // get the frames stacked into one picture on yellow, so that they too choose one
 // palette and spend one entry on the yellow. For each, the table gives the mean
 // error per channel over the canvas, the largest error on any channel of a frame
-// pixel, and the mean error of the frame. The small frame of every photo, and the
-// large one of the first, are written 4 times enlarged into FOLDER, one picture
-// per way and one of them all side by side.
+// pixel, and the mean error of the frame. The drawn part of the small frame of
+// every photo, and of the large one of the first, is written 4 times enlarged
+// into FOLDER, one picture per way and one of them all side by side.
 #include "imaging/colour/PaletteChoice.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -90,8 +91,8 @@ std::vector<QImage> paintedFrames(const QString& folder)
     return frames;
 }
 
-Frames paint(const QString& paintProgram, const QString& templateName, const std::vector<QImage>& sprites,
-             const QString& photo, const QTemporaryDir& work, const QString& tag)
+Frames paint(const QString& paintProgram, const QString& templateName, const QString& onto,
+             const std::vector<QImage>& sprites, const QString& photo, const QTemporaryDir& work, const QString& tag)
 {
     QImage negative = load(photo);
     negative.invertPixels();
@@ -101,10 +102,13 @@ Frames paint(const QString& paintProgram, const QString& templateName, const std
     const QString secondFolder = work.filePath(tag + QStringLiteral("-negative"));
     QDir().mkpath(firstFolder);
     QDir().mkpath(secondFolder);
-    run(paintProgram, {templateName, photo, QStringLiteral("--zooms"), QStringLiteral("all"), QStringLiteral("-o"),
-                       firstFolder});
-    run(paintProgram, {templateName, negativePath, QStringLiteral("--zooms"), QStringLiteral("all"),
-                       QStringLiteral("-o"), secondFolder});
+    const QStringList where = onto.isEmpty() ? QStringList() : QStringList{QStringLiteral("--onto"), onto};
+    run(paintProgram, QStringList{templateName, photo, QStringLiteral("--zooms"), QStringLiteral("all"),
+                                  QStringLiteral("-o"), firstFolder} +
+                          where);
+    run(paintProgram, QStringList{templateName, negativePath, QStringLiteral("--zooms"), QStringLiteral("all"),
+                                  QStringLiteral("-o"), secondFolder} +
+                          where);
     const std::vector<QImage> first = paintedFrames(firstFolder);
     const std::vector<QImage> second = paintedFrames(secondFolder);
     if (first.size() != sprites.size() || second.size() != sprites.size())
@@ -157,11 +161,12 @@ Result ours(const Frames& frames, bool dither, int runs, int keptMerge)
         rules.keptMerge = keptMerge;
     ChosenPalette chosen;
     std::vector<qint64> times;
+    // Processor time rather than the clock's, so that other work on the machine
+    // does not count; the median of the runs.
     for (int r = 0; r < std::max(1, runs); ++r) {
-        QElapsedTimer timer;
-        timer.start();
+        const std::clock_t start = std::clock();
         chosen = PaletteChoice::choose(frames.pixels, rules);
-        times.push_back(timer.nsecsElapsed());
+        times.push_back(qint64(std::clock() - start) * 1000000000 / CLOCKS_PER_SEC);
     }
     std::sort(times.begin(), times.end());
     Result result;
@@ -290,21 +295,34 @@ QString fileWord(QString name)
     return name.remove(QLatin1Char(','));
 }
 
-// One frame as every way drew it, 4 times enlarged, side by side under their names.
-void writeShots(const QString& folder, const QString& photoTag, const QString& zoomName, size_t frame,
-                const QImage& painted, const std::vector<Result>& results)
+// Where a frame draws anything, with a margin of 2 pixels: the rest is yellow.
+QRect drawnArea(const PalettePixels& pixels)
 {
-    std::vector<std::pair<QString, QImage>> shots{{QStringLiteral("painted"), enlarged(painted)}};
+    QRect area;
+    for (int y = 0; y < pixels.size.height(); ++y)
+        for (int x = 0; x < pixels.size.width(); ++x)
+            if (pixels.roles[size_t(y) * size_t(pixels.size.width()) + size_t(x)] != PixelRole::Unused)
+                area |= QRect(x, y, 1, 1);
+    return area.adjusted(-2, -2, 2, 2) & QRect(QPoint(0, 0), pixels.size);
+}
+
+// One frame's drawn area as every way drew it, 4 times enlarged, side by side
+// under their names.
+void writeShots(const QString& folder, const QString& photoTag, const QString& zoomName, const Frames& frames,
+                size_t frame, const QImage& painted, const std::vector<Result>& results)
+{
+    const QRect area = drawnArea(frames.pixels[frame]);
+    std::vector<std::pair<QString, QImage>> shots{{QStringLiteral("painted"), enlarged(painted.copy(area))}};
     for (const Result& result : results)
-        shots.push_back({result.name, enlarged(result.frames[frame])});
-    const int labelHeight = 36;
+        shots.push_back({result.name, enlarged(result.frames[frame].copy(area))});
+    const int labelHeight = 40;
     const int gap = 8;
     const QSize one = shots.front().second.size();
     QImage sheet(int(shots.size()) * (one.width() + gap) - gap, one.height() + labelHeight, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     QFont font = painter.font();
-    font.setPixelSize(one.width() >= 300 ? 13 : 11);
+    font.setPixelSize(one.width() >= 150 ? 13 : 9);
     painter.setFont(font);
     for (size_t s = 0; s < shots.size(); ++s) {
         const int x = int(s) * (one.width() + gap);
@@ -336,6 +354,9 @@ int main(int argc, char** argv)
     const QCommandLineOption spritesOption(QStringLiteral("sprites"),
                                            QStringLiteral("its built-in sprites, largest first"),
                                            QStringLiteral("large,medium,small"));
+    const QCommandLineOption ontoOption(QStringLiteral("onto"),
+                                        QStringLiteral("paint onto the sprites of this folder instead"),
+                                        QStringLiteral("folder"));
     const QCommandLineOption shotsOption(QStringLiteral("shots"), QStringLiteral("where pictures go"),
                                          QStringLiteral("folder"));
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of ours"),
@@ -344,15 +365,19 @@ int main(int argc, char** argv)
                                          QStringLiteral("ours with this keptMerge instead of its default"),
                                          QStringLiteral("levels"), QStringLiteral("-1"));
     const QCommandLineOption oursOnlyOption(QStringLiteral("ours-only"), QStringLiteral("leave the others out"));
-    parser.addOptions({paintOption, templateOption, spritesOption, shotsOption, runsOption, mergeOption,
+    parser.addOptions({paintOption, templateOption, spritesOption, ontoOption, shotsOption, runsOption, mergeOption,
                        oursOnlyOption});
     parser.addPositionalArgument(QStringLiteral("photos"), QStringLiteral("photos to paint"));
     parser.process(application);
-    if (!parser.isSet(paintOption) || !parser.isSet(spritesOption) || parser.positionalArguments().isEmpty())
+    if (!parser.isSet(paintOption) || parser.isSet(spritesOption) == parser.isSet(ontoOption) ||
+        parser.positionalArguments().isEmpty())
         parser.showHelp(2);
 
+    const QString onto = parser.value(ontoOption);
     std::vector<QImage> sprites;
-    for (const QString& path : parser.value(spritesOption).split(QLatin1Char(',')))
+    if (!onto.isEmpty())
+        sprites = paintedFrames(onto);
+    for (const QString& path : parser.value(spritesOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
         sprites.push_back(load(path));
     const QString shots = parser.value(shotsOption);
     if (!shots.isEmpty())
@@ -360,13 +385,13 @@ int main(int argc, char** argv)
     QTemporaryDir work;
 
     std::printf("%-28s %-24s %8s %8s %8s %8s %7s %9s\n", "photo", "way", "canvas", "canvas", "frame", "frame",
-                "colours", "ms");
+                "colours", "cpu ms");
     std::printf("%-28s %-24s %8s %8s %8s %8s %7s %9s\n", "", "", "mean", "max", "mean", "max", "", "");
     const QStringList photos = parser.positionalArguments();
     for (qsizetype p = 0; p < photos.size(); ++p) {
         const QString tag = QFileInfo(photos[p]).completeBaseName();
         const Frames frames =
-            paint(parser.value(paintOption), parser.value(templateOption), sprites, photos[p], work, tag);
+            paint(parser.value(paintOption), parser.value(templateOption), onto, sprites, photos[p], work, tag);
         std::vector<QRgb> keptColours;
         qint64 freeCount = 0;
         for (const PalettePixels& pixels : frames.pixels)
@@ -429,9 +454,10 @@ int main(int argc, char** argv)
         if (!shots.isEmpty()) {
             QImage painted = frames.stacked;
             const std::vector<QImage> paintedParts = unstack(painted, frames);
-            writeShots(shots, tag, QStringLiteral("small"), frames.pixels.size() - 1, paintedParts.back(), results);
+            writeShots(shots, tag, QStringLiteral("small"), frames, frames.pixels.size() - 1, paintedParts.back(),
+                       results);
             if (p == 0)
-                writeShots(shots, tag, QStringLiteral("large"), 0, paintedParts.front(), results);
+                writeShots(shots, tag, QStringLiteral("large"), frames, 0, paintedParts.front(), results);
         }
         std::fflush(stdout);
     }
