@@ -102,9 +102,16 @@ Target writeTarget(const QString& fileName)
     if (::lstat(path.constData(), &status) != 0)
         return Target::Nothing;
     if (S_ISLNK(status.st_mode)) {
-        // Replacing a link to a folder with a file would hide the folder.
-        if (::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode))
-            throw PictureError(QStringLiteral("A folder of that name is in the way."));
+        // Replacing a link to a folder with a file would hide the folder; one
+        // to a device, a pipe or a socket names a stream (/dev/stdout is such a
+        // link), which a file in its place would break for everyone.
+        if (::stat(path.constData(), &status) == 0) {
+            if (S_ISDIR(status.st_mode))
+                throw PictureError(QStringLiteral("A folder of that name is in the way."));
+            if (!S_ISREG(status.st_mode))
+                throw PictureError(QStringLiteral("A device, a pipe or a socket of that name is in the way; a "
+                                                  "file is written only as a file of its own."));
+        }
         return Target::Link;
     }
     if (S_ISDIR(status.st_mode))

@@ -29,8 +29,8 @@ enum class Target
 };
 
 // The one check made before any file is written: a folder, a device, a pipe or
-// a socket of that name is refused (a link leading to a folder too); a plain
-// file or a link is said so.
+// a socket of that name is refused, and a link leading to one too; a plain
+// file or a link (to a file, or to nothing) is said so.
 Target writeTarget(const QString& fileName);
 
 // A plain file opened to be written over where it stands, for a folder that

@@ -2,6 +2,7 @@
 
 #include "painting/SpriteKey.h"
 
+#include "imaging/Cores.h"
 #include "imaging/FileGuard.h"
 #include "imaging/FileSave.h"
 #include "imaging/PictureError.h"
@@ -186,10 +187,24 @@ std::map<ObjectPainting::Frame, QImage> ObjectPainting::paint(const std::map<Fra
         if (std::find(sprites.begin(), sprites.end(), frame.sprite) == sprites.end())
             sprites.push_back(frame.sprite);
     }
+    // Each sprite's palette is chosen on a core of its own: a painting of two
+    // tiles paints two sprites, and the choice is most of a painting's time.
+    struct SpriteWork
+    {
+        size_t spriteIndex;
+        std::vector<QRgb> oldPalette;
+        Spr2Sprite result;
+        std::vector<PalettePixels> pictures;
+        PaletteRules rules;
+        ChosenPalette chosen;
+        std::optional<PictureError> failure;
+    };
+    std::vector<SpriteWork> works;
     for (const size_t spriteIndex : sprites) {
         const ObjectFile::Sprite& sprite = m_object.sprites()[spriteIndex];
-        const std::vector<QRgb> oldPalette = m_object.palette(sprite);
-        Spr2Sprite result = sprite.sprite;
+        SpriteWork work{spriteIndex, m_object.palette(sprite), sprite.sprite, {}, {}, {}, {}};
+        Spr2Sprite& result = work.result;
+        const std::vector<QRgb>& oldPalette = work.oldPalette;
         if (result.frames.empty())
             continue;
         // Every frame's pixels are decoded and counted: a sprite's frames may
@@ -209,7 +224,6 @@ std::map<ObjectPainting::Frame, QImage> ObjectPainting::paint(const std::map<Fra
 
         // Every frame of the sprite shares the palette: all of them are
         // counted, the painted pixels free to take new colours, the rest kept.
-        std::vector<PalettePixels> pictures;
         for (size_t index = 0; index < result.frames.size(); ++index) {
             const SpriteFrame& stored = result.frames[index];
             const auto paintedPicture = painted.find({spriteIndex, index});
@@ -232,12 +246,33 @@ std::map<ObjectPainting::Frame, QImage> ObjectPainting::paint(const std::map<Fra
                     pixels.roles.push_back(after == before ? PixelRole::Kept : PixelRole::Free);
                 }
             }
-            pictures.push_back(std::move(pixels));
+            work.pictures.push_back(std::move(pixels));
         }
-        PaletteRules rules;
-        rules.pinnedIndex = result.frames.front().transparentIndex;
-        rules.pinnedColour = paletteColour(oldPalette, rules.pinnedIndex);
-        const ChosenPalette chosen = PaletteChoice::choose(pictures, rules);
+        work.rules.pinnedIndex = result.frames.front().transparentIndex;
+        work.rules.pinnedColour = paletteColour(oldPalette, work.rules.pinnedIndex);
+        works.push_back(std::move(work));
+    }
+    const auto choose = [&works](int index) {
+        SpriteWork& work = works[size_t(index)];
+        try {
+            work.chosen = PaletteChoice::choose(work.pictures, work.rules);
+        } catch (const PictureError& error) {
+            work.failure = error;
+        }
+    };
+    if (works.size() < 2 || !Cores::runSideBySide(int(works.size()), choose))
+        for (int index = 0; index < int(works.size()); ++index)
+            choose(index);
+
+    for (SpriteWork& work : works) {
+        if (work.failure)
+            throw *work.failure;
+        const size_t spriteIndex = work.spriteIndex;
+        const ObjectFile::Sprite& sprite = m_object.sprites()[spriteIndex];
+        const std::vector<QRgb>& oldPalette = work.oldPalette;
+        Spr2Sprite& result = work.result;
+        const PaletteRules& rules = work.rules;
+        const ChosenPalette& chosen = work.chosen;
 
         for (size_t index = 0; index < result.frames.size(); ++index) {
             SpriteFrame& stored = result.frames[index];

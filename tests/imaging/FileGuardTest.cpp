@@ -200,7 +200,8 @@ enum class WriteSetup
     LinkToTheOtherTarget,   // tile-2 -> tile-1, both saved together
     DanglingLinkToTheOther, // tile-2 -> tile-1, which is not there yet
     LinkToAFolder,          // replacing it would hide the folder
-    LinkToADevice,          // a link to /dev/null: the device is never written
+    LinkToADevice,          // a link to /dev/null, as /dev/stdout is one: left as it is
+    LinkToAPipe,            // a pipe elsewhere, as a shell's /proc/self/fd/1 is
     Pipe,
     Device
 };
@@ -215,7 +216,10 @@ void FileGuardTest::aLinkNamedAsATargetIsReplacedNotWrittenThrough_data()
         << int(WriteSetup::LinkToTheOtherTarget) << QString();
     QTest::newRow("tile-2 a link to tile-1, not there yet, both saved")
         << int(WriteSetup::DanglingLinkToTheOther) << QString();
-    QTest::newRow("a link to a device") << int(WriteSetup::LinkToADevice) << QString();
+    QTest::newRow("a link to a device")
+        << int(WriteSetup::LinkToADevice) << "A device, a pipe or a socket of that name";
+    QTest::newRow("a link to a pipe")
+        << int(WriteSetup::LinkToAPipe) << "A device, a pipe or a socket of that name";
     QTest::newRow("a link to a folder")
         << int(WriteSetup::LinkToAFolder) << "A folder of that name is in the way.";
     QTest::newRow("a named pipe") << int(WriteSetup::Pipe) << "A device, a pipe or a socket of that name";
@@ -258,6 +262,9 @@ void FileGuardTest::aLinkNamedAsATargetIsReplacedNotWrittenThrough()
     case WriteSetup::LinkToADevice:
         QVERIFY(QFile::link(QStringLiteral("/dev/null"), second));
         break;
+    case WriteSetup::LinkToAPipe:
+        QVERIFY(mkfifo(QFile::encodeName(victim).constData(), 0600) == 0 && QFile::link(victim, second));
+        break;
     case WriteSetup::Pipe:
         QVERIFY(mkfifo(QFile::encodeName(second).constData(), 0600) == 0);
         break;
@@ -285,10 +292,11 @@ void FileGuardTest::aLinkNamedAsATargetIsReplacedNotWrittenThrough()
         QCOMPARE(typeOf(second), mode_t(S_IFREG));
     }
     // Whatever a link led to is as it was, or still not there.
-    const bool victimThere = WriteSetup(setup) == WriteSetup::LinkToAFileElsewhere;
-    if (victimThere)
+    const bool victimThere =
+        WriteSetup(setup) == WriteSetup::LinkToAFileElsewhere || WriteSetup(setup) == WriteSetup::LinkToAPipe;
+    if (WriteSetup(setup) == WriteSetup::LinkToAFileElsewhere)
         QCOMPARE(readFile(victim), victimBytes);
-    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), victimThere ? 1 : 0);
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), victimThere ? 1 : 0);
 #endif
 }
 
