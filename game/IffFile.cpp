@@ -97,6 +97,10 @@ IffFile IffFile::read(const QByteArray& bytes)
                                                  "after its last whole chunk.")
                                       .arg(reader.left()));
         }
+        if (qsizetype(file.m_chunks.size()) == mostChunks)
+            throw ObjectFileError(QStringLiteral("The file holds more than %1 chunks, more than any object of The "
+                                                 "Sims.")
+                                      .arg(mostChunks));
         IffChunk chunk;
         chunk.type = bytes.mid(start, 4);
         reader.skip(4);

@@ -20,6 +20,8 @@ public:
     // Objects are a few hundred kilobytes, the largest a few megabytes; a file
     // this large is no object, and is refused before it takes memory.
     static constexpr qsizetype largestFile = 16LL * 1024 * 1024;
+    // Objects hold hundreds of chunks, a few thousand at the most.
+    static constexpr qsizetype mostChunks = 32768;
 
     // Throws ObjectFileError for anything that is not such a file, or whose
     // chunks do not fit in it.

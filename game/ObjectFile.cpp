@@ -9,13 +9,20 @@ ObjectFile ObjectFile::read(const QByteArray& bytes)
 {
     ObjectFile object;
     object.m_file = IffFile::read(bytes);
+    size_t frames = 0;
     for (const IffChunk& chunk : object.m_file.chunks()) {
-        if (chunk.is("SPR2"))
+        if (chunk.is("SPR2")) {
             object.m_sprites.push_back({chunk.id, chunk.name(), Spr2Sprite::read(chunk)});
-        else if (chunk.is("PALT"))
+            frames += object.m_sprites.back().sprite.frames.size();
+            if (frames > Spr2Sprite::mostFrames)
+                throw ObjectFileError(QStringLiteral("The object's sprites hold more than %1 frames, more than any "
+                                                     "object of The Sims.")
+                                          .arg(Spr2Sprite::mostFrames));
+        } else if (chunk.is("PALT")) {
             PaltPalette::read(chunk);
-        else if (chunk.is("DGRP"))
+        } else if (chunk.is("DGRP")) {
             object.m_drawGroups.push_back(DrawGroup::read(chunk));
+        }
     }
     // A draw group may name sprites kept in the game's shared files; one that
     // names a frame a sprite of this file lacks is damaged.

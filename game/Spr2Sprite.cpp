@@ -189,6 +189,9 @@ Spr2Sprite Spr2Sprite::read(const IffChunk& chunk)
         throw ObjectFileError::damaged(
             name, QStringLiteral("says it holds %1 frames, more than its %2 bytes can").arg(*count).arg(chunk.data.size()));
 
+    if (*count > mostFrames)
+        throw ObjectFileError::damaged(
+            name, QStringLiteral("says it holds %1 frames, more than any sprite of The Sims").arg(*count));
     Spr2Sprite sprite;
     sprite.paletteId = *palette;
     std::vector<quint32> offsets;

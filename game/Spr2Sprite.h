@@ -16,6 +16,9 @@ class Spr2Sprite
 public:
     static constexpr quint32 gameVersion = 1000;
     static constexpr quint32 onlineVersion = 1001;
+    // The frames of one sprite, and of all an object's together: objects hold a
+    // few thousand at the most.
+    static constexpr size_t mostFrames = 65536;
     // The game's whole frames: no frame of a zoom is larger.
     static constexpr int wholeWidth[3] = {136, 68, 34};
     static constexpr int wholeHeight[3] = {384, 192, 96};

@@ -327,6 +327,14 @@ private slots:
         QTest::newRow("frame without an end") << sprite(u32(1000) + u32(1) + u32(1) + u32(16) + endless)
                                               << "frame 0 ends before its end mark";
 
+        QByteArray manyFrames = u32(1000) + u32(70000) + u32(1);
+        manyFrames += QByteArray(4 * 70000, '\0') + QByteArray(18 * 70000, '\0');
+        QTest::newRow("seventy thousand frames") << sprite(manyFrames) << "more than any sprite of The Sims";
+        ObjectBuilder manyChunks;
+        for (int chunk = 0; chunk <= IffFile::mostChunks; ++chunk)
+            manyChunks.chunk("XXXX", quint16(chunk), "", {});
+        QTest::newRow("more chunks than any object") << manyChunks.bytes() << "more than 32768 chunks";
+
         const auto palette = [](quint32 count, int colours) {
             return ObjectBuilder().chunk("PALT", 9, "p", u32(1) + u32(count) + QByteArray(8 + 3 * colours, '\0'), 0).bytes();
         };
