@@ -141,7 +141,8 @@ QString PaintCommand::helpText()
         "                    the object of a .far archive that holds several\n"
         "  --sprites OBJECT.iff\n"
         "                    list the object's sprites and their frames: size, place, the file name\n"
-        "                    an export gives each, and the directions the game draws it in\n"
+        "                    an export gives each, and the directions the game draws it in; of a\n"
+        "                    .far archive of several objects, its objects\n"
         "  --export OBJECT.iff\n"
         "                    write every drawn frame into the -o folder as The Sims Transmogrifier's\n"
         "                    export of all zooms does, for --onto\n"
@@ -667,6 +668,27 @@ std::optional<ObjectPainting> PaintCommand::openObject(const QString& objectFile
 
 int PaintCommand::listSprites(const QString& objectFile, const QString& member, bool json)
 {
+    // An archive of several objects: its objects, to choose one of.
+    try {
+        if (member.isEmpty() && ObjectPainting::isArchive(objectFile)) {
+            const QStringList objects = ObjectPainting::archiveObjects(objectFile);
+            if (objects.size() > 1) {
+                if (json)
+                    m_out << QJsonDocument(QJsonObject{{QStringLiteral("objects"), QJsonArray::fromStringList(objects)}})
+                                 .toJson(QJsonDocument::Indented);
+                else
+                    for (const QString& name : objects)
+                        m_out << ShownNames::printable(name) << "\n";
+                m_out.flush();
+                note(native(objectFile), QStringLiteral("the archive holds %1 objects: --archive-object NAME lists "
+                                                        "one's sprites.")
+                                             .arg(objects.size()));
+                return Done;
+            }
+        }
+    } catch (const PictureError& error) {
+        return inputError(native(objectFile), error.reason());
+    }
     const std::optional<ObjectPainting> painting = openObject(objectFile, member);
     if (!painting)
         return BadInput;

@@ -278,6 +278,11 @@ private slots:
         const Outcome which = PaintProcess::run({"warhol", m_photo, "--into", far});
         QCOMPARE(which.exitCode, 1);
         QVERIFY2(which.err.contains(QStringLiteral("--archive-object NAME: a.iff, b.iff")), qPrintable(which.err));
+        const Outcome listed = PaintProcess::run({"--sprites", far});
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(listed.out, QStringLiteral("a.iff\nb.iff\n"));
+        const Outcome sprites = PaintProcess::run({"--sprites", far, "--archive-object", "b.iff"});
+        QVERIFY2(sprites.out.contains(QStringLiteral("Warhol_large_front_p.bmp")), qPrintable(sprites.out));
         QCOMPARE(PaintProcess::run({"warhol", m_photo, "--into", far, "--archive-object", "b.iff"}).exitCode, 0);
         QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("b.iff"))));
     }
