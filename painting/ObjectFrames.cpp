@@ -72,15 +72,28 @@ QStringList ObjectFrames::missingSmaller() const
 
 const PaintingTemplate* ObjectFrames::paintingOf(const ObjectPainting& painting)
 {
+    // Two paintings name their sprite alike (Still Life Fruit and Flowers):
+    // the one whose sprites have the object's outlines is the one it was
+    // cloned from, the first by name where none has.
+    const PaintingTemplate* first = nullptr;
     for (const PaintingTemplate& record : TemplateCatalogue::all()) {
         const ObjectFrames frames(record, painting);
-        bool all = true;
+        bool named = true;
         for (size_t d = 0; d < record.DestinationBoxes.size(); ++d)
-            all = all && frames.paints(int(d));
-        if (all)
+            named = named && frames.paints(int(d));
+        if (!named)
+            continue;
+        if (!first)
+            first = &record;
+        const PaintingSession session(record);
+        bool alike = true;
+        for (size_t d = 0; d < record.DestinationBoxes.size(); ++d)
+            alike = alike &&
+                    session.looksLikeItsSprite(int(d), painting.picture(*frames.frame(int(d), Zoom::Large)));
+        if (alike)
             return &record;
     }
-    return nullptr;
+    return first;
 }
 
 std::vector<ObjectFrames::Frame> ObjectFrames::drawnLargeFrames(const ObjectPainting& painting)

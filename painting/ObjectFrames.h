@@ -42,9 +42,10 @@ public:
     // zooms below large, for saying why the large frames alone are painted.
     QStringList missingSmaller() const;
 
-    // The first of the built-in paintings, in the chooser's order, whose every
-    // box finds its large frame in the object by name: the painting the
-    // object was cloned from. Nothing when none does.
+    // The built-in painting the object was cloned from: the first, in the
+    // chooser's order, whose every box finds its large frame in the object by
+    // name and whose sprites have those frames' outlines; the first by name
+    // alone where none has. Nothing when no painting's names are there.
     static const PaintingTemplate* paintingOf(const ObjectPainting& painting);
     // Every frame of the object that draws something at the large zoom: what
     // a player chooses a box's frame among.
