@@ -27,8 +27,8 @@ ChoiceDialog::ChoiceDialog(QWidget* parent, const Choice& choice) : QDialog(pare
     question->setWordWrap(true);
     layout->addWidget(question);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The keyboard starts on the choice itself, Cancel last in its order.
+    QWidget* first = nullptr;
     if (choice.withPictures()) {
         auto* sheet = new QWidget;
         auto* grid = new QGridLayout(sheet);
@@ -54,6 +54,8 @@ ChoiceDialog::ChoiceDialog(QWidget* parent, const Choice& choice) : QDialog(pare
             grid->addWidget(button, i / picturesInARow, i % picturesInARow);
             if (previous)
                 setTabOrder(previous, button);
+            else
+                first = button;
             previous = button;
         }
         auto* view = new QScrollArea(this);
@@ -72,11 +74,18 @@ ChoiceDialog::ChoiceDialog(QWidget* parent, const Choice& choice) : QDialog(pare
         m_list->setCurrentRow(0);
         connect(m_list, &QListWidget::itemActivated, this, [this] { choose(m_list->currentRow()); });
         layout->addWidget(m_list);
+        first = m_list;
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (m_list) {
         QPushButton* open = buttons->addButton(QStringLiteral("&Open"), QDialogButtonBox::AcceptRole);
         open->setObjectName(QStringLiteral("choiceOpen"));
         connect(open, &QPushButton::clicked, this, [this] { choose(m_list->currentRow()); });
     }
     layout->addWidget(buttons);
+    if (first)
+        first->setFocus();
 }
 
 void ChoiceDialog::choose(int item)
