@@ -13,7 +13,8 @@
 namespace {
 
 // A row holds no more pictures than fit a small screen's width.
-constexpr int picturesInARow = 6;
+constexpr int picturesInARow = 4;
+constexpr int captionRoom = 240;
 
 } // namespace
 
@@ -45,9 +46,10 @@ ChoiceDialog::ChoiceDialog(QWidget* parent, const Choice& choice) : QDialog(pare
                     : item.picture.scaled(pictureRoom, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             button->setIcon(QIcon(QPixmap::fromImage(shown)));
             button->setIconSize(shown.size());
-            // The caption keeps to the picture's width; the whole of it is in the tip.
-            const int width = std::max(shown.width(), 120);
-            button->setText(button->fontMetrics().elidedText(item.text, Qt::ElideMiddle, width));
+            // The whole caption where it fits a wide picture's room: the words
+            // that tell two sprites apart are often in its middle. Only a
+            // longer one loses its middle; the tip has it all.
+            button->setText(button->fontMetrics().elidedText(item.text, Qt::ElideMiddle, captionRoom));
             button->setToolTip(item.text);
             button->setAccessibleName(item.text);
             connect(button, &QToolButton::clicked, this, [this, i] { choose(i); });
