@@ -1053,7 +1053,7 @@ bool PaintingEditorWindow::openObject(const QString& fileName, QString archiveOb
             const ObjectFrame large = *frames.frame(d, Zoom::Large);
             const QString frameName =
                 ShownNames::printable(painting->object().fileName(large.sprite, large.frame));
-            if (m_session.looksLikeItsSprite(d, painting->picture(large)) || mayUseUnlikeFrame(d, frameName))
+            if (m_session.looksLikeItsSprite(d, painting->picture(large)) || mayUseUnlikeSprite(d, frameName))
                 break;
             frames.release(d); // the player chooses again
             why = QStringLiteral("\"%1\" does not look like the sprite of %2.")
@@ -1109,12 +1109,6 @@ PaintingEditorWindow::chooseFrame(int destinationIndex, const ObjectPainting& pa
                                     QStringLiteral("%1 Which sprite does %2%3 go onto?")
                                         .arg(why, QString::fromUtf8(record().ChooserCaption),
                                              part.isEmpty() ? QString() : QStringLiteral(", ") + part));
-}
-
-// As for a sprite file: a frame of another outline is asked about, not refused.
-bool PaintingEditorWindow::mayUseUnlikeFrame(int destinationIndex, const QString& frameName)
-{
-    return mayUseUnlikeSprite(destinationIndex, frameName);
 }
 
 void PaintingEditorWindow::leaveObject(int destinationIndex)

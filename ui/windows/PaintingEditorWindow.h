@@ -141,7 +141,6 @@ private:
     bool saveIntoObject();
     std::optional<ObjectFrame> chooseFrame(int destinationIndex, const ObjectPainting& painting,
                                            const QString& why);
-    bool mayUseUnlikeFrame(int destinationIndex, const QString& frameName);
     void leaveObject(int destinationIndex);
     void showObjectNote();
     std::map<ObjectFrame, QImage> gameColours();
