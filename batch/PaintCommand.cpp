@@ -3,6 +3,7 @@
 #include "imaging/PictureError.h"
 #include "imaging/PictureSaves.h"
 #include "imaging/ShownNames.h"
+#include "painting/ObjectFrames.h"
 #include "painting/ObjectTemplate.h"
 #include "painting/PaintingSession.h"
 #include "painting/SpriteFiles.h"
@@ -254,7 +255,8 @@ int PaintCommand::run(const QStringList& arguments)
                 return usageError(QStringLiteral("--into needs an object file."));
         } else if (argument == QLatin1String("--archive-object")) {
             if (!value(request.archiveObject))
-                return usageError(QStringLiteral("--archive-object needs the name of an object in the archive."));
+                return usageError(
+                    QStringLiteral("--archive-object needs the name of an object in the archive."));
         } else if (argument == QLatin1String("--write-object")) {
             if (!value(writeObject))
                 return usageError(QStringLiteral("--write-object needs a file to write."));
@@ -298,15 +300,17 @@ int PaintCommand::run(const QStringList& arguments)
         return list(json);
     }
     if (!spritesOf.isEmpty() || !exportOf.isEmpty()) {
-        const QString option = !spritesOf.isEmpty() ? QStringLiteral("--sprites") : QStringLiteral("--export");
+        const QString option =
+            !spritesOf.isEmpty() ? QStringLiteral("--sprites") : QStringLiteral("--export");
         if (!spritesOf.isEmpty() && !exportOf.isEmpty())
             return usageError(QStringLiteral("--sprites and --export are two commands: give one."));
         if (!positional.isEmpty() || request.clear || !request.ontoFolder.isEmpty() || request.everyZoom ||
             !request.objectFile.isEmpty() || !request.intoObject.isEmpty() || !writeObject.isEmpty() ||
             (!exportOf.isEmpty() && json) || (!spritesOf.isEmpty() && !request.outputFolder.isEmpty()))
-            return usageError(!spritesOf.isEmpty()
-                                  ? QStringLiteral("--sprites takes an object file and nothing but --json.")
-                                  : QStringLiteral("--export takes an object file and nothing but -o FOLDER."));
+            return usageError(
+                !spritesOf.isEmpty()
+                    ? QStringLiteral("--sprites takes an object file and nothing but --json.")
+                    : QStringLiteral("--export takes an object file and nothing but -o FOLDER."));
         if (!spritesOf.isEmpty())
             return listSprites(spritesOf, request.archiveObject, json);
         if (request.outputFolder.isEmpty())
@@ -647,16 +651,18 @@ std::optional<ObjectPainting> PaintCommand::openObject(const QString& objectFile
                 return std::nullopt;
             }
             if (chosen.isEmpty() && objects.size() > 1) {
-                inputError(native(objectFile),
-                           QStringLiteral("the archive holds %1 objects; say which with --archive-object NAME: %2")
-                               .arg(objects.size())
-                               .arg(ShownNames::printable(objects.join(QStringLiteral(", ")))));
+                inputError(
+                    native(objectFile),
+                    QStringLiteral("the archive holds %1 objects; say which with --archive-object NAME: %2")
+                        .arg(objects.size())
+                        .arg(ShownNames::printable(objects.join(QStringLiteral(", ")))));
                 return std::nullopt;
             }
             if (chosen.isEmpty())
                 chosen = objects.first();
         } else if (!chosen.isEmpty()) {
-            inputError(native(objectFile), QStringLiteral("this is no archive: --archive-object goes with a .far."));
+            inputError(native(objectFile),
+                       QStringLiteral("this is no archive: --archive-object goes with a .far."));
             return std::nullopt;
         }
         return ObjectPainting::open(objectFile, chosen);
@@ -734,10 +740,11 @@ int PaintCommand::listSprites(const QString& objectFile, const QString& member, 
                              .arg(frame.height)
                              .arg(frame.x)
                              .arg(frame.y)
-                             .arg(file.isEmpty() ? QStringLiteral("(draws nothing)") : ShownNames::printable(file))
-                             .arg(viewWords.isEmpty() ? QString()
-                                                      : QStringLiteral("  drawn in ") +
-                                                            viewWords.join(QStringLiteral(", ")));
+                             .arg(file.isEmpty() ? QStringLiteral("(draws nothing)")
+                                                 : ShownNames::printable(file))
+                             .arg(viewWords.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("  drawn in ") + viewWords.join(QStringLiteral(", ")));
         }
         sprites.append(QJsonObject{{QStringLiteral("id"), sprite.id},
                                    {QStringLiteral("label"), sprite.label},
@@ -745,7 +752,8 @@ int PaintCommand::listSprites(const QString& objectFile, const QString& member, 
                                    {QStringLiteral("frames"), frames}});
     }
     if (json)
-        m_out << QJsonDocument(QJsonObject{{QStringLiteral("sprites"), sprites}}).toJson(QJsonDocument::Indented);
+        m_out << QJsonDocument(QJsonObject{{QStringLiteral("sprites"), sprites}})
+                     .toJson(QJsonDocument::Indented);
     m_out.flush();
     return Done;
 }
@@ -772,7 +780,8 @@ int PaintCommand::exportSprites(const QString& objectFile, const QString& member
         }
         saves.commit();
     } catch (const PictureError& error) {
-        return inputError(native(error.fileName().isEmpty() ? outputFolder : error.fileName()), error.reason());
+        return inputError(native(error.fileName().isEmpty() ? outputFolder : error.fileName()),
+                          error.reason());
     }
     for (const QString& file : written)
         m_out << native(file) << "\n";
@@ -792,46 +801,42 @@ int PaintCommand::paintInto(const Request& request)
     const QString caption = QString::fromUtf8(record.ChooserCaption);
     const QString shownObject = native(request.intoObject);
 
-    // Which frame each box paints, at each zoom.
-    std::vector<std::array<std::optional<ObjectPainting::Frame>, allZooms.size()>> frames(
-        record.DestinationBoxes.size());
-    QStringList missing;
+    const ObjectFrames frames(record, *painting);
     for (size_t d = 0; d < record.DestinationBoxes.size(); ++d) {
-        const QString largeName = QString::fromUtf8(record.DestinationBoxes[d].DefaultFileName);
-        for (const Zoom zoom : allZooms) {
-            const QString name = SpriteFiles::zoomName(largeName, zoom);
-            if (!name.isEmpty())
-                frames[d][size_t(zoom)] = painting->find(name);
-            if (!frames[d][size_t(zoom)])
-                missing << (name.isEmpty() ? largeName : name);
-        }
-        if (!frames[d][size_t(Zoom::Large)])
-            return inputError(shownObject,
-                              QStringLiteral("this object has no sprite of %1: no frame of it is named %2 (its "
-                                             "sprites' labels name them; '%3 --sprites' lists them).")
-                                  .arg(caption, ShownNames::printable(largeName), programName));
+        if (!frames.paints(int(d)))
+            return inputError(
+                shownObject,
+                QStringLiteral("this object has no sprite of %1: no frame of it is named %2 (its "
+                               "sprites' labels name them; '%3 --sprites' lists them).")
+                    .arg(caption,
+                         ShownNames::printable(QString::fromUtf8(record.DestinationBoxes[d].DefaultFileName)),
+                         programName));
     }
+    const QStringList missing = frames.missingSmaller();
     const bool paintAll = request.everyZoom.value_or(missing.isEmpty());
     if (paintAll && !missing.isEmpty())
-        return inputError(shownObject, QStringLiteral("this object holds no frame named %1 to paint: paint the "
-                                                      "large frames alone with --zooms large.")
-                                           .arg(ShownNames::printable(missing.join(QStringLiteral(", ")))));
-    if (!paintAll && !request.everyZoom)
-        note(shownObject, QStringLiteral("the large frames alone are painted: the object holds no frame named %1.")
+        return inputError(shownObject,
+                          QStringLiteral("this object holds no frame named %1 to paint: paint the "
+                                         "large frames alone with --zooms large.")
                               .arg(ShownNames::printable(missing.join(QStringLiteral(", ")))));
+    if (!paintAll && !request.everyZoom)
+        note(shownObject,
+             QStringLiteral("the large frames alone are painted: the object holds no frame named %1.")
+                 .arg(ShownNames::printable(missing.join(QStringLiteral(", ")))));
 
     PaintingSession session(record);
     session.setPaintsEveryZoom(paintAll);
-    for (size_t d = 0; d < frames.size(); ++d) {
+    for (size_t d = 0; d < record.DestinationBoxes.size(); ++d) {
         for (const Zoom zoom : allZooms) {
             if (zoom != Zoom::Large && !paintAll)
                 break;
-            const ObjectPainting::Frame frame = *frames[d][size_t(zoom)];
+            const ObjectPainting::Frame frame = *frames.frame(int(d), zoom);
             const QImage picture = painting->picture(frame);
             if (zoom == Zoom::Large && !session.looksLikeItsSprite(int(d), picture))
-                note(shownObject, QStringLiteral("%1 does not look like the sprite of %2 (the object in it has "
-                                                 "another outline, or is another tile's); it is painted as asked.")
-                                      .arg(painting->object().fileName(frame.sprite, frame.frame), caption));
+                note(shownObject,
+                     QStringLiteral("%1 does not look like the sprite of %2 (the object in it has "
+                                    "another outline, or is another tile's); it is painted as asked.")
+                         .arg(painting->object().fileName(frame.sprite, frame.frame), caption));
             try {
                 session.useSprite(int(d), {}, picture, zoom);
             } catch (const PictureError& error) {
@@ -844,19 +849,13 @@ int PaintCommand::paintInto(const Request& request)
         return BadInput;
     session.createPainting();
 
-    std::map<ObjectPainting::Frame, QImage> painted;
-    for (size_t d = 0; d < frames.size(); ++d) {
-        for (const Zoom zoom : allZooms) {
-            if (zoom != Zoom::Large && !paintAll)
-                break;
-            painted[*frames[d][size_t(zoom)]] = session.destination(int(d), zoom).Image();
-        }
-        if (const QString mirrored = painting->mirroredViews(*frames[d][size_t(Zoom::Large)]); !mirrored.isEmpty())
+    for (size_t d = 0; d < record.DestinationBoxes.size(); ++d)
+        if (const QString mirrored = painting->mirroredViews(*frames.frame(int(d), Zoom::Large));
+            !mirrored.isEmpty())
             note(shownObject, mirrored);
-    }
     const QString target = !request.outputFolder.isEmpty() ? request.outputFolder : painting->savedFileName();
     try {
-        painting->paint(painted);
+        painting->paint(frames.painted(session));
         const QString backup = painting->save(target);
         if (!backup.isEmpty())
             note(native(target), QStringLiteral("the original is kept as %1.").arg(native(backup)));
@@ -864,8 +863,9 @@ int PaintCommand::paintInto(const Request& request)
         return inputError(native(target), error.reason());
     }
     if (painting->fromArchive() && request.outputFolder.isEmpty())
-        note(native(target), QStringLiteral("saved as a loose object file beside the archive, which is left as it "
-                                            "was: the game takes the loose file in place of the archived one."));
+        note(native(target),
+             QStringLiteral("saved as a loose object file beside the archive, which is left as it "
+                            "was: the game takes the loose file in place of the archived one."));
     m_out << native(target) << "\n";
     m_out.flush();
     return Done;

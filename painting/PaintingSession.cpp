@@ -261,8 +261,7 @@ void PaintingSession::zoomCrop(int sourceIndex, double factor)
 void PaintingSession::zoomCrop(int sourceIndex, double factor, QPointF about)
 {
     const Source& source = m_sources[sourceIndex];
-    setCrop(sourceIndex,
-            source.crop.zoomedBy(source.cropSize(), source.box.clientSize(), factor, about));
+    setCrop(sourceIndex, source.crop.zoomedBy(source.cropSize(), source.box.clientSize(), factor, about));
 }
 
 std::vector<Zoom> PaintingSession::paintedZooms() const
@@ -444,6 +443,15 @@ bool PaintingSession::unsaved(int destinationIndex) const
         if (unsaved(destinationIndex, zoom))
             return true;
     return false;
+}
+
+void PaintingSession::markSaved(int destinationIndex)
+{
+    for (const Zoom zoom : allZooms) {
+        Sprite& zoomed = sprite(destinationIndex, zoom);
+        zoomed.saved = zoomed.box.Image();
+        zoomed.sourceChangedSinceSaved = false;
+    }
 }
 
 namespace {

@@ -173,6 +173,9 @@ public:
     // zoom painted, any zoom of it counts.
     bool unsaved(int destinationIndex) const;
     bool unsaved(int destinationIndex, Zoom zoom) const;
+    // What the box shows at every zoom counts as saved from now on, though no
+    // sprite file was written: it went into an object file of the game.
+    void markSaved(int destinationIndex);
 
     // A file's sprite as useSprite takes it, read first so that it can be
     // checked before any is used. The file is opened as FileGuard::openToRead

@@ -38,6 +38,7 @@ void EveryButtonTest::noExceptionLeavesAButton()
         nullptr,
         [](QWidget*, const SaveRequest&) -> SaveAnswer { throw std::runtime_error("no question"); },
         [](QWidget*, const Confirmation&) -> bool { throw std::runtime_error("no confirmation"); },
+        [](QWidget*, const Choice&) -> std::optional<int> { throw std::runtime_error("no choice"); },
     };
     WindowRegistry registry(failing);
     QList<QWidget*> windows{MainMenuWindow::show(registry), InstructionsWindow::show(registry),

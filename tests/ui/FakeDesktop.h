@@ -23,11 +23,13 @@ struct FakeDesktop
     QList<FileDialogRequest> dialogs;
     std::deque<std::optional<QString>> answers; // what the next dialogs return; nothing is a cancel
     QStringList errors;
-    QStringList questions;              // each as its question and details, one line apart
-    QStringList discardTexts;           // what the button that lets the work go says, each time
-    std::deque<SaveAnswer> saveAnswers; // what the next questions before closing are answered
-    QStringList confirmations;          // each as its question and details, one line apart
-    std::deque<bool> goOnAnswers;       // how the next ones are answered; none left: go back
+    QStringList questions;                        // each as its question and details, one line apart
+    QStringList discardTexts;                     // what the button that lets the work go says, each time
+    std::deque<SaveAnswer> saveAnswers;           // what the next questions before closing are answered
+    QStringList confirmations;                    // each as its question and details, one line apart
+    std::deque<bool> goOnAnswers;                 // how the next ones are answered; none left: go back
+    QList<Choice> choices;                        // every choice the player was asked to make
+    std::deque<std::optional<int>> choiceAnswers; // the items chosen; none left: nothing is chosen
     std::shared_ptr<QTemporaryDir> settingsFolder = std::make_shared<QTemporaryDir>();
     std::shared_ptr<QSettings> settings = std::make_shared<QSettings>(
         settingsFolder->filePath(QStringLiteral("easelcraft.ini")), QSettings::IniFormat);
@@ -66,6 +68,15 @@ struct FakeDesktop
                 const bool goOn = goOnAnswers.front();
                 goOnAnswers.pop_front();
                 return goOn;
+            },
+            [this](QWidget*, const Choice& choice) {
+                choices << choice;
+                std::optional<int> answer;
+                if (!choiceAnswers.empty()) {
+                    answer = choiceAnswers.front();
+                    choiceAnswers.pop_front();
+                }
+                return answer;
             },
         };
     }

@@ -1,5 +1,6 @@
 #include "ui/toolkit/DesktopServices.h"
 
+#include "ui/toolkit/ChoiceDialog.h"
 #include "ui/toolkit/ConfirmQuestion.h"
 #include "ui/toolkit/ErrorMessage.h"
 #include "ui/toolkit/SaveQuestion.h"
@@ -25,5 +26,6 @@ DesktopServices DesktopServices::real()
         settings,
         &SaveQuestion::ask,
         &ConfirmQuestion::ask,
+        &ChoiceDialog::ask,
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/toolkit/Choice.h"
 #include "ui/toolkit/CommonDialog.h"
 #include "ui/toolkit/Confirmation.h"
 #include "ui/toolkit/SaveAnswer.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QClipboard;
 class QSettings;
@@ -32,6 +34,10 @@ struct DesktopServices
     // Asked when what the player chose may not be what they meant; true: go on
     // as chosen. None: go on.
     std::function<bool(QWidget* parent, const Confirmation& confirmation)> confirm;
+    // Asked to choose one of a few things (an archive's objects, an object's
+    // sprites); the item chosen, or nothing when the player chose none. None:
+    // nothing is chosen.
+    std::function<std::optional<int>(QWidget* parent, const Choice& choice)> choose;
 
     static DesktopServices real();
 };

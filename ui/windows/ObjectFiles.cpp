@@ -1,9 +1,15 @@
 #include "ui/windows/ObjectFiles.h"
 
+#include "ui/windows/ObjectMarkingWindow.h"
 #include "ui/windows/PaintingEditorWindow.h"
 
+#include "imaging/PictureError.h"
+#include "imaging/ShownNames.h"
+#include "painting/ObjectFrames.h"
+#include "painting/ObjectPainting.h"
 #include "painting/ObjectTemplate.h"
 #include "painting/SpriteFiles.h"
+#include "painting/SpriteKey.h"
 #include "ui/toolkit/WindowRegistry.h"
 
 #include <QDir>
@@ -13,6 +19,18 @@
 namespace {
 
 const QString recentKey = QStringLiteral("objects/recent");
+
+// A frame's picture cut to what it draws, with a little of the key round it:
+// the object, not the yellow, is what a player tells frames apart by.
+QImage drawnPart(const QImage& sprite)
+{
+    QRect drawn;
+    for (int y = 0; y < sprite.height(); ++y)
+        for (int x = 0; x < sprite.width(); ++x)
+            if (!SpriteKey::is(sprite.pixel(x, y)))
+                drawn |= QRect(x, y, 1, 1);
+    return drawn.isEmpty() ? sprite : sprite.copy(drawn.adjusted(-4, -4, 4, 4) & sprite.rect());
+}
 
 } // namespace
 
@@ -44,6 +62,8 @@ void remember(const WindowRegistry& registry, const QString& fileName)
 
 PaintingEditorWindow* open(WindowRegistry& registry, QWidget* asking, const QString& fileName)
 {
+    if (isGameObject(fileName))
+        return qobject_cast<PaintingEditorWindow*>(openGameObject(registry, asking, fileName));
     std::shared_ptr<const ObjectTemplate> object;
     try {
         object = std::make_shared<const ObjectTemplate>(PaintingObject::read(fileName),
@@ -97,6 +117,93 @@ PaintingEditorWindow* open(WindowRegistry& registry, QWidget* asking, const QStr
 QString filter()
 {
     return QStringLiteral("Easelcraft Objects (*.json)|*.json|");
+}
+
+QString openFilter()
+{
+    return QStringLiteral("All Objects (*.json *.iff *.far)|*.json;*.iff;*.far|") + filter() +
+           QStringLiteral("The Sims Objects (*.iff *.far)|*.iff;*.far|");
+}
+
+bool isGameObject(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.compare(QLatin1String("iff"), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QLatin1String("far"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> chooseArchiveObject(const WindowRegistry& registry, QWidget* asking,
+                                           const QString& fileName)
+{
+    const QStringList objects = ObjectPainting::archiveObjects(fileName);
+    if (objects.isEmpty())
+        throw PictureError(QStringLiteral("The archive holds no object file (.iff)."));
+    if (objects.size() == 1)
+        return objects.first();
+    const auto& choose = registry.services().choose;
+    if (!choose)
+        return std::nullopt;
+    Choice choice;
+    choice.title = QStringLiteral("Open Object File");
+    choice.question = QStringLiteral("\"%1\" holds %2 objects. Which one does the painting go into?")
+                          .arg(ShownNames::printable(QFileInfo(fileName).fileName()))
+                          .arg(objects.size());
+    for (const QString& object : objects)
+        choice.items.push_back({ShownNames::printable(object), {}});
+    const std::optional<int> chosen = choose(asking, choice);
+    if (!chosen || *chosen < 0 || *chosen >= int(objects.size()))
+        return std::nullopt;
+    return objects[*chosen];
+}
+
+std::optional<ObjectPainting::Frame> chooseFrame(const WindowRegistry& registry, QWidget* asking,
+                                                 const ObjectPainting& painting, const QString& question)
+{
+    const auto& choose = registry.services().choose;
+    if (!choose)
+        return std::nullopt;
+    const std::vector<ObjectPainting::Frame> candidates = ObjectFrames::drawnLargeFrames(painting);
+    Choice choice;
+    choice.title = QStringLiteral("Choose the Sprite");
+    choice.question = question;
+    for (const ObjectPainting::Frame& frame : candidates)
+        choice.items.push_back({ShownNames::printable(painting.object().fileName(frame.sprite, frame.frame)),
+                                drawnPart(painting.picture(frame))});
+    const std::optional<int> chosen = choose(asking, choice);
+    if (!chosen || *chosen < 0 || *chosen >= int(candidates.size()))
+        return std::nullopt;
+    return candidates[size_t(*chosen)];
+}
+
+QWidget* openGameObject(WindowRegistry& registry, QWidget* asking, const QString& fileName)
+{
+    QString member;
+    const PaintingTemplate* record = nullptr;
+    try {
+        if (ObjectPainting::isArchive(fileName)) {
+            const std::optional<QString> chosen = chooseArchiveObject(registry, asking, fileName);
+            if (!chosen)
+                return nullptr;
+            member = *chosen;
+        }
+        record = ObjectFrames::paintingOf(ObjectPainting::open(fileName, member));
+    } catch (const PictureError& error) {
+        if (registry.services().showError)
+            registry.services().showError(asking,
+                                          QStringLiteral("The object file \"%1\" cannot be opened.\n\n%2")
+                                              .arg(ShownNames::native(fileName), error.reason()));
+        return nullptr;
+    }
+    remember(registry, fileName);
+    if (!record) {
+        // Another object than the program's paintings: its canvas is marked anew.
+        ObjectMarkingWindow* marking = ObjectMarkingWindow::show(registry);
+        marking->openObjectFile(0, fileName, member);
+        return marking;
+    }
+    PaintingEditorWindow* editor = PaintingEditorWindow::show(registry, *record);
+    editor->openObject(fileName, member);
+    return editor;
 }
 
 } // namespace ObjectFiles

@@ -9,6 +9,8 @@
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureLoader.h"
 #include "imaging/ShownNames.h"
+#include "painting/ObjectFrames.h"
+#include "painting/ObjectPainting.h"
 #include "painting/ObjectTemplate.h"
 #include "painting/PaintingSession.h"
 #include "painting/SpriteKey.h"
@@ -33,7 +35,9 @@
 
 namespace {
 
-const QString spriteFilter = QStringLiteral("BMP (*.bmp)|*.bmp|");
+const QString spriteFilter = QStringLiteral(
+    "Sprites and Objects (*.bmp *.iff *.far)|*.bmp;*.iff;*.far|BMP (*.bmp)|*.bmp|The Sims Objects "
+    "(*.iff *.far)|*.iff;*.far|");
 const QString spritesFolderKey = QStringLiteral("folders/openSprite");
 const QString imageFolderKey = QStringLiteral("folders/openImage");
 
@@ -319,33 +323,76 @@ void ObjectMarkingWindow::openSprite(int tile)
 
 void ObjectMarkingWindow::openSpriteFile(int tile, const QString& fileName)
 {
+    if (ObjectFiles::isGameObject(fileName)) {
+        openObjectFile(tile, fileName);
+        return;
+    }
     try {
-        m_sprites[size_t(tile)] = PaintingSession::readSprite(fileName);
-        if (tile == 0 && fileName != m_spriteFiles[0]) {
-            // Another object's sprite: another object, saved anew.
-            m_savedFile.clear();
-            m_saved.reset();
-        }
-        m_spriteFiles[size_t(tile)] = fileName;
+        takeSprite(tile, PaintingSession::readSprite(fileName), fileName);
+        m_spriteObjects[size_t(tile)].clear();
+        m_spriteMembers[size_t(tile)].clear();
         if (const std::shared_ptr<QSettings>& settings = m_registry.services().settings)
             settings->setValue(spritesFolderKey, QFileInfo(fileName).absolutePath());
-        // The canvas of a clone of an object the program knows is proposed.
-        if (tile == 0)
-            if (const std::optional<CanvasMarking> proposed = CanvasMarking::propose(m_sprites[0])) {
-                const bool secondTile = m_marking.hasSecondTile();
-                m_marking = *proposed;
-                m_marking.setSecondTile(secondTile);
-                const QSignalBlocker quiet(m_falls);
-                m_falls->setChecked(m_marking.slopesDown());
-            }
-        markingChanged();
-        showFiles();
-        if (tile == 0)
-            centreOnMarking();
     } catch (const PictureError& error) {
         reportError(QStringLiteral("\"%1\" cannot be used as the sprite.\n\n%2")
                         .arg(native(fileName), error.reason()));
     }
+}
+
+void ObjectMarkingWindow::openObjectFile(int tile, const QString& fileName, QString archiveObject)
+{
+    try {
+        if (archiveObject.isEmpty() && ObjectPainting::isArchive(fileName)) {
+            const std::optional<QString> chosen =
+                ObjectFiles::chooseArchiveObject(m_registry, this, fileName);
+            if (!chosen)
+                return;
+            archiveObject = *chosen;
+        }
+        const ObjectPainting painting = ObjectPainting::open(fileName, archiveObject);
+        if (ObjectFrames::drawnLargeFrames(painting).empty())
+            throw PictureError(QStringLiteral("Its sprites draw nothing at the large zoom."));
+        const std::optional<ObjectPainting::Frame> frame = ObjectFiles::chooseFrame(
+            m_registry, this, painting,
+            QStringLiteral("Which sprite of \"%1\" is %2?")
+                .arg(QFileInfo(painting.savedFileName()).fileName(),
+                     tile == 0 ? QStringLiteral("the wall object's") : QStringLiteral("its second tile's")));
+        if (!frame)
+            return;
+        // Named as the outside tool would export it, where it would: the object
+        // file saved beside finds it in the game's file by that name.
+        const QString exported = painting.object().fileName(frame->sprite, frame->frame);
+        takeSprite(tile, painting.picture(*frame), QFileInfo(fileName).dir().filePath(exported));
+        m_spriteObjects[size_t(tile)] = fileName;
+        m_spriteMembers[size_t(tile)] = archiveObject;
+    } catch (const PictureError& error) {
+        reportError(QStringLiteral("The object file \"%1\" cannot be opened.\n\n%2")
+                        .arg(native(fileName), error.reason()));
+    }
+}
+
+void ObjectMarkingWindow::takeSprite(int tile, const QImage& sprite, const QString& fileName)
+{
+    m_sprites[size_t(tile)] = sprite;
+    if (tile == 0 && fileName != m_spriteFiles[0]) {
+        // Another object's sprite: another object, saved anew.
+        m_savedFile.clear();
+        m_saved.reset();
+    }
+    m_spriteFiles[size_t(tile)] = fileName;
+    // The canvas of a clone of an object the program knows is proposed.
+    if (tile == 0)
+        if (const std::optional<CanvasMarking> proposed = CanvasMarking::propose(m_sprites[0])) {
+            const bool secondTile = m_marking.hasSecondTile();
+            m_marking = *proposed;
+            m_marking.setSecondTile(secondTile);
+            const QSignalBlocker quiet(m_falls);
+            m_falls->setChecked(m_marking.slopesDown());
+        }
+    markingChanged();
+    showFiles();
+    if (tile == 0)
+        centreOnMarking();
 }
 
 void ObjectMarkingWindow::openImage()
@@ -394,6 +441,8 @@ void ObjectMarkingWindow::setSecondTile(bool on)
             return; // cancelled: still one tile
     } else {
         m_spriteFiles[1].clear();
+        m_spriteObjects[1].clear();
+        m_spriteMembers[1].clear();
         m_sprites[1] = SpriteKey::emptySprite();
     }
     m_marking.setSecondTile(on);
@@ -467,8 +516,15 @@ void ObjectMarkingWindow::startPainting()
     PaintingEditorWindow* editor = PaintingEditorWindow::showObject(m_registry, own);
     if (!editor || editor == before)
         return; // kept by the player, or open already as they left it
-    for (int d = 0; d < int(marked->sprites.size()); ++d)
-        editor->openSpriteFile(d, m_spriteFiles[size_t(d)]);
+    // Sprites from the game's object file are painted in it, found by their
+    // names; exported ones are opened as files.
+    bool objectOpened = false;
+    for (int d = 0; d < int(marked->sprites.size()); ++d) {
+        if (m_spriteObjects[size_t(d)].isEmpty())
+            editor->openSpriteFile(d, m_spriteFiles[size_t(d)]);
+        else if (!objectOpened)
+            objectOpened = editor->openObject(m_spriteObjects[size_t(d)], m_spriteMembers[size_t(d)]);
+    }
     if (!m_photoFile.isEmpty())
         editor->openImageFile(0, m_photoFile);
 }

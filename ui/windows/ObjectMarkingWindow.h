@@ -40,7 +40,14 @@ public:
 
     // The buttons' actions. tile: 0 the first wall tile, 1 the second.
     void openSprite(int tile);
+    // A sprite file the outside tool exported, or an object file of the game,
+    // whose frame the player chooses (openObjectFile).
     void openSpriteFile(int tile, const QString& fileName);
+    // One of the large frames an object file of the game draws, chosen by its
+    // picture, marked as an exported sprite is; the object's sprite goes by
+    // that frame's export name, which painting into the object file finds it
+    // by. An archive's object by its name there; none: the player is asked.
+    void openObjectFile(int tile, const QString& fileName, QString archiveObject = {});
     void openImage();
     void openImageFile(const QString& fileName);
     void setSlopesDown(bool down);
@@ -67,6 +74,7 @@ protected:
 
 private:
     bool mayClose();
+    void takeSprite(int tile, const QImage& sprite, const QString& fileName);
     void markingChanged();
     void centreOnMarking();
     void showFiles();
@@ -81,6 +89,10 @@ private:
     std::array<MarkingBox*, 2> m_tiles{};
     std::array<QImage, 2> m_sprites;
     std::array<QString, 2> m_spriteFiles;
+    // The game's object file each tile's sprite was chosen from, and the
+    // archive's object it is; empty for an exported sprite file.
+    std::array<QString, 2> m_spriteObjects;
+    std::array<QString, 2> m_spriteMembers;
     QImage m_photo;
     QString m_photoFile;
     CanvasMarking m_marking;

@@ -2,12 +2,14 @@
 
 #include "ui/windows/EditorBox.h"
 #include "ui/windows/EditorLayout.h"
+#include "ui/windows/ObjectFiles.h"
 
 #include "imaging/PictureError.h"
 #include "imaging/PictureFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureLoader.h"
 #include "imaging/ShownNames.h"
+#include "painting/ObjectFrames.h"
 #include "painting/ObjectTemplate.h"
 #include "painting/PaintingTemplate.h"
 #include "painting/SpriteFiles.h"
@@ -41,6 +43,9 @@ QString openFilter()
 }
 
 const QString saveFilter = QStringLiteral("BMP (*.bmp)|*.bmp|");
+const QString objectFilter = QStringLiteral("The Sims Objects (*.iff *.far)|*.iff;*.far|");
+// Where an object file of the game was opened from last: the game's folders.
+const QString objectFolderKey = QStringLiteral("folders/openObject");
 const QString overlapNote = QStringLiteral(
     "NOTE:  Don't worry about the painting overlapping the yellow part of the sprite pictures.  When you "
     "import them into The Sims Transmogrifier, it will delete those excess parts that overlap the yellow.");
@@ -53,6 +58,7 @@ const QString destinationTip =
     QStringLiteral("Right-click or press the menu key to choose the sprite the painting goes onto:\n"
                    "Open Sprite for the one The Sims Transmogrifier exported, with the game's own frame,\n"
                    "or Use Built-in Sprite for this program's own.\n"
+                   "Open Object File paints straight into an object file of the game.\n"
                    "Paint Every Zoom, in the same menu, paints the medium and small sprites too,\n"
                    "which the game shows when zoomed out.\n"
                    "Dropping a sprite file here opens it too.");
@@ -112,7 +118,8 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
                                            std::shared_ptr<const ObjectTemplate> object)
     : m_registry(registry), m_object(std::move(object)), m_session(record),
       m_openDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile)),
-      m_spriteDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile))
+      m_spriteDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile)),
+      m_objectDialog(std::make_unique<CommonDialog>(this, registry.services().promptForFile))
 {
     using WindowStyle::button;
     const EditorLayout layout = EditorLayout::of(record);
@@ -229,6 +236,12 @@ PaintingEditorWindow::PaintingEditorWindow(WindowRegistry& registry, const Paint
 
     // Right of all the rest, so last in the keyboard's order too.
     makeZoomBoxes(layout.paintingFrame);
+    // Beneath the frames, across the window, shown only while the painting
+    // goes into an object file: Save Painting writes into it then.
+    m_objectNote = WindowStyle::label(this, QStringLiteral("objectNote"), QString(),
+                                      {8, layout.clientSize.height(), layout.clientSize.width() - 16, 17});
+    m_objectNote->setWordWrap(true);
+    m_objectNote->hide();
 
     auto* pasteKey = new QShortcut(QKeySequence::Paste, this);
     connect(pasteKey, &QShortcut::activated, this,
@@ -281,10 +294,20 @@ PaintingEditorWindow::DestinationMenu PaintingEditorWindow::makeDestinationMenu(
     connect(open, &QAction::triggered, this, [this, destinationIndex] {
         m_registry.runAction(this, [this, destinationIndex] { openSprite(destinationIndex); });
     });
+    // "Ob&ject": the O is Open Sprite's already.
+    QAction* openObject = menu->addAction(QStringLiteral("Open Ob&ject File..."));
+    openObject->setObjectName(QStringLiteral("openObjectFileAction"));
+    connect(openObject, &QAction::triggered, this,
+            [this] { m_registry.runAction(this, [this] { openObjectFile(); }); });
     QAction* builtIn = menu->addAction(QStringLiteral("Use &Built-in Sprite"));
     builtIn->setObjectName(QStringLiteral("builtInSpriteAction"));
     connect(builtIn, &QAction::triggered, this, [this, destinationIndex] {
         m_registry.runAction(this, [this, destinationIndex] { useBuiltInSprite(destinationIndex); });
+    });
+    QAction* sprites = menu->addAction(QStringLiteral("Save &Sprites..."));
+    sprites->setObjectName(QStringLiteral("saveSpritesAction"));
+    connect(sprites, &QAction::triggered, this, [this, destinationIndex] {
+        m_registry.runAction(this, [this, destinationIndex] { saveSprites(destinationIndex); });
     });
     menu->addSeparator();
     QAction* zooms = menu->addAction(QStringLiteral("Paint Every &Zoom"));
@@ -314,12 +337,37 @@ void PaintingEditorWindow::showSources()
     }
 }
 
+// A box painting into an object shows what the game will: the painting in the
+// colours chosen for the sprite, not in the photo's own.
 void PaintingEditorWindow::showDestinations()
 {
+    const std::map<ObjectFrame, QImage> game = gameColours();
     for (int d = 0; d < int(m_destinationBoxes.size()); ++d) {
-        m_destinationBoxes[d]->setImage(m_session.destination(d));
-        m_zoomBoxes[d][0]->setImage(m_session.destination(d, Zoom::Medium));
-        m_zoomBoxes[d][1]->setImage(m_session.destination(d, Zoom::Small));
+        const auto shown = [&](Zoom zoom) {
+            const std::optional<ObjectFrame> frame =
+                m_intoFrames ? m_intoFrames->frame(d, zoom) : std::nullopt;
+            const auto inGame = frame ? game.find(*frame) : game.end();
+            return inGame != game.end() ? PictureImage(inGame->second) : m_session.destination(d, zoom);
+        };
+        m_destinationBoxes[d]->setImage(shown(Zoom::Large));
+        m_zoomBoxes[d][0]->setImage(shown(Zoom::Medium));
+        m_zoomBoxes[d][1]->setImage(shown(Zoom::Small));
+    }
+}
+
+// Nothing painted yet, a box shows the object's own frame, in the game's
+// colours already.
+std::map<PaintingEditorWindow::ObjectFrame, QImage> PaintingEditorWindow::gameColours()
+{
+    if (!m_into || !m_session.painted())
+        return {};
+    try {
+        return m_into->paint(m_intoFrames->painted(m_session));
+    } catch (const PictureError& error) {
+        reportError(QStringLiteral("The painting cannot be shown in the game's colours: %1\n\nIt is shown in "
+                                   "the photo's own.")
+                        .arg(error.reason()));
+        return {};
     }
 }
 
@@ -377,17 +425,39 @@ void PaintingEditorWindow::showEveryZoom()
 {
     const bool every = m_session.paintsEveryZoom();
     m_zoomFrame->setVisible(every);
-    // The layout's size, not the record's: a player's own object is laid out
-    // for its boxes, and its record has no size of its own.
-    const QSize own = EditorLayout::of(record()).clientSize;
-    setFixedSize(every ? QSize(m_zoomFrame->geometry().right() + 1 + 8, own.height()) : own);
+    fitWindow();
     for (const DestinationMenu& menu : m_destinationMenus)
         menu.everyZoom->setChecked(every);
     showDestinations();
 }
 
+// The window is its layout's size, wider for the smaller zooms, taller for the
+// note on the object painted into.
+void PaintingEditorWindow::fitWindow()
+{
+    // The layout's size, not the record's: a player's own object is laid out
+    // for its boxes, and its record has no size of its own.
+    const QSize own = EditorLayout::of(record()).clientSize;
+    QSize size(m_zoomFrame->isVisibleTo(this) ? m_zoomFrame->geometry().right() + 1 + 8 : own.width(),
+               own.height());
+    if (m_objectNote->isVisibleTo(this)) {
+        const int width = size.width() - 16;
+        const int height = m_objectNote->heightForWidth(width);
+        m_objectNote->setGeometry(8, own.height() - 2, width, height);
+        size.rheight() += height + 6;
+    }
+    setFixedSize(size);
+}
+
 void PaintingEditorWindow::setPaintsEveryZoom(bool on)
 {
+    if (on && m_intoFrames && !m_intoFrames->everyZoom()) {
+        reportError(QStringLiteral("Every zoom cannot be painted into \"%1\": it holds no frame named %2.")
+                        .arg(QFileInfo(m_into->fileName()).fileName(),
+                             m_intoFrames->missingSmaller().join(QStringLiteral(", "))));
+        showEveryZoom();
+        return;
+    }
     // Onto the player's own large sprite, the smaller zooms need the player's
     // own too: the built-in ones would be saved in their place.
     if (on)
@@ -593,7 +663,29 @@ void PaintingEditorWindow::createPainting()
 
 bool PaintingEditorWindow::savePainting(int destinationIndex)
 {
+    return saveUnsaved({destinationIndex});
+}
+
+bool PaintingEditorWindow::saveSprites(int destinationIndex)
+{
     return saveTogether({destinationIndex});
+}
+
+// The boxes that paint into the object are saved into it, all at once, as it
+// is one file; the others as their sprite files.
+bool PaintingEditorWindow::saveUnsaved(const std::vector<int>& destinations)
+{
+    std::vector<int> sprites;
+    bool intoObject = false;
+    for (const int d : destinations) {
+        if (paintsIntoObject(d))
+            intoObject = true;
+        else
+            sprites.push_back(d);
+    }
+    if (intoObject && !saveIntoObject())
+        return false;
+    return sprites.empty() || saveTogether(sprites);
 }
 
 // Asks for each sprite's name in turn, then writes every sprite before any file
@@ -701,6 +793,7 @@ void PaintingEditorWindow::openSpriteFile(int destinationIndex, const QString& f
             return;
         }
         m_session.useSprite(destinationIndex, fileName, sprite);
+        leaveObject(destinationIndex);
         rememberSpriteFolder(fileName);
         openSmallerSprites(destinationIndex, fileName);
         showDestinations();
@@ -812,6 +905,7 @@ void PaintingEditorWindow::openSmallerSprites(int destinationIndex, const QStrin
 void PaintingEditorWindow::useBuiltInSprite(int destinationIndex)
 {
     m_session.useBuiltInSprite(destinationIndex);
+    leaveObject(destinationIndex);
     showDestinations();
 }
 
@@ -837,11 +931,15 @@ bool PaintingEditorWindow::mayClose()
                         QStringLiteral("The painting has not been saved since it was last changed. If you "
                                        "close without saving, it is lost."),
                         QStringLiteral("Close &Without Saving")};
-    if (unsaved.size() > 1)
+    const auto spriteFiles =
+        std::count_if(unsaved.begin(), unsaved.end(), [this](int d) { return !paintsIntoObject(d); });
+    if (spriteFiles > 1)
         request.details += QStringLiteral(" Save asks for a file name for each of its two sprites.");
+    else if (spriteFiles < qsizetype(unsaved.size()))
+        request.details += QStringLiteral(" Save saves it into \"%1\".").arg(native(m_into->savedFileName()));
     switch (ask(this, request)) {
     case SaveAnswer::Save:
-        return saveTogether(unsaved);
+        return saveUnsaved(unsaved);
     case SaveAnswer::Discard:
         return true;
     case SaveAnswer::GoBack:
@@ -881,7 +979,7 @@ bool PaintingEditorWindow::saveUnsavedWork()
     raise();
     activateWindow();
     bool saved = false;
-    m_registry.runAction(this, [this, &saved] { saved = saveTogether(unsavedDestinations()); });
+    m_registry.runAction(this, [this, &saved] { saved = saveUnsaved(unsavedDestinations()); });
     return saved;
 }
 
@@ -889,4 +987,208 @@ void PaintingEditorWindow::reportError(const QString& message)
 {
     if (m_registry.services().showError)
         m_registry.services().showError(this, message);
+}
+
+bool PaintingEditorWindow::paintsIntoObject(int destinationIndex) const
+{
+    return m_intoFrames && m_intoFrames->paints(destinationIndex);
+}
+
+void PaintingEditorWindow::openObjectFile()
+{
+    m_objectDialog->FileName = QString();
+    m_objectDialog->Filter = objectFilter;
+    m_objectDialog->InitDir = rememberedFolder(objectFolderKey);
+    m_objectDialog->DialogTitle = QStringLiteral("Open Object File");
+    m_objectDialog->CancelError = false;
+    m_objectDialog->ShowOpen();
+    if (m_objectDialog->FileName.isEmpty())
+        return; // cancelled
+    rememberFolder(objectFolderKey, m_objectDialog->FileName);
+    openObject(m_objectDialog->FileName);
+}
+
+// Everything is settled before the session changes: the archive's object, each
+// box's frame, the player's word on a frame of another outline. Going back at
+// any question leaves the painting as it was.
+bool PaintingEditorWindow::openObject(const QString& fileName, QString archiveObject)
+{
+    std::optional<ObjectPainting> painting;
+    try {
+        QString member = archiveObject;
+        if (member.isEmpty() && ObjectPainting::isArchive(fileName)) {
+            const std::optional<QString> chosen =
+                ObjectFiles::chooseArchiveObject(m_registry, this, fileName);
+            if (!chosen)
+                return false;
+            member = *chosen;
+        }
+        painting = whileBusy([fileName, member] { return ObjectPainting::open(fileName, member); });
+    } catch (const PictureError& error) {
+        reportError(QStringLiteral("The object file \"%1\" cannot be opened.\n\n%2")
+                        .arg(native(fileName), error.reason()));
+        return false;
+    }
+    const QString objectName = QFileInfo(painting->savedFileName()).fileName();
+    if (ObjectFrames::drawnLargeFrames(*painting).empty()) {
+        reportError(
+            QStringLiteral("The object file \"%1\" cannot be painted into.\n\nIts sprites draw nothing at "
+                           "the large zoom.")
+                .arg(native(fileName)));
+        return false;
+    }
+
+    ObjectFrames frames(record(), *painting);
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d) {
+        const QString name = QString::fromUtf8(record().DestinationBoxes[size_t(d)].DefaultFileName);
+        QString why = QStringLiteral("No sprite of \"%1\" is named \"%2\".")
+                          .arg(ShownNames::printable(objectName), name);
+        for (;;) {
+            if (!frames.paints(d)) {
+                const std::optional<ObjectFrame> chosen = chooseFrame(d, *painting, why);
+                if (!chosen)
+                    return false;
+                frames.choose(d, *chosen, *painting);
+            }
+            const ObjectFrame large = *frames.frame(d, Zoom::Large);
+            const QString frameName =
+                ShownNames::printable(painting->object().fileName(large.sprite, large.frame));
+            if (m_session.looksLikeItsSprite(d, painting->picture(large)) || mayUseUnlikeSprite(d, frameName))
+                break;
+            frames.release(d); // the player chooses again
+            why = QStringLiteral("\"%1\" does not look like the sprite of %2.")
+                      .arg(frameName, QString::fromUtf8(record().ChooserCaption));
+        }
+    }
+
+    // Each box onto its large frame first, for the smaller frames to be
+    // matched against it; without every zoom, the large ones alone.
+    QStringList said;
+    bool every = frames.everyZoom();
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+        m_session.useSprite(d, {}, painting->picture(*frames.frame(d, Zoom::Large)));
+    if (every) {
+        try {
+            for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+                for (const Zoom zoom : {Zoom::Medium, Zoom::Small})
+                    m_session.useSprite(d, {}, painting->picture(*frames.frame(d, zoom)), zoom);
+        } catch (const PictureError& error) {
+            every = false;
+            for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+                m_session.useSprite(d, {}, painting->picture(*frames.frame(d, Zoom::Large)));
+            said << QStringLiteral("The large frames alone are painted: %1").arg(error.reason());
+        }
+    } else {
+        said << QStringLiteral("The large frames alone are painted: the object holds no frame named %1.")
+                    .arg(frames.missingSmaller().join(QStringLiteral(", ")));
+    }
+    m_into = std::move(painting);
+    m_intoFrames = std::move(frames);
+    m_session.setPaintsEveryZoom(every);
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+        if (const QString mirrored = m_into->mirroredViews(*m_intoFrames->frame(d, Zoom::Large));
+            !mirrored.isEmpty())
+            said << ShownNames::printable(mirrored);
+    showObjectNote();
+    showEveryZoom();
+    // Said when it changes what the player sees or gets; the note beneath the
+    // painting keeps the mirrored views in sight.
+    if (!said.isEmpty())
+        reportError(QStringLiteral("The painting goes into \"%1\".\n\n%2")
+                        .arg(objectName, said.join(QStringLiteral("\n\n"))));
+    return true;
+}
+
+// The object's labels name another object's sprites than this painting's: the
+// player points out the one the box paints, by its picture.
+std::optional<PaintingEditorWindow::ObjectFrame>
+PaintingEditorWindow::chooseFrame(int destinationIndex, const ObjectPainting& painting, const QString& why)
+{
+    const QString part = destinationPart(destinationIndex);
+    return ObjectFiles::chooseFrame(m_registry, this, painting,
+                                    QStringLiteral("%1 Which sprite does %2%3 go onto?")
+                                        .arg(why, QString::fromUtf8(record().ChooserCaption),
+                                             part.isEmpty() ? QString() : QStringLiteral(", ") + part));
+}
+
+void PaintingEditorWindow::leaveObject(int destinationIndex)
+{
+    if (!m_intoFrames)
+        return;
+    m_intoFrames->release(destinationIndex);
+    if (!m_intoFrames->paintsAny()) {
+        m_intoFrames.reset();
+        m_into.reset();
+    }
+    showObjectNote();
+}
+
+void PaintingEditorWindow::showObjectNote()
+{
+    if (!m_into) {
+        m_objectNote->hide();
+        fitWindow();
+        return;
+    }
+    QString note =
+        m_into->fromArchive()
+            ? QStringLiteral("Painting into \"%1\" of \"%2\": Save Painting saves it beside the archive.")
+                  .arg(QFileInfo(m_into->savedFileName()).fileName(),
+                       QFileInfo(m_into->fileName()).fileName())
+            : QStringLiteral("Painting into \"%1\": Save Painting saves into it.")
+                  .arg(QFileInfo(m_into->fileName()).fileName());
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+        if (m_intoFrames->paints(d))
+            if (const QString mirrored = m_into->mirroredViews(*m_intoFrames->frame(d, Zoom::Large));
+                !mirrored.isEmpty())
+                note += QLatin1Char(' ') + ShownNames::printable(mirrored);
+    m_objectNote->setText(note);
+    m_objectNote->setToolTip(native(m_into->savedFileName()));
+    m_objectNote->show();
+    fitWindow();
+}
+
+// The object is one file: every box that paints into it is saved with it.
+// Replacing the game's own file is asked first, the original kept beside it.
+bool PaintingEditorWindow::saveIntoObject()
+{
+    const QString target = m_into->savedFileName();
+    const QString name = QFileInfo(target).fileName();
+    Confirmation question;
+    if (m_into->fromArchive()) {
+        question.question = QStringLiteral("Save the painted object as \"%1\" beside \"%2\"?")
+                                .arg(name, QFileInfo(m_into->fileName()).fileName());
+        question.details =
+            QStringLiteral("The game takes the loose file in place of the object in the archive, "
+                           "which is left as it is.");
+        if (QFileInfo::exists(target))
+            question.details += QStringLiteral(" The \"%1\" there now is replaced.").arg(name);
+    } else {
+        const QString backup = name + QStringLiteral(".bak");
+        question.question = QStringLiteral("Replace %1?").arg(name);
+        question.details = QFileInfo::exists(target + QStringLiteral(".bak"))
+                               ? QStringLiteral("The backup %1 made before is kept as it is.").arg(backup)
+                               : QStringLiteral("The original is kept as %1.").arg(backup);
+    }
+    question.goOnText = QStringLiteral("&Save");
+    question.backText = QStringLiteral("&Go Back");
+    if (const auto& confirm = m_registry.services().confirm; confirm && !confirm(this, question))
+        return false;
+    try {
+        m_into->paint(m_intoFrames->painted(m_session));
+        m_into->save(target);
+    } catch (const PictureError& error) {
+        reportError(QStringLiteral("The painting could not be saved into \"%1\".\n\n%2")
+                        .arg(native(target), error.reason()));
+        return false;
+    }
+    for (int d = 0; d < int(m_destinationBoxes.size()); ++d)
+        if (paintsIntoObject(d))
+            m_session.markSaved(d);
+    if (m_into->fromArchive())
+        reportError(QStringLiteral("The painted object was saved as \"%1\", a loose file beside the archive, "
+                                   "which is left as it was: the game takes the loose file in place of the "
+                                   "archived one.")
+                        .arg(native(target)));
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "painting/ObjectFrames.h"
+#include "painting/ObjectPainting.h"
 #include "painting/PaintingSession.h"
 
 #include "ui/toolkit/CommonDialog.h"
@@ -8,12 +10,15 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class EditorBox;
 class ObjectTemplate;
 class QAction;
+class QLabel;
 class QMenu;
 class WindowRegistry;
 struct PaintingTemplate;
@@ -41,7 +46,9 @@ public:
     const PaintingTemplate& record() const { return m_session.record(); }
     const PaintingSession& session() const { return m_session; }
 
-    // The buttons' actions. Save Painting says whether the painting was written.
+    // The buttons' actions. Save Painting says whether the painting was written:
+    // into the game's object file while the box paints into one, else as the
+    // sprite files Save Sprites writes.
     void openImage(int sourceIndex);
     void createPainting();
     bool savePainting(int destinationIndex);
@@ -59,6 +66,22 @@ public:
     void openSprite(int destinationIndex);
     void openSpriteFile(int destinationIndex, const QString& fileName);
     void useBuiltInSprite(int destinationIndex);
+    // Save Sprites: the box's sprites as BMP files for the outside tool to
+    // import, whatever the box paints into.
+    bool saveSprites(int destinationIndex);
+
+    // Open Object File: the painting goes straight into an object file of the
+    // game (an .iff, or one object of a .far archive), each destination box
+    // onto the frame its sprite's name names, or the one the player chooses
+    // where none does, at every zoom the object holds. False, with nothing
+    // changed, when the file cannot be used or the player chose nothing. An
+    // archive's object by its name there; none: the player is asked.
+    void openObjectFile();
+    bool openObject(const QString& fileName, QString archiveObject = {});
+    // The object painted into while any box paints into it; what the game
+    // will show of each painted frame is what the boxes show.
+    const ObjectPainting* objectPainting() const { return m_into ? &*m_into : nullptr; }
+    bool paintsIntoObject(int destinationIndex) const;
     // Paint Every Zoom: the medium and small sprites painted, shown beside the
     // large ones and saved with them. The window grows to show them, and is
     // back to its own size without them.
@@ -92,6 +115,7 @@ private:
         QAction* builtInSprite;
         QAction* everyZoom;
     };
+    using ObjectFrame = ObjectPainting::Frame;
 
     QString destinationPart(int destinationIndex) const;
     SourceMenu makeSourceMenu(int sourceIndex);
@@ -112,6 +136,14 @@ private:
     void openSmallerSprites(int destinationIndex, const QString& largeFile);
     void makeZoomBoxes(const QRect& paintingFrame);
     void showEveryZoom();
+    void fitWindow();
+    bool saveUnsaved(const std::vector<int>& destinations);
+    bool saveIntoObject();
+    std::optional<ObjectFrame> chooseFrame(int destinationIndex, const ObjectPainting& painting,
+                                           const QString& why);
+    void leaveObject(int destinationIndex);
+    void showObjectNote();
+    std::map<ObjectFrame, QImage> gameColours();
 
     WindowRegistry& m_registry;
     std::shared_ptr<const ObjectTemplate> m_object; // a player's own object, which the session paints
@@ -125,4 +157,8 @@ private:
     std::unique_ptr<CommonDialog> m_openDialog;               // CommonDialog2, for every Open Image button
     std::vector<std::unique_ptr<CommonDialog>> m_saveDialogs; // CommonDialog1 and CommonDialog3
     std::unique_ptr<CommonDialog> m_spriteDialog;             // for Open Sprite
+    std::unique_ptr<CommonDialog> m_objectDialog;             // for Open Object File
+    std::optional<ObjectPainting> m_into;     // the game's object painted into, while a box paints into it
+    std::optional<ObjectFrames> m_intoFrames; // the frame each box paints there
+    QLabel* m_objectNote = nullptr;           // what the painting goes into, under the painting
 };

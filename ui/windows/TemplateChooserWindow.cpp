@@ -176,7 +176,7 @@ void TemplateChooserWindow::contextMenuEvent(QContextMenuEvent* event)
 void TemplateChooserWindow::openObjectFile()
 {
     m_objectDialog->FileName = QString();
-    m_objectDialog->Filter = ObjectFiles::filter();
+    m_objectDialog->Filter = ObjectFiles::openFilter();
     m_objectDialog->CancelError = false;
     if (const QStringList recent = ObjectFiles::recent(m_registry); !recent.isEmpty())
         m_objectDialog->InitDir = QFileInfo(recent.first()).absolutePath();
