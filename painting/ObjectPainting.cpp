@@ -173,8 +173,8 @@ QString ObjectPainting::mirroredViews(Frame frame) const
     }
     if (mirrored.isEmpty())
         return {};
-    return QStringLiteral("%1 is drawn mirrored in direction %2, on the wall's other side: the picture shows "
-                          "mirrored there.")
+    return QStringLiteral("The game shows %1 flipped in its other camera view of the wall (direction %2): "
+                          "the picture is mirrored there.")
         .arg(m_object.fileName(frame.sprite, frame.frame), mirrored.join(QStringLiteral(", ")));
 }
 

@@ -27,7 +27,7 @@ set(rooms
     "tests/batch: tests/batch ui painting imaging game tests/support tests/painting tests/ui"
     "bench: bench painting imaging tests/support"
     "fuzz: fuzz painting imaging game tests/support"
-    "tools/screenshot: tools/screenshot ui painting imaging"
+    "tools/screenshot: tools/screenshot ui painting imaging game tests/support"
     "tools/timing: tools/timing ui painting imaging"
     "tools: tools painting imaging game"
 )

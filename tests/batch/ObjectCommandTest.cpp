@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(first.exitCode, 0);
         QCOMPARE(first.out, QDir::toNativeSeparators(object) + QLatin1Char('\n'));
         QVERIFY2(first.err.contains(QStringLiteral("kept as")), qPrintable(first.err));
-        QVERIFY2(first.err.contains(QStringLiteral("Castle-5-tile-1_large_front_p.bmp is drawn mirrored in direction 0x10")),
+        QVERIFY2(first.err.contains(QStringLiteral("The game shows Castle-5-tile-1_large_front_p.bmp flipped in its other camera view of the wall (direction 0x10)")),
                  qPrintable(first.err));
         QCOMPARE(readFile(object + QStringLiteral(".bak")), original);
         const QByteArray painted = readFile(object);

@@ -229,7 +229,7 @@ void EditorObjectFileTest::anObjectsFramesAreOpenedAtEveryZoom()
     // Said once too, on opening, when there is something to say.
     QCOMPARE(m_desktop.errors.size(), mirrored ? 1 : 0);
     if (mirrored)
-        QVERIFY2(m_desktop.errors.first().contains(QStringLiteral("drawn mirrored in direction 0x10")),
+        QVERIFY2(m_desktop.errors.first().contains(QStringLiteral("flipped in its other camera view of the wall (direction 0x10)")),
                  qPrintable(m_desktop.errors.first()));
     QCOMPARE(textThatDoesNotFit(window), QString());
 }

@@ -1,5 +1,8 @@
-// Draws the picture at the top of the README: an editor window as the program
-// shows it, with a photo cropped into its frame and painted onto the sprite.
+// Draws the README's pictures of the editor window as the program shows it,
+// with a photo cropped into its frame and painted onto the sprites: the one at
+// the top, and, for a file named editor-into-object.png, the same painting
+// straight into an object file of the game holding the sprites, in the
+// colours the game will show.
 //
 //   QT_QPA_PLATFORM=offscreen readme-screenshot OUTPUT.png
 //
@@ -12,6 +15,7 @@
 // know (Poster_large_front_p.bmp).
 
 #include "painting/TemplateCatalogue.h"
+#include "tests/support/painting/TemplateObject.h"
 #include "painting/TemplateImages.h"
 #include "ui/toolkit/DesktopServices.h"
 #include "ui/toolkit/WindowRegistry.h"
@@ -20,6 +24,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -146,12 +152,29 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    WindowRegistry registry(DesktopServices::real());
+    // What a message would say on the way is not in the picture, and no one is
+    // there to close it: the note under the painting says it too.
+    DesktopServices services = DesktopServices::real();
+    services.showError = [](QWidget*, const QString&) {};
+    WindowRegistry registry(services);
     const auto& all = TemplateCatalogue::all();
     const auto castle = std::find_if(all.begin(), all.end(), [](const PaintingTemplate& record) {
         return qstrcmp(record.ChooserCaption, "Castle 5") == 0;
     });
     PaintingEditorWindow* window = PaintingEditorWindow::show(registry, *castle);
+    if (QFileInfo(QString::fromLocal8Bit(argv[1])).fileName() == QLatin1String("editor-into-object.png")) {
+        const QString object = folder.filePath(QStringLiteral("Castle5Clone.iff"));
+        QFile file(object);
+        if (!file.open(QIODevice::WriteOnly) || file.write(templateObject(*castle)) < 0) {
+            std::fprintf(stderr, "readme-screenshot: the object file could not be written\n");
+            return 1;
+        }
+        file.close();
+        if (!window->openObject(object)) {
+            std::fprintf(stderr, "readme-screenshot: the object file could not be opened\n");
+            return 1;
+        }
+    }
     window->openImageFile(0, photo);
     window->setFit(0, PaintingSession::Fit::Crop);
     window->setPaintsEveryZoom(true); // the game's three zooms side by side
