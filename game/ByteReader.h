@@ -27,30 +27,17 @@ public:
     std::optional<quint32> u32() { return take<quint32>(); }
     std::optional<qint16> i16() { return take<qint16>(); }
     std::optional<qint32> i32() { return take<qint32>(); }
-    std::optional<quint32> u32BigEndian()
-    {
-        if (left() < 4)
-            return std::nullopt;
-        const auto value = qFromBigEndian<quint32>(m_bytes.constData() + m_at);
-        m_at += 4;
-        return value;
-    }
-    std::optional<quint16> u16BigEndian()
-    {
-        if (left() < 2)
-            return std::nullopt;
-        const auto value = qFromBigEndian<quint16>(m_bytes.constData() + m_at);
-        m_at += 2;
-        return value;
-    }
+    std::optional<quint32> u32BigEndian() { return take<quint32, true>(); }
+    std::optional<quint16> u16BigEndian() { return take<quint16, true>(); }
 
 private:
-    template <typename T>
+    template <typename T, bool bigEndian = false>
     std::optional<T> take()
     {
         if (left() < qsizetype(sizeof(T)))
             return std::nullopt;
-        const auto value = qFromLittleEndian<T>(m_bytes.constData() + m_at);
+        const char* at = m_bytes.constData() + m_at;
+        const T value = bigEndian ? qFromBigEndian<T>(at) : qFromLittleEndian<T>(at);
         m_at += sizeof(T);
         return value;
     }
