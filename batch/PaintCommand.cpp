@@ -824,8 +824,12 @@ int PaintCommand::paintInto(const Request& request)
              QStringLiteral("the large frames alone are painted: the object holds no frame named %1.")
                  .arg(ShownNames::printable(missing.join(QStringLiteral(", ")))));
 
+    // The pictures first, as the BMP road opens them: a picture opened after
+    // the sprites would be fitted to every zoom's box once more.
     PaintingSession session(record);
     session.setPaintsEveryZoom(paintAll);
+    if (!openImages(request, session))
+        return BadInput;
     for (size_t d = 0; d < record.DestinationBoxes.size(); ++d) {
         for (const Zoom zoom : allZooms) {
             if (zoom != Zoom::Large && !paintAll)
@@ -845,8 +849,6 @@ int PaintCommand::paintInto(const Request& request)
             }
         }
     }
-    if (!openImages(request, session))
-        return BadInput;
     session.createPainting();
 
     for (size_t d = 0; d < record.DestinationBoxes.size(); ++d)

@@ -40,6 +40,39 @@ struct Point
     qint64 weight;
 };
 
+// The Free colours as the search for entries sees them: those alike in all
+// but their two lowest bits on every channel as one, at their weighted mean,
+// in the same order. A photo's colours come to a third as many or fewer; the
+// entries found stand within a level or two of where all of them would put
+// them, and every pixel still goes to the entry nearest its own colour.
+std::vector<Point> coarse(const std::vector<Point>& points)
+{
+    constexpr int dropped = 2;
+    std::vector<std::pair<int, const Point*>> keyed;
+    keyed.reserve(points.size());
+    for (const Point& point : points)
+        keyed.push_back({((point.rgb[0] >> dropped) << 16) | ((point.rgb[1] >> dropped) << 8) | (point.rgb[2] >> dropped),
+                         &point});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Point> merged;
+    for (size_t at = 0; at < keyed.size();) {
+        qint64 weight = 0;
+        std::array<qint64, 3> sums{};
+        size_t end = at;
+        for (; end < keyed.size() && keyed[end].first == keyed[at].first; ++end) {
+            weight += keyed[end].second->weight;
+            for (size_t c = 0; c < 3; ++c)
+                sums[c] += qint64(keyed[end].second->rgb[c]) * keyed[end].second->weight;
+        }
+        Point point{{}, weight};
+        for (size_t c = 0; c < 3; ++c)
+            point.rgb[c] = int((sums[c] + weight / 2) / weight);
+        merged.push_back(point);
+        at = end;
+    }
+    return merged;
+}
+
 // The distinct colours of a list, ordered by their 24-bit value, so that
 // everything after depends on the colours alone and not on where they stood.
 std::vector<Point> histogram(std::vector<QRgb>& colours)
@@ -435,9 +468,12 @@ std::vector<Rgb> refineFree(const std::vector<Point>& points, const std::vector<
         // The nearest entries are found side by side, each part of the colours
         // on a core of its own: each colour's answer is its own, so the parts
         // give what one thread would. Without a thread to spare, one does all.
+        // Each colour starts from its entry of the round before, or, in the
+        // first round, from its neighbour's: colours come in the order of their
+        // values. A start only bounds the search; the answer is the same.
         const auto findOwners = [&](size_t from, size_t to) {
             for (size_t p = from; p < to; ++p)
-                owner[p] = nearest.find(points[p].rgb, 255, owner[p]);
+                owner[p] = nearest.find(points[p].rgb, 255, owner[p] >= 0 || p == from ? owner[p] : owner[p - 1]);
         };
         const int parts = points.size() >= 4096 ? std::min(Cores::count(), 4) : 1;
         const size_t share = (points.size() + size_t(parts) - 1) / size_t(parts);
@@ -607,7 +643,8 @@ ChosenPalette PaletteChoice::choose(const std::vector<PalettePixels>& pictures, 
         // Kept shades share an entry only where that entry does more for the Free
         // pixels than it did for them: a frame of few, common colours stays exact,
         // the rare near-equal shades of a rich one make room for the photo.
-        const SplitStages split = splitColours(freePoints, room);
+        const std::vector<Point> coarsePoints = coarse(freePoints);
+        const SplitStages split = splitColours(coarsePoints, room);
         const std::vector<qint64>& gains = split.gains;
         const auto worth = [&](int groupCount) {
             const int photoEntries = room - groupCount;
@@ -632,15 +669,14 @@ ChosenPalette PaletteChoice::choose(const std::vector<PalettePixels>& pictures, 
         keptReach = rules.keptTolerance;
         // The error that counts is the mean distance per channel, which medians
         // and the nearest entry by that distance lower further than means do, by
-        // some 5% on painted photos; a round of means first, as they settle
-        // sooner. More rounds than these gain under 1% on the 24 paintings for
-        // half again the time, which a painting straight into an object would
-        // pay on every run.
+        // some 5% on painted photos. Three rounds, on the coarse colours: nine on
+        // every colour lowered the error on the 24 paintings by 1.4% for three
+        // times the time, which a painting straight into an object pays on every
+        // run, and in the window on every change.
         const int photoEntries = std::min(room - groups.count(), int(split.colours.size()));
         if (photoEntries > 0)
             freeEntries = split.colours[size_t(photoEntries - 1)];
-        freeEntries = refineFree(freePoints, keptEntries, freeEntries, NearestColour::Metric::Squared, 1);
-        freeEntries = refineFree(freePoints, keptEntries, freeEntries, NearestColour::Metric::Absolute, 3);
+        freeEntries = refineFree(coarsePoints, keptEntries, freeEntries, NearestColour::Metric::Absolute, 3);
         metric = NearestColour::Metric::Absolute;
         // An entry that came to equal another is one entry.
         std::vector<Rgb> distinct;
@@ -678,8 +714,13 @@ ChosenPalette PaletteChoice::choose(const std::vector<PalettePixels>& pictures, 
     std::vector<quint8> keptSlot(keptPoints.size()), freeSlot(freePoints.size());
     for (size_t k = 0; k < keptPoints.size(); ++k)
         keptSlot[k] = slotOf[size_t(nearest.find(keptPoints[k].rgb, keptReach))];
-    for (size_t f = 0; f < freePoints.size(); ++f)
-        freeSlot[f] = slotOf[size_t(nearest.find(freePoints[f].rgb))];
+    // The colours come in the order of their values, so each one's neighbour
+    // before it is near it: its entry bounds the search at once.
+    for (size_t f = 0, previous = size_t(-1); f < freePoints.size(); ++f) {
+        const int id = nearest.find(freePoints[f].rgb, 255, previous == size_t(-1) ? -1 : int(previous));
+        previous = size_t(id);
+        freeSlot[f] = slotOf[size_t(id)];
+    }
 
     const quint8 unusedSlot = quint8(std::max(0, rules.pinnedIndex));
     for (const PalettePixels& picture : pictures) {

@@ -65,8 +65,10 @@ struct ChosenPalette
 // One palette for several pictures (a sprite's frames at every zoom), and every
 // pixel's entry in it. Kept colours are clustered first, within keptMerge, into
 // entries of their own; the rest go to the Free colours by a variance split of
-// their histogram refined by k-means and then k-medians (the error that counts is
-// the mean distance per channel), which may also use the Kept entries.
+// their histogram refined by k-medians (the error that counts is the mean
+// distance per channel), both over the colours grouped by their six highest
+// bits, which may also use the Kept entries; each pixel then takes the entry
+// nearest its own colour.
 // Integer arithmetic throughout and no order taken from a hash, so that the same
 // input gives the same bytes on every platform.
 class PaletteChoice
