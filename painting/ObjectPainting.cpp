@@ -53,6 +53,24 @@ QRgb paletteColour(const std::vector<QRgb>& palette, int index)
     return index < int(palette.size()) ? palette[size_t(index)] | 0xFF000000u : qRgb(0, 0, 0);
 }
 
+// A frame on its zoom's whole frame of this size, as the outside tool exports
+// it: the pixels it shows in the palette's colours, the key everywhere else.
+QImage drawnFrame(SpriteFrame frame, const std::vector<QRgb>& palette, QSize size)
+{
+    frame.decode();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(SpriteKey::colour);
+    for (int row = 0; row < frame.height; ++row) {
+        for (int column = 0; column < frame.width; ++column) {
+            const int pixel = row * frame.width + column;
+            const QPoint place(frame.x + column, frame.y + row);
+            if (frame.shows(pixel) && image.rect().contains(place))
+                image.setPixel(place, paletteColour(palette, frame.colours[size_t(pixel)]));
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 bool ObjectPainting::isArchive(const QString& fileName)
@@ -146,21 +164,7 @@ Zoom ObjectPainting::zoom(Frame frame) const
 QImage ObjectPainting::picture(Frame frame) const
 {
     const ObjectFile::Sprite& sprite = m_object.sprites()[frame.sprite];
-    SpriteFrame stored = sprite.sprite.frames[frame.frame];
-    stored.decode();
-    const std::vector<QRgb> palette = m_object.palette(sprite);
-    QImage image(zoomSpriteSize(zoom(frame)), QImage::Format_RGB32);
-    image.fill(SpriteKey::colour);
-    for (int row = 0; row < stored.height; ++row) {
-        for (int column = 0; column < stored.width; ++column) {
-            const int x = stored.x + column;
-            const int y = stored.y + row;
-            const int pixel = row * stored.width + column;
-            if (stored.shows(pixel) && image.rect().contains(x, y))
-                image.setPixel(x, y, paletteColour(palette, stored.colours[size_t(pixel)]));
-        }
-    }
-    return image;
+    return drawnFrame(sprite.sprite.frames[frame.frame], m_object.palette(sprite), zoomSpriteSize(zoom(frame)));
 }
 
 QString ObjectPainting::mirroredViews(Frame frame) const
@@ -294,19 +298,7 @@ std::map<ObjectPainting::Frame, QImage> ObjectPainting::paint(const std::map<Fra
         for (const auto& [frame, picture] : painted) {
             if (frame.sprite != spriteIndex)
                 continue;
-            SpriteFrame stored = now->sprite.frames[frame.frame];
-            stored.decode();
-            QImage game(picture.size(), QImage::Format_RGB32);
-            game.fill(SpriteKey::colour);
-            for (int row = 0; row < stored.height; ++row) {
-                for (int column = 0; column < stored.width; ++column) {
-                    const int pixel = row * stored.width + column;
-                    const QPoint place(stored.x + column, stored.y + row);
-                    if (stored.shows(pixel) && game.rect().contains(place))
-                        game.setPixel(place, paletteColour(chosen.colours, stored.colours[size_t(pixel)]));
-                }
-            }
-            shown[frame] = game;
+            shown[frame] = drawnFrame(now->sprite.frames[frame.frame], chosen.colours, picture.size());
         }
     }
     try {
